@@ -1,0 +1,147 @@
+#include <string/String.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// What each traced operation writes to std::cout before it does anything else.
+namespace trace_text {
+constexpr std::string_view kDefaultConstructor = "默认构造函数\n";
+constexpr std::string_view kLengthConstructor = "带一个无符号短整型参数的构造函数\n";
+constexpr std::string_view kTextConstructor = "构造函数\n";
+constexpr std::string_view kCopyConstructor = "复制构造函数执行...\n";
+constexpr std::string_view kDestructor = "析构函数执行...\n";
+constexpr std::string_view kSubscript = "operator[]执行\n";
+constexpr std::string_view kConstSubscript = "operator[]const执行\n";
+constexpr std::string_view kAssignment = "operator=执行...\n";
+constexpr std::string_view kAppend = "operator+=执行...\n";
+constexpr std::string_view kConcatenation = "operator+执行...\n";
+}  // namespace trace_text
+
+// Writes one trace line, unformatted and without a flush.
+void trace(std::string_view text) {
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The count of a combined text: the sum, or kMaxLength where the sum is larger.
+unsigned short saturatedSum(unsigned short a, unsigned short b) {
+    return static_cast<unsigned short>(std::min<int>(a + b, String::kMaxLength));
+}
+
+// Allocates `length + 1` bytes and copies `source`'s characters into them through
+// its read-only subscript, one traced call per character, then stores the
+// terminator. The caller owns the result.
+std::unique_ptr<char[]> copyThroughSubscript(const String& source) {
+    const unsigned short length = source.getLength();
+    std::unique_ptr<char[]> buffer(new char[length + 1]);
+    for (int i = 0; i < length; ++i) {
+        buffer[i] = source[static_cast<unsigned short>(i)];
+    }
+    buffer[length] = 0;
+    return buffer;
+}
+
+}  // namespace
+
+String::String() {
+    trace(trace_text::kDefaultConstructor);
+    length = 0;
+    chars = new char[1]();
+}
+
+String::String(unsigned short n) {
+    trace(trace_text::kLengthConstructor);
+    chars = new char[n + 1]();
+    length = n;
+}
+
+String::String(const char* text) {
+    trace(trace_text::kTextConstructor);
+    const std::size_t textLength = text == nullptr ? 0 : std::strlen(text);
+    length = static_cast<unsigned short>(std::min<std::size_t>(textLength, kMaxLength));
+    chars = new char[length + 1];
+    std::copy_n(text, length, chars);
+    chars[length] = 0;
+}
+
+String::String(const String& other) {
+    trace(trace_text::kCopyConstructor);
+    length = other.getLength();
+    chars = copyThroughSubscript(other).release();
+}
+
+String::~String() {
+    trace(trace_text::kDestructor);
+    delete[] chars;
+    length = 0;
+}
+
+unsigned short String::getLength() const { return length; }
+
+char& String::operator[](unsigned short index) {
+    trace(trace_text::kSubscript);
+    return chars[positionOf(index)];
+}
+
+char String::operator[](unsigned short index) const {
+    trace(trace_text::kConstSubscript);
+    return chars[positionOf(index)];
+}
+
+String& String::operator=(const String& other) {
+    trace(trace_text::kAssignment);
+    if (this == &other) {
+        return *this;
+    }
+    // The new buffer is complete before the old one goes, so a failed
+    // allocation leaves this String as it was.
+    std::unique_ptr<char[]> copy = copyThroughSubscript(other);
+    delete[] chars;
+    chars = copy.release();
+    length = other.getLength();
+    return *this;
+}
+
+void String::operator+=(const String& other) {
+    trace(trace_text::kAppend);
+    String joined(saturatedSum(length, other.getLength()));
+    joinInto(joined, other);
+    *this = joined;
+}
+
+String String::operator+(const String& other) const {
+    trace(trace_text::kConcatenation);
+    String joined(saturatedSum(length, other.getLength()));
+    joinInto(joined, other);
+    // An explicit copy: the result is copy-constructed from the working String
+    // (and traced as such) whatever the compiler could otherwise elide.
+    return String(joined);
+}
+
+std::ostream& operator<<(std::ostream& os, const String& s) { return os << s.chars; }
+
+unsigned short String::positionOf(unsigned short index) const {
+    if (index <= length) {
+        return index;
+    }
+    return length == 0 ? 0 : static_cast<unsigned short>(length - 1);
+}
+
+void String::joinInto(String& joined, const String& other) const {
+    int i = 0;
+    for (; i < length; ++i) {
+        joined[static_cast<unsigned short>(i)] = chars[i];
+    }
+    // The operand's count is read on every pass; the characters that do not
+    // fit within kMaxLength are not taken.
+    for (int j = 0; j < other.getLength() && i < joined.getLength(); ++j, ++i) {
+        const char c = other[static_cast<unsigned short>(j)];
+        joined[static_cast<unsigned short>(i)] = c;
+    }
+    joined[joined.getLength()] = 0;
+}

@@ -1,0 +1,48 @@
+#include "expected_trace.h"
+
+namespace expected {
+
+const std::string kDefaultConstructor = "默认构造函数\n";
+const std::string kLengthConstructor = "带一个无符号短整型参数的构造函数\n";
+const std::string kTextConstructor = "构造函数\n";
+const std::string kCopyConstructor = "复制构造函数执行...\n";
+const std::string kDestructor = "析构函数执行...\n";
+const std::string kSubscript = "operator[]执行\n";
+const std::string kConstSubscript = "operator[]const执行\n";
+const std::string kAssignment = "operator=执行...\n";
+const std::string kAppend = "operator+=执行...\n";
+const std::string kConcatenation = "operator+执行...\n";
+
+std::string repeated(const std::string& line, int count) {
+    std::string lines;
+    lines.reserve(line.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        lines += line;
+    }
+    return lines;
+}
+
+std::string copyTrace(int length) { return kCopyConstructor + repeated(kConstSubscript, length); }
+
+std::string assignmentTrace(int length) { return kAssignment + repeated(kConstSubscript, length); }
+
+namespace {
+
+// The working String built by appending and concatenation: its construction,
+// the target's characters, the taken characters read and stored, the terminator.
+std::string joinTrace(int length, int taken) {
+    return kLengthConstructor + repeated(kSubscript, length) +
+           repeated(kConstSubscript + kSubscript, taken) + kSubscript;
+}
+
+}  // namespace
+
+std::string appendTrace(int length, int taken) {
+    return kAppend + joinTrace(length, taken) + assignmentTrace(length + taken) + kDestructor;
+}
+
+std::string concatenationTrace(int length, int taken) {
+    return kConcatenation + joinTrace(length, taken) + copyTrace(length + taken) + kDestructor;
+}
+
+}  // namespace expected

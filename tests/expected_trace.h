@@ -1,0 +1,40 @@
+// The traces String operations are expected to write, built from the rules of
+// each operation rather than taken from the implementation.
+
+#ifndef TRACED_STRING_TESTS_EXPECTED_TRACE_H
+#define TRACED_STRING_TESTS_EXPECTED_TRACE_H
+
+#include <string>
+
+namespace expected {
+
+// One trace line per operation.
+extern const std::string kDefaultConstructor;
+extern const std::string kLengthConstructor;
+extern const std::string kTextConstructor;
+extern const std::string kCopyConstructor;
+extern const std::string kDestructor;
+extern const std::string kSubscript;
+extern const std::string kConstSubscript;
+extern const std::string kAssignment;
+extern const std::string kAppend;
+extern const std::string kConcatenation;
+
+// `line` written `count` times.
+std::string repeated(const std::string& line, int count);
+
+// Copy construction from a String of `length` characters.
+std::string copyTrace(int length);
+
+// Assignment from another String of `length` characters.
+std::string assignmentTrace(int length);
+
+// Appending `taken` characters to a String of `length` characters.
+std::string appendTrace(int length, int taken);
+
+// Concatenating a String of `length` characters with `taken` characters.
+std::string concatenationTrace(int length, int taken);
+
+}  // namespace expected
+
+#endif  // TRACED_STRING_TESTS_EXPECTED_TRACE_H

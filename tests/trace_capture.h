@@ -1,0 +1,42 @@
+// Test support: capturing what String operations write to std::cout.
+
+#ifndef TRACED_STRING_TESTS_TRACE_CAPTURE_H
+#define TRACED_STRING_TESTS_TRACE_CAPTURE_H
+
+#include <gtest/gtest.h>
+#include <string/String.h>
+
+#include <iosfwd>
+#include <sstream>
+#include <string>
+
+// Sends std::cout to a string for the lifetime of each test. Strings under
+// test live in the test body, so their destructor lines are captured too.
+class TraceTest : public ::testing::Test {
+  protected:
+    TraceTest();
+    ~TraceTest() override;
+
+    // Returns what was written to std::cout since the previous call and forgets it.
+    std::string takeTrace();
+
+  private:
+    std::ostringstream captured_;
+    std::streambuf* const original_;
+};
+
+// The bytes of `s` from position 0 to its terminator at getLength(), read
+// through the read-only subscript with the trace lines of the reads discarded.
+std::string bytesOf(const String& s);
+
+// `text` followed by the terminator, as bytesOf reports a String holding `text`.
+std::string terminated(const std::string& text);
+
+// Compares two traces line by line and, when they differ, reports the first
+// line where they do: traces run to hundreds of thousands of lines.
+::testing::AssertionResult traceEquals(const char* actualExpression, const char* expectedExpression,
+                                       const std::string& actual, const std::string& expected);
+
+#define EXPECT_TRACE_EQ(actual, expected) EXPECT_PRED_FORMAT2(traceEquals, actual, expected)
+
+#endif  // TRACED_STRING_TESTS_TRACE_CAPTURE_H
