@@ -22,6 +22,22 @@ namespace {
 // Where the demonstration's standard output goes.
 enum class Destination { kFile, kPipe, kFullDevice, kClosed };
 
+const char* nameOf(Destination destination) {
+    switch (destination) {
+        case Destination::kFile:
+            return "File";
+        case Destination::kPipe:
+            return "Pipe";
+        case Destination::kFullDevice:
+            return "FullDevice";
+        case Destination::kClosed:
+            return "ClosedStdout";
+    }
+    return "?";
+}
+
+void PrintTo(Destination destination, std::ostream* os) { *os << nameOf(destination); }
+
 struct DemoRun {
     int exitStatus = -1;  // -1 unless the process exited normally
     std::string output;
@@ -145,6 +161,8 @@ struct SuccessCase {
     std::vector<std::string> arguments;
 };
 
+void PrintTo(const SuccessCase& c, std::ostream* os) { *os << c.name; }
+
 class DemoOutputTest : public ::testing::TestWithParam<SuccessCase> {};
 
 TEST_P(DemoOutputTest, WritesTheRecordedLinesAndSucceeds) {
@@ -177,9 +195,6 @@ TEST_P(DemoFailureTest, ReportsOutputThatCannotBeWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Destinations, DemoFailureTest,
                          ::testing::Values(Destination::kFullDevice, Destination::kClosed),
-                         [](const auto& info) {
-                             return info.param == Destination::kFullDevice ? "FullDevice"
-                                                                           : "ClosedStdout";
-                         });
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -22,6 +24,10 @@ struct AssignmentCase {
     std::string target;
     std::string source;
 };
+
+void PrintTo(const AssignmentCase& c, std::ostream* os) {
+    *os << '"' << c.target << "\" = \"" << c.source << '"';
+}
 
 class AssignmentTest : public TraceTest, public ::testing::WithParamInterface<AssignmentCase> {};
 
@@ -86,6 +92,8 @@ struct JoinCase {
     std::string joined() const { return (left + operand()).substr(0, String::kMaxLength); }
     int taken() const { return static_cast<int>(joined().size() - left.size()); }
 };
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kNearlyFull(String::kMaxLength - 2, 'a');
 
@@ -167,6 +175,8 @@ struct StreamCase {
     std::function<void(std::optional<String>&)> construct;
     std::string printed;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamOutputTest : public TraceTest, public ::testing::WithParamInterface<StreamCase> {};
 

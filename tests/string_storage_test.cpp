@@ -26,6 +26,8 @@ struct ConstructionCase {
     std::string bytes;  // through the terminator
 };
 
+void PrintTo(const ConstructionCase& c, std::ostream* os) { *os << c.name; }
+
 class ConstructionTest : public TraceTest,
                          public ::testing::WithParamInterface<ConstructionCase> {};
 
@@ -79,13 +81,18 @@ void makeInteriorZero(std::optional<String>& s) {
     (*s)[1] = 'x';
 }
 
-class CopyTest : public TraceTest,
-                 public ::testing::WithParamInterface<std::function<void(std::optional<String>&)>> {
+struct CopyCase {
+    const char* name;
+    std::function<void(std::optional<String>&)> construct;
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyTest : public TraceTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyTest, CopiesEveryCharacterThroughTheReadOnlySubscript) {
     std::optional<String> source;
-    GetParam()(source);
+    GetParam().construct(source);
     const std::string sourceBytes = bytesOf(*source);
     takeTrace();
 
@@ -99,7 +106,7 @@ TEST_P(CopyTest, CopiesEveryCharacterThroughTheReadOnlySubscript) {
 
 TEST_P(CopyTest, MovingCopiesToo) {
     std::optional<String> source;
-    GetParam()(source);
+    GetParam().construct(source);
     const std::string sourceBytes = bytesOf(*source);
     takeTrace();
 
@@ -110,14 +117,20 @@ TEST_P(CopyTest, MovingCopiesToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CopyTest,
-                         ::testing::Values([](auto& s) { s.emplace(""); },
-                                           [](auto& s) { s.emplace("abc"); }, makeInteriorZero));
+                         ::testing::Values(CopyCase{"Empty", [](auto& s) { s.emplace(""); }},
+                                           CopyCase{"Text", [](auto& s) { s.emplace("abc"); }},
+                                           CopyCase{"InteriorZero", makeInteriorZero}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SubscriptCase {
     const char* text;
     unsigned short index;
     std::size_t position;  // what the index designates
 };
+
+void PrintTo(const SubscriptCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\"[" << c.index << ']';
+}
 
 class SubscriptTest : public TraceTest, public ::testing::WithParamInterface<SubscriptCase> {};
 
