@@ -9,18 +9,43 @@
 
 namespace {
 
+#ifdef TRACED_STRING_TRACE_GBK
+constexpr bool kTraceInGbk = true;
+#else
+constexpr bool kTraceInGbk = false;
+#endif
+
+// A trace text in the encoding this library was built for: UTF-8, or GBK (code
+// page 936). The GBK bytes are spelled out, so that no compiler's charset
+// setting is involved.
+constexpr std::string_view encoded(std::string_view utf8, std::string_view gbk) {
+    return kTraceInGbk ? gbk : utf8;
+}
+
 // What each traced operation writes to std::cout before it does anything else.
 namespace trace_text {
-constexpr std::string_view kDefaultConstructor = "默认构造函数\n";
-constexpr std::string_view kLengthConstructor = "带一个无符号短整型参数的构造函数\n";
-constexpr std::string_view kTextConstructor = "构造函数\n";
-constexpr std::string_view kCopyConstructor = "复制构造函数执行...\n";
-constexpr std::string_view kDestructor = "析构函数执行...\n";
-constexpr std::string_view kSubscript = "operator[]执行\n";
-constexpr std::string_view kConstSubscript = "operator[]const执行\n";
-constexpr std::string_view kAssignment = "operator=执行...\n";
-constexpr std::string_view kAppend = "operator+=执行...\n";
-constexpr std::string_view kConcatenation = "operator+执行...\n";
+constexpr std::string_view kDefaultConstructor =
+    encoded("默认构造函数\n", "\xc4\xac\xc8\xcf\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n");
+constexpr std::string_view kLengthConstructor =
+    encoded("带一个无符号短整型参数的构造函数\n",
+            "\xb4\xf8\xd2\xbb\xb8\xf6\xce\xde\xb7\xfb\xba\xc5\xb6\xcc\xd5\xfb\xd0\xcd\xb2\xce\xca"
+            "\xfd\xb5\xc4\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n");
+constexpr std::string_view kTextConstructor =
+    encoded("构造函数\n", "\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n");
+constexpr std::string_view kCopyConstructor =
+    encoded("复制构造函数执行...\n",
+            "\xb8\xb4\xd6\xc6\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\xd6\xb4\xd0\xd0...\n");
+constexpr std::string_view kDestructor =
+    encoded("析构函数执行...\n", "\xce\xf6\xb9\xb9\xba\xaf\xca\xfd\xd6\xb4\xd0\xd0...\n");
+constexpr std::string_view kSubscript = encoded("operator[]执行\n", "operator[]\xd6\xb4\xd0\xd0\n");
+constexpr std::string_view kConstSubscript =
+    encoded("operator[]const执行\n", "operator[]const\xd6\xb4\xd0\xd0\n");
+constexpr std::string_view kAssignment =
+    encoded("operator=执行...\n", "operator=\xd6\xb4\xd0\xd0...\n");
+constexpr std::string_view kAppend =
+    encoded("operator+=执行...\n", "operator+=\xd6\xb4\xd0\xd0...\n");
+constexpr std::string_view kConcatenation =
+    encoded("operator+执行...\n", "operator+\xd6\xb4\xd0\xd0...\n");
 }  // namespace trace_text
 
 // Writes one trace line, unformatted and without a flush.

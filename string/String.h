@@ -95,10 +95,10 @@ class String {
     // The buffer position a subscript at `index` designates.
     unsigned short positionOf(unsigned short index) const;
 
-    // Fills `w`, made with the combined length of this String and `other`,
+    // Fills `joined`, made with the combined length of this String and `other`,
     // with the characters of both and stores its terminator: the steps that
     // appending and concatenation share.
-    void joinInto(String& w, const String& other) const;
+    void joinInto(String& joined, const String& other) const;
 
     unsigned short length;
     char* chars;

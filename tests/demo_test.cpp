@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding.h"
+
 extern char** environ;
 
 namespace {
@@ -153,6 +155,15 @@ DemoRun runDemo(Destination destination, const std::vector<std::string>& argumen
 const std::string& recordedOutput() {
     static const std::string recorded = readFile(TRACED_STRING_DEMO_OUTPUT);
     return recorded;
+}
+
+// The two recordings are one text: the GBK one is the UTF-8 one re-encoded.
+TEST(RecordedOutputTest, GbkRecordingHoldsTheSameText) {
+    const std::string utf8 = readFile(TRACED_STRING_RECORDED_UTF8);
+    const std::string gbk = readFile(TRACED_STRING_RECORDED_GBK);
+    ASSERT_FALSE(utf8.empty());
+    EXPECT_NE(gbk, utf8);
+    EXPECT_EQ(converted(gbk, "GBK", "UTF-8"), utf8);
 }
 
 struct SuccessCase {

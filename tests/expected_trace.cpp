@@ -1,17 +1,19 @@
 #include "expected_trace.h"
 
+#include "encoding.h"
+
 namespace expected {
 
-const std::string kDefaultConstructor = "默认构造函数\n";
-const std::string kLengthConstructor = "带一个无符号短整型参数的构造函数\n";
-const std::string kTextConstructor = "构造函数\n";
-const std::string kCopyConstructor = "复制构造函数执行...\n";
-const std::string kDestructor = "析构函数执行...\n";
-const std::string kSubscript = "operator[]执行\n";
-const std::string kConstSubscript = "operator[]const执行\n";
-const std::string kAssignment = "operator=执行...\n";
-const std::string kAppend = "operator+=执行...\n";
-const std::string kConcatenation = "operator+执行...\n";
+const std::string kDefaultConstructor = inTraceEncoding("默认构造函数\n");
+const std::string kLengthConstructor = inTraceEncoding("带一个无符号短整型参数的构造函数\n");
+const std::string kTextConstructor = inTraceEncoding("构造函数\n");
+const std::string kCopyConstructor = inTraceEncoding("复制构造函数执行...\n");
+const std::string kDestructor = inTraceEncoding("析构函数执行...\n");
+const std::string kSubscript = inTraceEncoding("operator[]执行\n");
+const std::string kConstSubscript = inTraceEncoding("operator[]const执行\n");
+const std::string kAssignment = inTraceEncoding("operator=执行...\n");
+const std::string kAppend = inTraceEncoding("operator+=执行...\n");
+const std::string kConcatenation = inTraceEncoding("operator+执行...\n");
 
 std::string repeated(const std::string& line, int count) {
     std::string lines;

@@ -1,5 +1,6 @@
 // The traces String operations are expected to write, built from the rules of
-// each operation rather than taken from the implementation.
+// each operation rather than taken from the implementation, in the library's
+// trace encoding.
 
 #ifndef TRACED_STRING_TESTS_EXPECTED_TRACE_H
 #define TRACED_STRING_TESTS_EXPECTED_TRACE_H
