@@ -28,23 +28,19 @@ std::string copyTrace(int length) { return kCopyConstructor + repeated(kConstSub
 
 std::string assignmentTrace(int length) { return kAssignment + repeated(kConstSubscript, length); }
 
-namespace {
-
-// The working String built by appending and concatenation: its construction,
-// the target's characters, the taken characters read and stored, the terminator.
-std::string joinTrace(int length, int taken) {
+std::string workingStringTrace(int length, int taken) {
     return kLengthConstructor + repeated(kSubscript, length) +
            repeated(kConstSubscript + kSubscript, taken) + kSubscript;
 }
 
-}  // namespace
-
 std::string appendTrace(int length, int taken) {
-    return kAppend + joinTrace(length, taken) + assignmentTrace(length + taken) + kDestructor;
+    return kAppend + workingStringTrace(length, taken) + assignmentTrace(length + taken) +
+           kDestructor;
 }
 
 std::string concatenationTrace(int length, int taken) {
-    return kConcatenation + joinTrace(length, taken) + copyTrace(length + taken) + kDestructor;
+    return kConcatenation + workingStringTrace(length, taken) + copyTrace(length + taken) +
+           kDestructor;
 }
 
 }  // namespace expected

@@ -30,6 +30,11 @@ std::string copyTrace(int length);
 // Assignment from another String of `length` characters.
 std::string assignmentTrace(int length);
 
+// What appending and concatenation write while they build their working String
+// from `length` characters and `taken` more: its construction, the characters
+// stored, and its terminator.
+std::string workingStringTrace(int length, int taken);
+
 // Appending `taken` characters to a String of `length` characters.
 std::string appendTrace(int length, int taken);
 

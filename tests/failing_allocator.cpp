@@ -5,16 +5,22 @@
 
 namespace {
 
-bool failNext = false;
+// How many array allocations succeed before one fails; negative: none fails.
+int successesBeforeFailure = -1;
 
 }  // namespace
 
-void failNextArrayAllocation() { failNext = true; }
+void failArrayAllocationAfter(int successes) { successesBeforeFailure = successes; }
+
+void cancelArrayAllocationFailure() { successesBeforeFailure = -1; }
 
 void* operator new[](std::size_t size) {
-    if (failNext) {
-        failNext = false;
+    if (successesBeforeFailure == 0) {
+        successesBeforeFailure = -1;
         throw std::bad_alloc();
+    }
+    if (successesBeforeFailure > 0) {
+        --successesBeforeFailure;
     }
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
         return block;

@@ -63,7 +63,7 @@ TEST_F(AssignmentEdgeTest, SelfAssignmentWritesOneLineAndKeepsTheBuffer) {
     EXPECT_EQ(bytesOf(s), terminated("abc"));
 }
 
-TEST_F(AssignmentEdgeTest, FailedAllocationLeavesTheTargetAsItWas) {
+TEST_F(AssignmentEdgeTest, FailedAllocationKeepsTheTargetsBuffer) {
     String target("abc");
     const char* const buffer = &target[0];
     const String source("wxyz");
@@ -79,6 +79,71 @@ TEST_F(AssignmentEdgeTest, FailedAllocationLeavesTheTargetAsItWas) {
     target = source;  // and it still works
     EXPECT_EQ(bytesOf(target), terminated("wxyz"));
 }
+
+// An operation on "abc" and "xy" whose array allocation number `successes` + 1
+// fails, and the trace it writes up to the failure and while it unwinds.
+struct AllocationFailureCase {
+    const char* name;
+    int successes;
+    std::function<void(String& left, const String& right)> operation;
+    std::string trace;
+};
+
+void PrintTo(const AllocationFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class AllocationFailureTest : public TraceTest,
+                              public ::testing::WithParamInterface<AllocationFailureCase> {
+  protected:
+    void TearDown() override { cancelArrayAllocationFailure(); }
+};
+
+TEST_P(AllocationFailureTest, LeavesEveryStringValidAndUnchanged) {
+    const AllocationFailureCase& c = GetParam();
+    String left("abc");
+    const String right("xy");
+    takeTrace();
+
+    failArrayAllocationAfter(c.successes);
+    EXPECT_THROW(c.operation(left, right), std::bad_alloc);
+    EXPECT_EQ(takeTrace(), c.trace);
+    EXPECT_EQ(bytesOf(left), terminated("abc"));
+    EXPECT_EQ(bytesOf(right), terminated("xy"));
+
+    left += right;
+    EXPECT_EQ(bytesOf(left), terminated("abcxy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAllocation, AllocationFailureTest,
+    ::testing::Values(
+        AllocationFailureCase{"DefaultConstructor", 0, [](String&, const String&) { String s; },
+                              expected::kDefaultConstructor},
+        AllocationFailureCase{"LengthConstructor", 0, [](String&, const String&) { String s(5); },
+                              expected::kLengthConstructor},
+        AllocationFailureCase{"TextConstructor", 0,
+                              [](String&, const String&) { String s("text"); },
+                              expected::kTextConstructor},
+        AllocationFailureCase{"CopyConstructor", 0,
+                              [](String&, const String& right) { String s(right); },
+                              expected::kCopyConstructor},
+        AllocationFailureCase{"Assignment", 0,
+                              [](String& left, const String& right) { left = right; },
+                              expected::kAssignment},
+        AllocationFailureCase{"AppendWorkingString", 0,
+                              [](String& left, const String& right) { left += right; },
+                              expected::kAppend + expected::kLengthConstructor},
+        AllocationFailureCase{"AppendAssignment", 1,
+                              [](String& left, const String& right) { left += right; },
+                              expected::kAppend + expected::workingStringTrace(3, 2) +
+                                  expected::kAssignment + expected::kDestructor},
+        AllocationFailureCase{"ConcatenationWorkingString", 0,
+                              [](String& left, const String& right) { String s = left + right; },
+                              expected::kConcatenation + expected::kLengthConstructor},
+        AllocationFailureCase{"ConcatenationResult", 1,
+                              [](String& left, const String& right) { String s = left + right; },
+                              expected::kConcatenation + expected::workingStringTrace(3, 2) +
+                                  expected::kCopyConstructor + expected::kDestructor}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A target and an operand (or the target itself), and what joining them holds:
 // their characters, cut at the largest length.

@@ -123,20 +123,20 @@ INSTANTIATE_TEST_SUITE_P(Sources, CopyTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SubscriptCase {
-    const char* text;
+    std::string text;
     unsigned short index;
     std::size_t position;  // what the index designates
 };
 
 void PrintTo(const SubscriptCase& c, std::ostream* os) {
-    *os << '"' << c.text << "\"[" << c.index << ']';
+    *os << "length " << c.text.size() << ", index " << c.index;
 }
 
 class SubscriptTest : public TraceTest, public ::testing::WithParamInterface<SubscriptCase> {};
 
 TEST_P(SubscriptTest, ReadOnlyReturnsTheDesignatedByte) {
     const SubscriptCase& c = GetParam();
-    const String s(c.text);
+    const String s(c.text.c_str());
     takeTrace();
 
     EXPECT_EQ(s[c.index], terminated(c.text)[c.position]);
@@ -145,7 +145,7 @@ TEST_P(SubscriptTest, ReadOnlyReturnsTheDesignatedByte) {
 
 TEST_P(SubscriptTest, WritableDesignatesTheSameByte) {
     const SubscriptCase& c = GetParam();
-    String s(c.text);
+    String s(c.text.c_str());
     takeTrace();
 
     s[c.index] = '#';
@@ -161,8 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Indices, SubscriptTest,
                          ::testing::Values(SubscriptCase{"abc", 0, 0}, SubscriptCase{"abc", 2, 2},
                                            SubscriptCase{"abc", 3, 3}, SubscriptCase{"abc", 4, 2},
                                            SubscriptCase{"abc", 7, 2},
-                                           SubscriptCase{"abc", 65535, 2}, SubscriptCase{"a", 1, 1},
-                                           SubscriptCase{"a", 2, 0}, SubscriptCase{"", 0, 0},
-                                           SubscriptCase{"", 1, 0}, SubscriptCase{"", 65535, 0}));
+                                           SubscriptCase{"abc", 65535, 2}, SubscriptCase{"a", 0, 0},
+                                           SubscriptCase{"a", 1, 1}, SubscriptCase{"a", 2, 0},
+                                           SubscriptCase{"a", 65535, 0}, SubscriptCase{"", 0, 0},
+                                           SubscriptCase{"", 1, 0}, SubscriptCase{"", 65535, 0},
+                                           SubscriptCase{kMaxText, 0, 0},
+                                           SubscriptCase{kMaxText, 65534, 65534},
+                                           SubscriptCase{kMaxText, 65535, 65535}));
 
 }  // namespace
