@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "string_bytes.h"
+
 // Sends std::cout to a string for the lifetime of each test. Strings under
 // test live in the test body, so their destructor lines are captured too.
 class TraceTest : public ::testing::Test {
@@ -25,15 +27,7 @@ class TraceTest : public ::testing::Test {
     std::streambuf* const original_;
 };
 
-// The bytes of `s` from position 0 to its terminator at getLength(), read
-// through the read-only subscript with the trace lines of the reads discarded.
-std::string bytesOf(const String& s);
-
-// `text` followed by the terminator, as bytesOf reports a String holding `text`.
-std::string terminated(const std::string& text);
-
-// Compares two traces line by line and, when they differ, reports the first
-// line where they do: traces run to hundreds of thousands of lines.
+// Compares two traces and, when they differ, reports the first line where they do.
 ::testing::AssertionResult traceEquals(const char* actualExpression, const char* expectedExpression,
                                        const std::string& actual, const std::string& expected);
 

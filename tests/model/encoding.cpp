@@ -1,18 +1,17 @@
 #include "encoding.h"
 
-#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 const char* const kTraceEncoding = TRACED_STRING_TRACE_ENCODING;
 
 std::string converted(const std::string& text, const char* from, const char* to) {
     const iconv_t conversion = iconv_open(to, from);
     if (conversion == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no conversion from " << from << " to " << to;
-        return text;
+        throw std::runtime_error(std::string("no conversion from ") + from + " to " + to);
     }
     std::string input = text;
     std::string output(4 * text.size(), '\0');
@@ -20,11 +19,14 @@ std::string converted(const std::string& text, const char* from, const char* to)
     char* out = output.data();
     std::size_t inLeft = input.size();
     std::size_t outLeft = output.size();
-    if (iconv(conversion, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-        ADD_FAILURE() << "cannot convert from " << from << " to " << to << ": "
-                      << std::strerror(errno);
-    }
+    const bool failed =
+        iconv(conversion, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1);
+    const int error = errno;
     iconv_close(conversion);
+    if (failed) {
+        throw std::runtime_error(std::string("cannot convert from ") + from + " to " + to + ": " +
+                                 std::strerror(error));
+    }
     output.resize(output.size() - outLeft);
     return output;
 }

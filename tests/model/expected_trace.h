@@ -2,8 +2,8 @@
 // each operation rather than taken from the implementation, in the library's
 // trace encoding.
 
-#ifndef TRACED_STRING_TESTS_EXPECTED_TRACE_H
-#define TRACED_STRING_TESTS_EXPECTED_TRACE_H
+#ifndef TRACED_STRING_TESTS_MODEL_EXPECTED_TRACE_H
+#define TRACED_STRING_TESTS_MODEL_EXPECTED_TRACE_H
 
 #include <string>
 
@@ -43,4 +43,4 @@ std::string concatenationTrace(int length, int taken);
 
 }  // namespace expected
 
-#endif  // TRACED_STRING_TESTS_EXPECTED_TRACE_H
+#endif  // TRACED_STRING_TESTS_MODEL_EXPECTED_TRACE_H
