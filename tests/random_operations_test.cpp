@@ -1,21 +1,21 @@
 // Long random sequences of every String operation, each step checked against
 // the model: the trace written, and every live String's bytes, length and
-// printed text. A failure names its seed; rerun it alone with
-//   TRACED_STRING_SEED=<seed> string_test --gtest_filter='RandomOperations.SeedFromEnvironment'
-// (TRACED_STRING_OPERATIONS=<count> sets how many steps; 10000 by default).
+// printed text. A failure names its seed; rerun that seed alone with
+//   TRACED_STRING_SEED=<seed> string_test --gtest_filter='Seeds/RandomOperationsTest.*'
+// (TRACED_STRING_OPERATIONS=<count> sets how many steps a seed runs).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "operation_script.h"
 
 namespace {
-
-constexpr long kOperationsPerSeed = 10000;
 
 // A seeded generator's numbers as a script's choices: the same seed gives the
 // same script on every platform.
@@ -47,23 +47,29 @@ class SeededChoices : public ChoiceSource {
     return ::testing::AssertionSuccess();
 }
 
+// The seeds to run: 1 to 10, or the one in TRACED_STRING_SEED.
+std::vector<std::uint32_t> seeds() {
+    if (const char* const seed = std::getenv("TRACED_STRING_SEED")) {
+        return {static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10))};
+    }
+    std::vector<std::uint32_t> fixed(10);
+    std::iota(fixed.begin(), fixed.end(), 1U);
+    return fixed;
+}
+
+// The steps each seed runs: TRACED_STRING_OPERATIONS, or 10000.
+long operationsPerSeed() {
+    const char* const operations = std::getenv("TRACED_STRING_OPERATIONS");
+    return operations != nullptr ? std::strtol(operations, nullptr, 10) : 10000;
+}
+
 class RandomOperationsTest : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(RandomOperationsTest, EveryStepMatchesTheModel) {
-    EXPECT_TRUE(scriptMatchesModel(GetParam(), kOperationsPerSeed));
+    EXPECT_TRUE(scriptMatchesModel(GetParam(), operationsPerSeed()));
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomOperationsTest, ::testing::Range(1U, 11U));
-
-TEST(RandomOperations, SeedFromEnvironment) {
-    const char* const seed = std::getenv("TRACED_STRING_SEED");
-    if (seed == nullptr) {
-        GTEST_SKIP() << "set TRACED_STRING_SEED to run the script of one seed";
-    }
-    const char* const operations = std::getenv("TRACED_STRING_OPERATIONS");
-    EXPECT_TRUE(
-        scriptMatchesModel(static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)),
-                           operations ? std::strtol(operations, nullptr, 10) : kOperationsPerSeed));
-}
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperationsTest, ::testing::ValuesIn(seeds()),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

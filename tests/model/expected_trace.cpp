@@ -15,32 +15,67 @@ const std::string kAssignment = inTraceEncoding("operator=执行...\n");
 const std::string kAppend = inTraceEncoding("operator+=执行...\n");
 const std::string kConcatenation = inTraceEncoding("operator+执行...\n");
 
-std::string repeated(const std::string& line, int count) {
-    std::string lines;
-    lines.reserve(line.size() * static_cast<std::size_t>(count));
+namespace {
+
+// Adds `count` copies of `line` to `trace`.
+void add(std::string& trace, const std::string& line, int count = 1) {
     for (int i = 0; i < count; ++i) {
-        lines += line;
+        trace += line;
     }
-    return lines;
 }
 
-std::string copyTrace(int length) { return kCopyConstructor + repeated(kConstSubscript, length); }
+// The working String of appending and concatenation: its construction, the
+// target's characters stored, the taken characters read and stored, and its terminator.
+void addWorkingString(std::string& trace, int length, int taken) {
+    add(trace, kLengthConstructor);
+    add(trace, kSubscript, length);
+    for (int i = 0; i < taken; ++i) {
+        add(trace, kConstSubscript);
+        add(trace, kSubscript);
+    }
+    add(trace, kSubscript);
+}
 
-std::string assignmentTrace(int length) { return kAssignment + repeated(kConstSubscript, length); }
+// A copy of `length` characters through the read-only subscript, after `first`.
+void addCopy(std::string& trace, const std::string& first, int length) {
+    add(trace, first);
+    add(trace, kConstSubscript, length);
+}
+
+}  // namespace
+
+std::string copyTrace(int length) {
+    std::string trace;
+    addCopy(trace, kCopyConstructor, length);
+    return trace;
+}
+
+std::string assignmentTrace(int length) {
+    std::string trace;
+    addCopy(trace, kAssignment, length);
+    return trace;
+}
 
 std::string workingStringTrace(int length, int taken) {
-    return kLengthConstructor + repeated(kSubscript, length) +
-           repeated(kConstSubscript + kSubscript, taken) + kSubscript;
+    std::string trace;
+    addWorkingString(trace, length, taken);
+    return trace;
 }
 
 std::string appendTrace(int length, int taken) {
-    return kAppend + workingStringTrace(length, taken) + assignmentTrace(length + taken) +
-           kDestructor;
+    std::string trace = kAppend;
+    addWorkingString(trace, length, taken);
+    addCopy(trace, kAssignment, length + taken);
+    add(trace, kDestructor);
+    return trace;
 }
 
 std::string concatenationTrace(int length, int taken) {
-    return kConcatenation + workingStringTrace(length, taken) + copyTrace(length + taken) +
-           kDestructor;
+    std::string trace = kConcatenation;
+    addWorkingString(trace, length, taken);
+    addCopy(trace, kCopyConstructor, length + taken);
+    add(trace, kDestructor);
+    return trace;
 }
 
 }  // namespace expected

@@ -21,9 +21,6 @@ extern const std::string kAssignment;
 extern const std::string kAppend;
 extern const std::string kConcatenation;
 
-// `line` written `count` times.
-std::string repeated(const std::string& line, int count);
-
 // Copy construction from a String of `length` characters.
 std::string copyTrace(int length);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "expected_trace.h"
@@ -80,7 +81,19 @@ std::string lengthOf(const std::string& model) { return std::to_string(model.siz
 
 }  // namespace
 
-OperationScript::OperationScript() : original_(std::cout.rdbuf(captured_.rdbuf())) {}
+std::streamsize OperationScript::Capture::xsputn(const char* bytes, std::streamsize count) {
+    text_.append(bytes, static_cast<std::size_t>(count));
+    return count;
+}
+
+OperationScript::Capture::int_type OperationScript::Capture::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        text_ += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+}
+
+OperationScript::OperationScript() : original_(std::cout.rdbuf(&captured_)) {}
 
 OperationScript::~OperationScript() {
     for (Slot& slot : slots_) {
@@ -89,10 +102,14 @@ OperationScript::~OperationScript() {
     std::cout.rdbuf(original_);
 }
 
-std::string OperationScript::takeTrace() {
-    std::string trace = captured_.str();
-    captured_.str("");
-    return trace;
+std::optional<std::string> OperationScript::checkTrace(const std::string& expected) {
+    std::optional<std::string> mismatch;
+    if (captured_.text() != expected) {
+        mismatch = "trace of " + lastOperation_ + ": " +
+                   describeTraceDifference(captured_.text(), expected);
+    }
+    captured_.clear();
+    return mismatch;
 }
 
 std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
@@ -134,9 +151,8 @@ std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
         }
     }
 
-    const std::string actual = takeTrace();
-    if (actual != expected) {
-        return "trace of " + lastOperation_ + ": " + describeTraceDifference(actual, expected);
+    if (std::optional<std::string> mismatch = checkTrace(expected)) {
+        return mismatch;
     }
     if (operationMismatch_) {
         return *operationMismatch_;
@@ -146,7 +162,7 @@ std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
             return "after " + lastOperation_ + ": " + *mismatch;
         }
     }
-    if (!takeTrace().empty()) {
+    if (!captured_.text().empty()) {
         return "checking the Strings after " + lastOperation_ + " wrote a trace";
     }
     return std::nullopt;
@@ -193,10 +209,8 @@ std::optional<std::string> OperationScript::finish() {
     for (int index = 0; index < kSlots; ++index) {
         if (slots_[index].string) {
             const std::string expected = destroy(index);
-            const std::string actual = takeTrace();
-            if (actual != expected) {
-                return "trace of " + lastOperation_ + ": " +
-                       describeTraceDifference(actual, expected);
+            if (std::optional<std::string> mismatch = checkTrace(expected)) {
+                return mismatch;
             }
         }
     }

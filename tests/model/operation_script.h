@@ -16,7 +16,7 @@
 
 #include <array>
 #include <optional>
-#include <sstream>
+#include <streambuf>
 #include <string>
 
 // Where a script's choices come from.
@@ -82,13 +82,28 @@ class OperationScript {
     // Compares one live String with its model.
     std::optional<std::string> checkSlot(int index) const;
 
-    // Takes what was written to std::cout since the previous call.
-    std::string takeTrace();
+    // Collects what is written to it in a string that keeps its capacity, as
+    // the traces of long Strings run to megabytes.
+    class Capture : public std::streambuf {
+      public:
+        const std::string& text() const { return text_; }
+        void clear() { text_.clear(); }
+
+      protected:
+        std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+        int_type overflow(int_type c) override;
+
+      private:
+        std::string text_;
+    };
+
+    // Whether what was written since the previous call is `expected`; forgets it.
+    std::optional<std::string> checkTrace(const std::string& expected);
 
     std::array<Slot, kSlots> slots_;
     std::string lastOperation_;
     std::optional<std::string> operationMismatch_;  // found while the operation ran
-    std::ostringstream captured_;
+    Capture captured_;
     std::streambuf* const original_;
 };
 
