@@ -10,7 +10,7 @@ namespace bench {
 namespace {
 
 class NullBuffer : public std::streambuf {
-  protected:
+protected:
     std::streamsize xsputn(const char* /*bytes*/, std::streamsize count) override { return count; }
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };

@@ -24,13 +24,13 @@ enum class Sink {
 
 // Sends std::cout to `sink` while it exists, then restores it and flushes.
 class SinkScope {
-  public:
+public:
     explicit SinkScope(Sink sink);
     ~SinkScope();
     SinkScope(const SinkScope&) = delete;
     SinkScope& operator=(const SinkScope&) = delete;
 
-  private:
+private:
     std::unique_ptr<std::streambuf> buffer_;
     std::streambuf* const original_;
 };

@@ -16,7 +16,7 @@ namespace {
 // The input bytes as a script's choices: one byte for a choice among at most
 // 256, two for a wider one. An exhausted input answers 0.
 class InputChoices : public ChoiceSource {
-  public:
+public:
     InputChoices(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     unsigned next(unsigned bound) override {
@@ -29,7 +29,7 @@ class InputChoices : public ChoiceSource {
 
     bool exhausted() const override { return position_ >= size_; }
 
-  private:
+private:
     unsigned take() { return exhausted() ? 0 : data_[position_++]; }
 
     const std::uint8_t* data_;

@@ -34,7 +34,7 @@
 #include <iosfwd>
 
 class String {
-  public:
+public:
     // The largest number of characters a String holds.
     static constexpr unsigned short kMaxLength = 65535;
 
@@ -45,8 +45,10 @@ class String {
     explicit String(unsigned short n);
 
     // Copies the bytes of `text` before its 0 byte, at most kMaxLength of
-    // them; a null `text` makes the empty String. Writes "构造函数".
-    String(const char* text);  // NOLINT(google-explicit-constructor): "abc" converts.
+    // them; a null `text` makes the empty String. Writes "构造函数". Not
+    // explicit: a text converts to a String, as in `s += "abc"`.
+    // cppcheck-suppress noExplicitConstructor
+    String(const char* text);
 
     // Copies `other` character by character through its read-only subscript.
     // Writes "复制构造函数执行...", then one "operator[]const执行" per character.
@@ -91,7 +93,7 @@ class String {
     // NUL-terminated text is inserted (width and fill apply). Writes no trace.
     friend std::ostream& operator<<(std::ostream& os, const String& s);
 
-  private:
+private:
     // The buffer position a subscript at `index` designates.
     unsigned short positionOf(unsigned short index) const;
 

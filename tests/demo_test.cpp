@@ -53,7 +53,7 @@ std::string readFile(const std::string& path) {
 
 // A file in the build's temporary folder, removed when this goes.
 class TemporaryFile {
-  public:
+public:
     TemporaryFile() : path_(::testing::TempDir() + "string_demo_XXXXXX") {
         const int fd = mkstemp(path_.data());
         EXPECT_NE(fd, -1) << "cannot create " << path_;
@@ -66,7 +66,7 @@ class TemporaryFile {
     const std::string& path() const { return path_; }
     std::string contents() const { return readFile(path_); }
 
-  private:
+private:
     std::string path_;
 };
 

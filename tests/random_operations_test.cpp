@@ -20,13 +20,13 @@ namespace {
 // A seeded generator's numbers as a script's choices: the same seed gives the
 // same script on every platform.
 class SeededChoices : public ChoiceSource {
-  public:
+public:
     explicit SeededChoices(std::uint32_t seed) : engine_(seed) {}
 
     unsigned next(unsigned bound) override { return static_cast<unsigned>(engine_() % bound); }
     bool exhausted() const override { return false; }
 
-  private:
+private:
     std::mt19937 engine_;
 };
 

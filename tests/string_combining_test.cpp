@@ -93,7 +93,7 @@ void PrintTo(const AllocationFailureCase& c, std::ostream* os) { *os << c.name; 
 
 class AllocationFailureTest : public TraceTest,
                               public ::testing::WithParamInterface<AllocationFailureCase> {
-  protected:
+protected:
     void TearDown() override { cancelArrayAllocationFailure(); }
 };
 

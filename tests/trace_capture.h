@@ -15,14 +15,14 @@
 // Sends std::cout to a string for the lifetime of each test. Strings under
 // test live in the test body, so their destructor lines are captured too.
 class TraceTest : public ::testing::Test {
-  protected:
+protected:
     TraceTest();
     ~TraceTest() override;
 
     // Returns what was written to std::cout since the previous call and forgets it.
     std::string takeTrace();
 
-  private:
+private:
     std::ostringstream captured_;
     std::streambuf* const original_;
 };

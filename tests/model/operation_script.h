@@ -21,7 +21,7 @@
 
 // Where a script's choices come from.
 class ChoiceSource {
-  public:
+public:
     virtual ~ChoiceSource() = default;
 
     // A number from 0 to `bound - 1`; `bound` is at least 1.
@@ -32,7 +32,7 @@ class ChoiceSource {
 };
 
 class OperationScript {
-  public:
+public:
     static constexpr int kSlots = 4;
 
     // Sends std::cout to the script's own capture until destruction.
@@ -51,7 +51,7 @@ class OperationScript {
     // What the last step did, in words, for failure messages.
     const std::string& lastOperation() const { return lastOperation_; }
 
-  private:
+private:
     // The kinds of operation a step applies.
     enum class Kind { kConstruct, kCopy, kAssign, kAppend, kConcatenate, kRead, kWrite, kDestroy };
 
@@ -85,15 +85,15 @@ class OperationScript {
     // Collects what is written to it in a string that keeps its capacity, as
     // the traces of long Strings run to megabytes.
     class Capture : public std::streambuf {
-      public:
+    public:
         const std::string& text() const { return text_; }
         void clear() { text_.clear(); }
 
-      protected:
+    protected:
         std::streamsize xsputn(const char* bytes, std::streamsize count) override;
         int_type overflow(int_type c) override;
 
-      private:
+    private:
         std::string text_;
     };
 

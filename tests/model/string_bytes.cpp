@@ -7,7 +7,7 @@ namespace {
 
 // A stream buffer that discards what it is given.
 class DiscardingBuffer : public std::streambuf {
-  protected:
+protected:
     std::streamsize xsputn(const char* /*bytes*/, std::streamsize count) override { return count; }
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
