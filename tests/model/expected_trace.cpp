@@ -62,20 +62,28 @@ std::string workingStringTrace(int length, int taken) {
     return trace;
 }
 
-std::string appendTrace(int length, int taken) {
-    std::string trace = kAppend;
+namespace {
+
+// Appending and concatenation: the operation's own line, the working String,
+// its copy into the target or the result (announced by `copyLine`), and the
+// working String's destruction.
+std::string joiningTrace(const std::string& operationLine, const std::string& copyLine, int length,
+                         int taken) {
+    std::string trace = operationLine;
     addWorkingString(trace, length, taken);
-    addCopy(trace, kAssignment, length + taken);
+    addCopy(trace, copyLine, length + taken);
     add(trace, kDestructor);
     return trace;
 }
 
+}  // namespace
+
+std::string appendTrace(int length, int taken) {
+    return joiningTrace(kAppend, kAssignment, length, taken);
+}
+
 std::string concatenationTrace(int length, int taken) {
-    std::string trace = kConcatenation;
-    addWorkingString(trace, length, taken);
-    addCopy(trace, kCopyConstructor, length + taken);
-    add(trace, kDestructor);
-    return trace;
+    return joiningTrace(kConcatenation, kCopyConstructor, length, taken);
 }
 
 }  // namespace expected
