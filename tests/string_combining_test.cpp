@@ -33,16 +33,15 @@ class AssignmentTest : public TraceTest, public ::testing::WithParamInterface<As
 
 TEST_P(AssignmentTest, CopiesTheSourceIntoABufferOfItsOwn) {
     String target(GetParam().target.c_str());
-    const String source(GetParam().source.c_str());
+    String source(GetParam().source.c_str());
     takeTrace();
 
     String& result = (target = source);
     EXPECT_EQ(&result, &target);
     EXPECT_EQ(takeTrace(), expected::assignmentTrace(source.getLength()));
     EXPECT_EQ(bytesOf(target), terminated(GetParam().source));
-
-    target[0] = '#';
     EXPECT_EQ(bytesOf(source), terminated(GetParam().source));
+    EXPECT_NE(&target[0], &source[0]) << "the two share a buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, AssignmentTest,
