@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <utility>
 
 #include "expected_trace.h"
+#include "failing_allocator.h"
 #include "string_bytes.h"
 #include "trace_difference.h"
 
@@ -148,6 +150,9 @@ std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
             case Kind::kDestroy:
                 expected = destroy(target);
                 break;
+            case Kind::kFailAllocation:
+                expected = failAllocation(choices, target, source);
+                break;
         }
     }
 
@@ -171,8 +176,9 @@ std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
 OperationScript::Kind OperationScript::chooseKind(ChoiceSource& choices) {
     // Each kind with its share of the steps.
     static constexpr std::pair<Kind, unsigned> kShares[] = {
-        {Kind::kConstruct, 3},   {Kind::kCopy, 1}, {Kind::kAssign, 2}, {Kind::kAppend, 3},
-        {Kind::kConcatenate, 3}, {Kind::kRead, 2}, {Kind::kWrite, 2},  {Kind::kDestroy, 1},
+        {Kind::kConstruct, 3}, {Kind::kCopy, 1},        {Kind::kAssign, 2},
+        {Kind::kAppend, 3},    {Kind::kConcatenate, 3}, {Kind::kRead, 2},
+        {Kind::kWrite, 2},     {Kind::kDestroy, 1},     {Kind::kFailAllocation, 1},
     };
     unsigned total = 0;
     for (const auto& share : kShares) {
@@ -191,7 +197,8 @@ OperationScript::Kind OperationScript::chooseKind(ChoiceSource& choices) {
 std::optional<int> OperationScript::firstEmpty(Kind kind, int target, int source, int other) const {
     const bool needsTarget = kind != Kind::kConstruct && kind != Kind::kCopy;
     const bool needsSource = kind == Kind::kCopy || kind == Kind::kAssign ||
-                             kind == Kind::kAppend || kind == Kind::kConcatenate;
+                             kind == Kind::kAppend || kind == Kind::kConcatenate ||
+                             kind == Kind::kFailAllocation;
     const bool needsOther = kind == Kind::kConcatenate;
     if (needsTarget && !slots_[target].string) {
         return target;
@@ -369,4 +376,76 @@ std::string OperationScript::destroy(int target) {
     slots_[target].string.reset();
     slots_[target].model.clear();
     return expected::kDestructor;
+}
+
+std::string OperationScript::failAllocation(ChoiceSource& choices, int target, int source) {
+    enum { kConstruction, kCopy, kAssignment, kAppend, kConcatenation };
+    const unsigned operation = choices.next(5);
+    // Appending and concatenation allocate twice: for the working String, then
+    // for the assignment or the result. The others allocate once.
+    const bool twoAllocations = operation == kAppend || operation == kConcatenation;
+    const int failing = twoAllocations ? static_cast<int>(choices.next(2)) : 0;
+    if (operation == kCopy && target == source) {
+        target = (target + 1) % kSlots;
+    }
+    Slot& slot = slots_[target];
+    const std::string& sourceModel = slots_[source].model;
+    const auto length = static_cast<int>(slot.model.size());
+    const auto taken =
+        static_cast<int>(std::min(sourceModel.size(), kMaxLength - slot.model.size()));
+    const std::string failure = " with its allocation " + std::to_string(failing + 1) +
+                                " failing (lengths " + lengthOf(slot.model) + ", " +
+                                lengthOf(sourceModel) + ")";
+
+    std::string trace;
+    bool allocates = true;
+    bool thrown = false;
+    failArrayAllocationAfter(failing);
+    try {
+        switch (operation) {
+            case kConstruction:
+                // A failed construction leaves the slot empty: emplace destroyed its String first.
+                lastOperation_ = nameOf(target) + " = String(\"text\")" + failure;
+                trace = emptySlotTrace(target) + expected::kTextConstructor;
+                slot.model.clear();
+                slot.string.emplace("text");
+                break;
+            case kCopy:
+                lastOperation_ = nameOf(target) + " = String(" + nameOf(source) + ")" + failure;
+                trace = emptySlotTrace(target) + expected::kCopyConstructor;
+                slot.model.clear();
+                slot.string.emplace(*slots_[source].string);
+                break;
+            case kAssignment:
+                lastOperation_ = nameOf(target) + " = " + nameOf(source) + failure;
+                allocates = target != source;  // self-assignment copies nothing
+                trace = expected::kAssignment;
+                *slot.string = *slots_[source].string;
+                break;
+            case kAppend:
+                lastOperation_ = nameOf(target) + " += " + nameOf(source) + failure;
+                trace = failing == 0
+                            ? expected::kAppend + expected::kLengthConstructor
+                            : expected::kAppend + expected::workingStringTrace(length, taken) +
+                                  expected::kAssignment + expected::kDestructor;
+                *slot.string += *slots_[source].string;
+                break;
+            default:
+                lastOperation_ = "a temporary " + nameOf(target) + " + " + nameOf(source) + failure;
+                trace = failing == 0 ? expected::kConcatenation + expected::kLengthConstructor
+                                     : expected::kConcatenation +
+                                           expected::workingStringTrace(length, taken) +
+                                           expected::kCopyConstructor + expected::kDestructor;
+                const String result = *slot.string + *slots_[source].string;
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    cancelArrayAllocationFailure();
+    if (thrown != allocates) {
+        operationMismatch_ =
+            lastOperation_ + (thrown ? " threw std::bad_alloc" : " did not throw std::bad_alloc");
+    }
+    return trace;
 }

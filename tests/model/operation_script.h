@@ -6,8 +6,10 @@
 // the fuzzer), applies one operation to the Strings and to the models, and then
 // compares the captured trace with the trace the operation must write and every
 // live String with its model: its bytes, its length and what stream output
-// prints. The expected traces come from the rules of each operation
-// (expected_trace.h), never from the implementation.
+// prints. Some steps make an allocation of the operation fail, and check that
+// std::bad_alloc leaves every String as the model says. The expected traces
+// come from the rules of each operation (expected_trace.h), never from the
+// implementation.
 
 #ifndef TRACED_STRING_TESTS_MODEL_OPERATION_SCRIPT_H
 #define TRACED_STRING_TESTS_MODEL_OPERATION_SCRIPT_H
@@ -53,7 +55,17 @@ public:
 
 private:
     // The kinds of operation a step applies.
-    enum class Kind { kConstruct, kCopy, kAssign, kAppend, kConcatenate, kRead, kWrite, kDestroy };
+    enum class Kind {
+        kConstruct,
+        kCopy,
+        kAssign,
+        kAppend,
+        kConcatenate,
+        kRead,
+        kWrite,
+        kDestroy,
+        kFailAllocation,  // an allocating operation whose allocation fails
+    };
 
     struct Slot {
         std::optional<String> string;
@@ -69,6 +81,7 @@ private:
     std::string readSubscript(ChoiceSource& choices, int target);
     std::string writeSubscript(ChoiceSource& choices, int target);
     std::string destroy(int target);
+    std::string failAllocation(ChoiceSource& choices, int target, int source);
 
     // The destructor line of the String in `target`, if there is one: putting a
     // new String there destroys it first.
