@@ -5,7 +5,7 @@
 #ifndef TRACED_STRING_BENCH_TRACE_WORKLOAD_H
 #define TRACED_STRING_BENCH_TRACE_WORKLOAD_H
 
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <memory>
 #include <streambuf>

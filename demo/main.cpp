@@ -1,7 +1,7 @@
 // Appends one String to another and prints the result inside the trace of
 // every String operation that ran.
 
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <cstdlib>
 #include <iostream>

@@ -2,7 +2,7 @@
 // operands left as they were, and the exact trace of the calls each is made of.
 
 #include <gtest/gtest.h>
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <algorithm>
 #include <fstream>

@@ -2,7 +2,7 @@
 // String and the exact trace it writes.
 
 #include <gtest/gtest.h>
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 #define TRACED_STRING_TESTS_TRACE_CAPTURE_H
 
 #include <gtest/gtest.h>
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <iosfwd>
 #include <sstream>

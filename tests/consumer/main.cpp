@@ -1,6 +1,6 @@
 // Builds a String from two texts and prints it inside the trace.
 
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <iostream>
 

@@ -14,7 +14,7 @@
 #ifndef TRACED_STRING_TESTS_MODEL_OPERATION_SCRIPT_H
 #define TRACED_STRING_TESTS_MODEL_OPERATION_SCRIPT_H
 
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <array>
 #include <optional>

@@ -3,7 +3,7 @@
 #ifndef TRACED_STRING_TESTS_MODEL_STRING_BYTES_H
 #define TRACED_STRING_TESTS_MODEL_STRING_BYTES_H
 
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <string>
 

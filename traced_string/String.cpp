@@ -1,4 +1,4 @@
-#include <string/String.h>
+#include <traced_string/String.h>
 
 #include <algorithm>
 #include <cstddef>
