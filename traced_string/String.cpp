@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -22,35 +23,41 @@ constexpr std::string_view encoded(std::string_view utf8, std::string_view gbk) 
     return kTraceInGbk ? gbk : utf8;
 }
 
-// What each traced operation writes to std::cout before it does anything else.
-namespace trace_text {
-constexpr std::string_view kDefaultConstructor =
-    encoded("默认构造函数\n", "\xc4\xac\xc8\xcf\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n");
-constexpr std::string_view kLengthConstructor =
+// What each traced operation writes to std::cout before it does anything else,
+// in the order of String::Operation.
+constexpr std::string_view kTraceTexts[] = {
+    encoded("默认构造函数\n", "\xc4\xac\xc8\xcf\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n"),
     encoded("带一个无符号短整型参数的构造函数\n",
             "\xb4\xf8\xd2\xbb\xb8\xf6\xce\xde\xb7\xfb\xba\xc5\xb6\xcc\xd5\xfb\xd0\xcd\xb2\xce\xca"
-            "\xfd\xb5\xc4\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n");
-constexpr std::string_view kTextConstructor =
-    encoded("构造函数\n", "\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n");
-constexpr std::string_view kCopyConstructor =
+            "\xfd\xb5\xc4\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n"),
+    encoded("构造函数\n", "\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n"),
     encoded("复制构造函数执行...\n",
-            "\xb8\xb4\xd6\xc6\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\xd6\xb4\xd0\xd0...\n");
-constexpr std::string_view kDestructor =
-    encoded("析构函数执行...\n", "\xce\xf6\xb9\xb9\xba\xaf\xca\xfd\xd6\xb4\xd0\xd0...\n");
-constexpr std::string_view kSubscript = encoded("operator[]执行\n", "operator[]\xd6\xb4\xd0\xd0\n");
-constexpr std::string_view kConstSubscript =
-    encoded("operator[]const执行\n", "operator[]const\xd6\xb4\xd0\xd0\n");
-constexpr std::string_view kAssignment =
-    encoded("operator=执行...\n", "operator=\xd6\xb4\xd0\xd0...\n");
-constexpr std::string_view kAppend =
-    encoded("operator+=执行...\n", "operator+=\xd6\xb4\xd0\xd0...\n");
-constexpr std::string_view kConcatenation =
-    encoded("operator+执行...\n", "operator+\xd6\xb4\xd0\xd0...\n");
-}  // namespace trace_text
+            "\xb8\xb4\xd6\xc6\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\xd6\xb4\xd0\xd0...\n"),
+    encoded("析构函数执行...\n", "\xce\xf6\xb9\xb9\xba\xaf\xca\xfd\xd6\xb4\xd0\xd0...\n"),
+    encoded("operator[]执行\n", "operator[]\xd6\xb4\xd0\xd0\n"),
+    encoded("operator[]const执行\n", "operator[]const\xd6\xb4\xd0\xd0\n"),
+    encoded("operator=执行...\n", "operator=\xd6\xb4\xd0\xd0...\n"),
+    encoded("operator+=执行...\n", "operator+=\xd6\xb4\xd0\xd0...\n"),
+    encoded("operator+执行...\n", "operator+\xd6\xb4\xd0\xd0...\n"),
+};
+static_assert(std::size(kTraceTexts) == String::kOperationCount,
+              "one trace text for each String::Operation");
 
-// Writes one trace line, unformatted and without a flush.
-void trace(std::string_view text) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+// The stream trace lines go to. std::cout is constructed by the first
+// std::ios_base::Init; this one makes sure that has happened even when a String
+// is built during static initialisation, before any other translation unit's
+// <iostream> has set the standard streams up. Being constructed during the
+// first trace, it is destroyed after every String built before then, so that
+// their destructor lines are still flushed at exit.
+std::ostream& traceStream() {
+    static const std::ios_base::Init standardStreams;
+    return std::cout;
+}
+
+// Writes the trace line of `operation`, unformatted and without a flush.
+void trace(String::Operation operation) {
+    const std::string_view text = String::traceText(operation);
+    traceStream().write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // The count of a combined text: the sum, or kMaxLength where the sum is larger.
@@ -63,9 +70,9 @@ unsigned short saturatedSum(unsigned short a, unsigned short b) {
 // terminator. The caller owns the result.
 std::unique_ptr<char[]> copyThroughSubscript(const String& source) {
     const unsigned short length = source.getLength();
-    std::unique_ptr<char[]> buffer(new char[length + 1]);
-    for (int i = 0; i < length; ++i) {
-        buffer[i] = source[static_cast<unsigned short>(i)];
+    std::unique_ptr<char[]> buffer(new char[length + 1U]);
+    for (unsigned short i = 0; i < length; ++i) {
+        buffer[i] = source[i];
     }
     buffer[length] = 0;
     return buffer;
@@ -74,52 +81,56 @@ std::unique_ptr<char[]> copyThroughSubscript(const String& source) {
 }  // namespace
 
 String::String() {
-    trace(trace_text::kDefaultConstructor);
+    trace(Operation::kDefaultConstructor);
     length = 0;
     chars = new char[1]();
 }
 
 String::String(unsigned short n) {
-    trace(trace_text::kLengthConstructor);
-    chars = new char[n + 1]();
+    trace(Operation::kLengthConstructor);
+    chars = new char[n + 1U]();
     length = n;
 }
 
 String::String(const char* text) {
-    trace(trace_text::kTextConstructor);
+    trace(Operation::kTextConstructor);
     const std::size_t textLength = text == nullptr ? 0 : std::strlen(text);
     length = static_cast<unsigned short>(std::min<std::size_t>(textLength, kMaxLength));
-    chars = new char[length + 1];
+    chars = new char[length + 1U];
     std::copy_n(text, length, chars);
     chars[length] = 0;
 }
 
 String::String(const String& other) {
-    trace(trace_text::kCopyConstructor);
+    trace(Operation::kCopyConstructor);
     length = other.getLength();
     chars = copyThroughSubscript(other).release();
 }
 
 String::~String() {
-    trace(trace_text::kDestructor);
+    trace(Operation::kDestructor);
     delete[] chars;
     length = 0;
 }
 
 unsigned short String::getLength() const { return length; }
 
+std::string_view String::traceText(Operation operation) {
+    return kTraceTexts[static_cast<std::size_t>(operation)];
+}
+
 char& String::operator[](unsigned short index) {
-    trace(trace_text::kSubscript);
+    trace(Operation::kSubscript);
     return chars[positionOf(index)];
 }
 
 char String::operator[](unsigned short index) const {
-    trace(trace_text::kConstSubscript);
+    trace(Operation::kConstSubscript);
     return chars[positionOf(index)];
 }
 
 String& String::operator=(const String& other) {
-    trace(trace_text::kAssignment);
+    trace(Operation::kAssignment);
     if (this == &other) {
         return *this;
     }
@@ -133,14 +144,14 @@ String& String::operator=(const String& other) {
 }
 
 void String::operator+=(const String& other) {
-    trace(trace_text::kAppend);
+    trace(Operation::kAppend);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     *this = joined;
 }
 
 String String::operator+(const String& other) const {
-    trace(trace_text::kConcatenation);
+    trace(Operation::kConcatenation);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     // An explicit copy: the result is copy-constructed from the working String

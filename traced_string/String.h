@@ -32,11 +32,31 @@
 #define TRACED_STRING_STRING_H
 
 #include <iosfwd>
+#include <string_view>
 
 class String {
 public:
     // The largest number of characters a String holds.
     static constexpr unsigned short kMaxLength = 65535;
+
+    // The operations that write a trace line, one line each.
+    enum class Operation {
+        kDefaultConstructor,
+        kLengthConstructor,
+        kTextConstructor,
+        kCopyConstructor,
+        kDestructor,
+        kSubscript,
+        kConstSubscript,
+        kAssignment,
+        kAppend,
+        kConcatenation,
+    };
+    static constexpr int kOperationCount = 10;
+
+    // The line `operation` writes, with its '\n', in the encoding the library
+    // was built for (UTF-8, or GBK). Writes nothing.
+    static std::string_view traceText(Operation operation);
 
     // Makes the empty String. Writes "默认构造函数".
     String();
