@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -15,14 +16,24 @@ void appendAndPrint() {
     std::cout << "s1+s2=" << s1 << std::endl;
 }
 
+// Sends what std::cout still holds, the destructor lines of s2 and s1 among
+// it, in the same write that program exit would make, and tells whether all
+// output reached its destination.
+bool flushOutput() { return static_cast<bool>(std::cout.flush()); }
+
 }  // namespace
 
 int main() {
-    appendAndPrint();
-    // The destructor lines of s2 and s1 are still buffered; this flush sends
-    // them in the same write that program exit would, and tells whether all
-    // output reached its destination.
-    if (!std::cout.flush()) {
+    try {
+        appendAndPrint();
+    } catch (const std::bad_alloc&) {
+        // The trace up to the failed allocation, and the destructor lines of
+        // the unwinding, are still worth having.
+        flushOutput();
+        std::cerr << "string_demo: out of memory\n";
+        return EXIT_FAILURE;
+    }
+    if (!flushOutput()) {
         std::cerr << "string_demo: cannot write to standard output\n";
         return EXIT_FAILURE;
     }

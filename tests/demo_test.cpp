@@ -87,9 +87,17 @@ std::string readAll(int fd) {
     return data;
 }
 
-// Runs the demonstration with `arguments`, its standard output sent to
-// `destination` and its standard error to a file.
-DemoRun runDemo(Destination destination, const std::vector<std::string>& arguments = {}) {
+// How to start a demonstration: which build of it, its arguments, and the
+// variables added to the test's own environment.
+struct Invocation {
+    std::string program = TRACED_STRING_DEMO;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
+// Runs `invocation`, its standard output sent to `destination` and its
+// standard error to a file.
+DemoRun runDemo(Destination destination, const Invocation& invocation = {}) {
     TemporaryFile output;
     TemporaryFile errors;
     int pipeEnds[2] = {-1, -1};
@@ -116,17 +124,27 @@ DemoRun runDemo(Destination destination, const std::vector<std::string>& argumen
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.path().c_str(),
                                      O_WRONLY | O_TRUNC, 0);
 
-    std::string program = TRACED_STRING_DEMO;
-    std::vector<std::string> words = arguments;
+    std::string program = invocation.program;
+    std::vector<std::string> words = invocation.arguments;
     std::vector<char*> argv{program.data()};
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> variables = invocation.environment;
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        envp.push_back(*variable);
+    }
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
 
     DemoRun run;
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (destination == Destination::kPipe) {
         close(pipeEnds[1]);
@@ -180,7 +198,8 @@ TEST_P(DemoOutputTest, WritesTheRecordedLinesAndSucceeds) {
     ASSERT_EQ(std::count(recordedOutput().begin(), recordedOutput().end(), '\n'), 25)
         << "the recorded output is missing or damaged";
 
-    const DemoRun run = runDemo(GetParam().destination, GetParam().arguments);
+    const DemoRun run =
+        runDemo(GetParam().destination, {TRACED_STRING_DEMO, GetParam().arguments, {}});
     EXPECT_EQ(run.output, recordedOutput());
     EXPECT_EQ(run.exitStatus, EXIT_SUCCESS);
     EXPECT_EQ(run.errors, "");
@@ -207,5 +226,63 @@ TEST_P(DemoFailureTest, ReportsOutputThatCannotBeWritten) {
 INSTANTIATE_TEST_SUITE_P(Destinations, DemoFailureTest,
                          ::testing::Values(Destination::kFullDevice, Destination::kClosed),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// The recorded output's first `count` lines.
+std::string firstRecordedLines(int count) {
+    std::size_t end = 0;
+    for (int line = 0; line < count; ++line) {
+        end = recordedOutput().find('\n', end) + 1;
+    }
+    return recordedOutput().substr(0, end);
+}
+
+// The demonstration's array allocation `failing` (counting from 1) fails: the
+// trace written up to it, `kept` lines of the recording, and the destructor
+// lines of the `unwound` Strings that were complete.
+struct AllocationFailureCase {
+    const char* name;
+    int failing;
+    int kept;
+    int unwound;
+};
+
+void PrintTo(const AllocationFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoOutOfMemoryTest : public ::testing::TestWithParam<AllocationFailureCase> {};
+
+TEST_P(DemoOutOfMemoryTest, WritesTheTraceSoFarAndSaysSo) {
+    const AllocationFailureCase& c = GetParam();
+    const std::string destructorLine = firstRecordedLines(22).substr(firstRecordedLines(21).size());
+    std::string expected = firstRecordedLines(c.kept);
+    for (int i = 0; i < c.unwound; ++i) {
+        expected += destructorLine;
+    }
+
+    for (const Destination destination : {Destination::kFile, Destination::kPipe}) {
+        const DemoRun run = runDemo(
+            destination, {TRACED_STRING_DEMO_FAILING_ALLOCATION,
+                          {},
+                          {"TRACED_STRING_FAILING_ALLOCATION=" + std::to_string(c.failing)}});
+        EXPECT_EQ(run.output, expected) << nameOf(destination);
+        EXPECT_EQ(run.errors, "string_demo: out of memory\n") << nameOf(destination);
+        EXPECT_EQ(run.exitStatus, EXIT_FAILURE) << nameOf(destination);
+    }
+}
+
+// The four allocations: s1, s2, the working String of the append, and the
+// buffer the assignment of the working String to s1 makes.
+INSTANTIATE_TEST_SUITE_P(EveryAllocation, DemoOutOfMemoryTest,
+                         ::testing::Values(AllocationFailureCase{"FirstString", 1, 1, 0},
+                                           AllocationFailureCase{"SecondString", 2, 2, 1},
+                                           AllocationFailureCase{"WorkingString", 3, 4, 2},
+                                           AllocationFailureCase{"AssignedBuffer", 4, 15, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailingAllocationBuildTest, RunsAsShippedWhenNoAllocationFails) {
+    const DemoRun run =
+        runDemo(Destination::kFile, {TRACED_STRING_DEMO_FAILING_ALLOCATION, {}, {}});
+    EXPECT_EQ(run.output, recordedOutput());
+    EXPECT_EQ(run.exitStatus, EXIT_SUCCESS);
+}
 
 }  // namespace
