@@ -10,11 +10,7 @@
 
 namespace {
 
-#ifdef TRACED_STRING_TRACE_GBK
-constexpr bool kTraceInGbk = true;
-#else
-constexpr bool kTraceInGbk = false;
-#endif
+constexpr bool kTraceInGbk = TRACED_STRING_ENCODING_IS_GBK != 0;
 
 // A trace text in the encoding this library was built for: UTF-8, or GBK (code
 // page 936). The GBK bytes are spelled out, so that no compiler's charset

@@ -31,10 +31,13 @@
 #ifndef TRACED_STRING_STRING_H
 #define TRACED_STRING_STRING_H
 
+#include <traced_string/export.h>
+#include <traced_string/version.h>
+
 #include <iosfwd>
 #include <string_view>
 
-class String {
+class TRACED_STRING_EXPORT String {
 public:
     // The largest number of characters a String holds.
     static constexpr unsigned short kMaxLength = 65535;
@@ -111,7 +114,7 @@ public:
 
     // Inserts the characters of `s` up to its first 0 byte, as any
     // NUL-terminated text is inserted (width and fill apply). Writes no trace.
-    friend std::ostream& operator<<(std::ostream& os, const String& s);
+    friend TRACED_STRING_EXPORT std::ostream& operator<<(std::ostream& os, const String& s);
 
 private:
     // The buffer position a subscript at `index` designates.

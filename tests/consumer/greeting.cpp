@@ -1,0 +1,9 @@
+#include "greeting.h"
+
+#include <traced_string/String.h>
+
+unsigned short greetingLength() {
+    String greeting("hello");
+    greeting += ", world";
+    return greeting.getLength();
+}
