@@ -1,0 +1,41 @@
+// Assembles the explorer's page in one folder that opens from disk: copies the page's files and
+// writes explorer-bundle.js, which holds the example scripts (EXAMPLES, in the order given) and
+// the worker's whole script (WORKER_SOURCE: the compiled explorer's loader, its WebAssembly
+// embedded, followed by worker.js). Strings are written with JSON.stringify, so any text in an
+// example or in the loader arrives unchanged.
+//
+// Usage: node bundle.mjs OUTPUT_DIR PAGE_DIR LOADER_JS [EXAMPLE...]
+
+import {copyFileSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
+import {basename, extname, join} from 'node:path';
+
+const kPageFiles = ['index.html', 'page.css', 'page.js'];
+
+// The title of an example in the menu: its first comment line, else its file name.
+function exampleTitle(path, source) {
+    const firstComment = /^\s*\/\/\s*(.*\S)/.exec(source);
+    return firstComment ? firstComment[1] : basename(path, extname(path));
+}
+
+function main([outputDir, pageDir, loader, ...examples]) {
+    if (!loader) {
+        console.error('usage: node bundle.mjs OUTPUT_DIR PAGE_DIR LOADER_JS [EXAMPLE...]');
+        return 2;
+    }
+    mkdirSync(outputDir, {recursive: true});
+    for (const file of kPageFiles) {
+        copyFileSync(join(pageDir, file), join(outputDir, file));
+    }
+    const exampleList = examples.map((path) => {
+        const source = readFileSync(path, 'utf8');
+        return {name: basename(path), title: exampleTitle(path, source), source};
+    });
+    const workerSource = `${readFileSync(loader, 'utf8')}\n${readFileSync(join(pageDir, 'worker.js'), 'utf8')}`;
+    writeFileSync(join(outputDir, 'explorer-bundle.js'),
+                  '// Made by web/tools/bundle.mjs from the explorer\'s examples and its compiled worker.\n' +
+                      `const EXAMPLES = ${JSON.stringify(exampleList, null, 1)};\n` +
+                      `const WORKER_SOURCE = ${JSON.stringify(workerSource)};\n`);
+    return 0;
+}
+
+process.exitCode = main(process.argv.slice(2));
