@@ -1,38 +1,11 @@
 // The demonstration's whole output printed from one literal: what printing
-// those 25 lines costs with no String at all, to compare string_demo with.
+// those lines costs with no String at all, to compare string_demo with. The
+// literal is the recorded output in tests/data/, made into a header at build
+// time, so it follows the recording.
 
 #include <iostream>
 
-namespace {
-
-constexpr char kDemoOutput[] =
-    "构造函数\n"
-    "构造函数\n"
-    "operator+=执行...\n"
-    "带一个无符号短整型参数的构造函数\n"
-    "operator[]执行\n"
-    "operator[]执行\n"
-    "operator[]执行\n"
-    "operator[]const执行\n"
-    "operator[]执行\n"
-    "operator[]const执行\n"
-    "operator[]执行\n"
-    "operator[]const执行\n"
-    "operator[]执行\n"
-    "operator[]执行\n"
-    "operator=执行...\n"
-    "operator[]const执行\n"
-    "operator[]const执行\n"
-    "operator[]const执行\n"
-    "operator[]const执行\n"
-    "operator[]const执行\n"
-    "operator[]const执行\n"
-    "析构函数执行...\n"
-    "s1+s2=aaabbb\n"
-    "析构函数执行...\n"
-    "析构函数执行...\n";
-
-}  // namespace
+#include "demo_output_literal.h"
 
 int main() {
     std::cout << kDemoOutput;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "trace_workload.h"
@@ -41,7 +42,7 @@ void appendAgainstLines(benchmark::State& state, bench::Sink sink) {
     state.counters["vs_lines"] =
         std::chrono::duration<double>(appendTime) / std::chrono::duration<double>(linesTime);
     state.counters["lines"] = static_cast<double>(trace.lines.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * trace.bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(trace.bytes.size()));
     state.SetComplexityN(n);
 }
 

@@ -2,24 +2,19 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
+
+#include "stream_buffers.h"
 
 namespace bench {
 
 namespace {
 
-class NullBuffer : public std::streambuf {
-protected:
-    std::streamsize xsputn(const char* /*bytes*/, std::streamsize count) override { return count; }
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
-
 // The stream buffer for `sink`, or null to keep std::cout's own.
 std::unique_ptr<std::streambuf> makeBuffer(Sink sink) {
     switch (sink) {
         case Sink::kNullBuffer:
-            return std::make_unique<NullBuffer>();
+            return std::make_unique<DiscardingBuffer>();
         case Sink::kDevNull: {
             auto file = std::make_unique<std::filebuf>();
             if (file->open("/dev/null", std::ios::out) == nullptr) {
@@ -36,27 +31,22 @@ std::unique_ptr<std::streambuf> makeBuffer(Sink sink) {
 }  // namespace
 
 SinkScope::SinkScope(Sink sink)
-    : buffer_(makeBuffer(sink)),
-      original_(buffer_ ? std::cout.rdbuf(buffer_.get()) : std::cout.rdbuf()) {}
+    : buffer_(makeBuffer(sink)), redirect_(buffer_ ? *buffer_ : *std::cout.rdbuf()) {}
 
-SinkScope::~SinkScope() {
-    std::cout.flush();
-    std::cout.rdbuf(original_);
-}
+SinkScope::~SinkScope() { std::cout.flush(); }
 
 AppendOperands::AppendOperands(unsigned short n)
     : targetText(n - 1U, 'a'), operand(std::string(n, 'b').c_str()) {}
 
 RecordedTrace::RecordedTrace(const AppendOperands& operands) {
-    std::ostringstream captured;
-    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
     {
+        CaptureBuffer captured;
+        const CoutRedirect redirect(captured);
         String target(operands.targetText.c_str());
-        captured.str("");
+        captured.clear();
         target += operands.operand;
-        bytes = captured.str();
+        bytes = captured.take();
     }
-    std::cout.rdbuf(original);
 
     std::string_view rest = bytes;
     while (!rest.empty()) {

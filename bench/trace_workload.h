@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cout_redirect.h"
+
 namespace bench {
 
 // Where std::cout's output goes while a measurement runs.
@@ -22,7 +24,7 @@ enum class Sink {
     kStdout,      // std::cout as the program started with it: the process's standard output
 };
 
-// Sends std::cout to `sink` while it exists, then restores it and flushes.
+// Sends std::cout to `sink` while it exists; then flushes it and restores it.
 class SinkScope {
 public:
     explicit SinkScope(Sink sink);
@@ -31,8 +33,8 @@ public:
     SinkScope& operator=(const SinkScope&) = delete;
 
 private:
-    std::unique_ptr<std::streambuf> buffer_;
-    std::streambuf* const original_;
+    std::unique_ptr<std::streambuf> buffer_;  // null for kStdout
+    CoutRedirect redirect_;
 };
 
 // The two Strings of the append measured for operand length `n`: a target of

@@ -9,33 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "choice_sources.h"
 #include "operation_script.h"
 
 namespace {
-
-// The input bytes as a script's choices: one byte for a choice among at most
-// 256, two for a wider one. An exhausted input answers 0.
-class InputChoices : public ChoiceSource {
-public:
-    InputChoices(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    unsigned next(unsigned bound) override {
-        unsigned value = take();
-        if (bound > 256) {
-            value = value << 8 | take();
-        }
-        return value % bound;
-    }
-
-    bool exhausted() const override { return position_ >= size_; }
-
-private:
-    unsigned take() { return exhausted() ? 0 : data_[position_++]; }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-};
 
 [[noreturn]] void reportMismatch(const std::string& mismatch) {
     std::fprintf(stderr, "String differs from its model: %s\n", mismatch.c_str());

@@ -9,26 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "choice_sources.h"
 #include "operation_script.h"
 
 namespace {
-
-// A seeded generator's numbers as a script's choices: the same seed gives the
-// same script on every platform.
-class SeededChoices : public ChoiceSource {
-public:
-    explicit SeededChoices(std::uint32_t seed) : engine_(seed) {}
-
-    unsigned next(unsigned bound) override { return static_cast<unsigned>(engine_() % bound); }
-    bool exhausted() const override { return false; }
-
-private:
-    std::mt19937 engine_;
-};
 
 ::testing::AssertionResult scriptMatchesModel(std::uint32_t seed, long operations) {
     OperationScript script;
@@ -70,6 +57,8 @@ TEST_P(RandomOperationsTest, EveryStepMatchesTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperationsTest, ::testing::ValuesIn(seeds()),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& instance) {
+                             return "Seed" + std::to_string(instance.param);
+                         });
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "expected_trace.h"
+#include "expectations.h"
 #include "failing_allocator.h"
 #include "trace_capture.h"
 
@@ -79,13 +79,13 @@ TEST_F(AssignmentEdgeTest, FailedAllocationKeepsTheTargetsBuffer) {
     EXPECT_EQ(bytesOf(target), terminated("wxyz"));
 }
 
-// An operation on "abc" and "xy" whose array allocation number `successes` + 1
-// fails, and the trace it writes up to the failure and while it unwinds.
+// An operation on "abc" and "xy" whose array allocation number `failing` (from
+// 0) fails.
 struct AllocationFailureCase {
     const char* name;
-    int successes;
-    std::function<void(String& left, const String& right)> operation;
-    std::string trace;
+    expected::AllocatingOperation operation;
+    int failing;
+    std::function<void(String& left, const String& right)> apply;
 };
 
 void PrintTo(const AllocationFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -98,51 +98,48 @@ protected:
 
 TEST_P(AllocationFailureTest, LeavesEveryStringValidAndUnchanged) {
     const AllocationFailureCase& c = GetParam();
-    String left("abc");
-    const String right("xy");
+    const std::string leftText = "abc";
+    const std::string rightText = "xy";
+    String left(leftText.c_str());
+    const String right(rightText.c_str());
     takeTrace();
 
-    failArrayAllocationAfter(c.successes);
-    EXPECT_THROW(c.operation(left, right), std::bad_alloc);
-    EXPECT_EQ(takeTrace(), c.trace);
-    EXPECT_EQ(bytesOf(left), terminated("abc"));
-    EXPECT_EQ(bytesOf(right), terminated("xy"));
+    failArrayAllocationAfter(c.failing);
+    EXPECT_THROW(c.apply(left, right), std::bad_alloc);
+    EXPECT_EQ(takeTrace(), expected::failedAllocationTrace(
+                               c.operation, c.failing, leftText.size(),
+                               expected::charactersTaken(leftText.size(), rightText.size())));
+    EXPECT_EQ(bytesOf(left), terminated(leftText));
+    EXPECT_EQ(bytesOf(right), terminated(rightText));
 
     left += right;
-    EXPECT_EQ(bytesOf(left), terminated("abcxy"));
+    EXPECT_EQ(bytesOf(left), terminated(leftText + rightText));
 }
+
+using Allocating = expected::AllocatingOperation;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryAllocation, AllocationFailureTest,
     ::testing::Values(
-        AllocationFailureCase{"DefaultConstructor", 0, [](String&, const String&) { String s; },
-                              expected::kDefaultConstructor},
-        AllocationFailureCase{"LengthConstructor", 0, [](String&, const String&) { String s(5); },
-                              expected::kLengthConstructor},
-        AllocationFailureCase{"TextConstructor", 0,
-                              [](String&, const String&) { String s("text"); },
-                              expected::kTextConstructor},
-        AllocationFailureCase{"CopyConstructor", 0,
-                              [](String&, const String& right) { String s(right); },
-                              expected::kCopyConstructor},
-        AllocationFailureCase{"Assignment", 0,
-                              [](String& left, const String& right) { left = right; },
-                              expected::kAssignment},
-        AllocationFailureCase{"AppendWorkingString", 0,
-                              [](String& left, const String& right) { left += right; },
-                              expected::kAppend + expected::kLengthConstructor},
-        AllocationFailureCase{"AppendAssignment", 1,
-                              [](String& left, const String& right) { left += right; },
-                              expected::kAppend + expected::workingStringTrace(3, 2) +
-                                  expected::kAssignment + expected::kDestructor},
-        AllocationFailureCase{"ConcatenationWorkingString", 0,
-                              [](String& left, const String& right) { String s = left + right; },
-                              expected::kConcatenation + expected::kLengthConstructor},
-        AllocationFailureCase{"ConcatenationResult", 1,
-                              [](String& left, const String& right) { String s = left + right; },
-                              expected::kConcatenation + expected::workingStringTrace(3, 2) +
-                                  expected::kCopyConstructor + expected::kDestructor}),
-    [](const auto& info) { return std::string(info.param.name); });
+        AllocationFailureCase{"DefaultConstructor", Allocating::kDefaultConstruction, 0,
+                              [](String&, const String&) { String s; }},
+        AllocationFailureCase{"LengthConstructor", Allocating::kLengthConstruction, 0,
+                              [](String&, const String&) { String s(5); }},
+        AllocationFailureCase{"TextConstructor", Allocating::kTextConstruction, 0,
+                              [](String&, const String&) { String s("text"); }},
+        AllocationFailureCase{"CopyConstructor", Allocating::kCopyConstruction, 0,
+                              [](String&, const String& right) { String s(right); }},
+        AllocationFailureCase{"Assignment", Allocating::kAssigning, 0,
+                              [](String& left, const String& right) { left = right; }},
+        AllocationFailureCase{"AppendWorkingString", Allocating::kAppending, 0,
+                              [](String& left, const String& right) { left += right; }},
+        AllocationFailureCase{"AppendAssignment", Allocating::kAppending, 1,
+                              [](String& left, const String& right) { left += right; }},
+        AllocationFailureCase{"ConcatenationWorkingString", Allocating::kConcatenating, 0,
+                              [](String& left, const String& right) { String s = left + right; }},
+        AllocationFailureCase{"ConcatenationResult", Allocating::kConcatenating, 1,
+                              [](String& left, const String& right) { String s = left + right; }}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A target and an operand (or the target itself), and what joining them holds:
 // their characters, cut at the largest length.
@@ -153,8 +150,8 @@ struct JoinCase {
     bool self;
 
     std::string operand() const { return self ? left : right; }
-    std::string joined() const { return (left + operand()).substr(0, String::kMaxLength); }
-    int taken() const { return static_cast<int>(joined().size() - left.size()); }
+    std::string joined() const { return expected::joinedText(left, operand()); }
+    std::size_t taken() const { return expected::charactersTaken(left.size(), operand().size()); }
 };
 
 void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
@@ -187,7 +184,7 @@ TEST_P(AppendTest, AppendsThroughAWorkingString) {
     takeTrace();
 
     target += operand;
-    EXPECT_TRACE_EQ(takeTrace(), expected::appendTrace(static_cast<int>(c.left.size()), c.taken()));
+    EXPECT_TRACE_EQ(takeTrace(), expected::appendTrace(c.left.size(), c.taken()));
     EXPECT_EQ(bytesOf(target), terminated(c.joined()));
     EXPECT_EQ(bytesOf(other), terminated(c.right));
 }
@@ -204,8 +201,7 @@ TEST_P(ConcatenationTest, CopiesTheWorkingStringIntoTheResult) {
     takeTrace();
 
     const String result = left + right;
-    EXPECT_TRACE_EQ(takeTrace(),
-                    expected::concatenationTrace(static_cast<int>(c.left.size()), c.taken()));
+    EXPECT_TRACE_EQ(takeTrace(), expected::concatenationTrace(c.left.size(), c.taken()));
     EXPECT_EQ(bytesOf(result), terminated(c.joined()));
     EXPECT_EQ(bytesOf(left), terminated(c.left));
     EXPECT_EQ(bytesOf(other), terminated(c.right));
@@ -271,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      (*s)[2] = 'c';
                                  },
                                  "a"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 using StreamTraceTest = TraceTest;
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "expected_trace.h"
+#include "expectations.h"
 #include "trace_capture.h"
 
 namespace {
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructionCase{"LongTextKeepsItsFirstBytes",
                          [](auto& s) { s.emplace((kMaxText + std::string(4465, 'y')).c_str()); },
                          expected::kTextConstructor, terminated(kMaxText)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A String of length 4 holding "\0x\0\0": its characters include 0 bytes.
 void makeInteriorZero(std::optional<String>& s) {
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, CopyTest,
                          ::testing::Values(CopyCase{"Empty", [](auto& s) { s.emplace(""); }},
                                            CopyCase{"Text", [](auto& s) { s.emplace("abc"); }},
                                            CopyCase{"InteriorZero", makeInteriorZero}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct SubscriptCase {
     std::string text;

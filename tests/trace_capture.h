@@ -6,25 +6,25 @@
 #include <gtest/gtest.h>
 #include <traced_string/String.h>
 
-#include <iosfwd>
-#include <sstream>
 #include <string>
 
+#include "cout_redirect.h"
+#include "stream_buffers.h"
 #include "string_bytes.h"
 
 // Sends std::cout to a string for the lifetime of each test. Strings under
 // test live in the test body, so their destructor lines are captured too.
 class TraceTest : public ::testing::Test {
 protected:
-    TraceTest();
-    ~TraceTest() override;
-
     // Returns what was written to std::cout since the previous call and forgets it.
-    std::string takeTrace();
+    std::string takeTrace() { return captured_.take(); }
+
+    // How many times std::cout was flushed (its buffer synchronised) so far.
+    int flushes() const { return captured_.syncs(); }
 
 private:
-    std::ostringstream captured_;
-    std::streambuf* const original_;
+    CaptureBuffer captured_;
+    CoutRedirect redirect_{captured_};
 };
 
 // Compares two traces and, when they differ, reports the first line where they do.

@@ -1,12 +1,12 @@
 #include "operation_script.h"
 
 #include <algorithm>
-#include <iostream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <utility>
 
-#include "expected_trace.h"
+#include "expectations.h"
 #include "failing_allocator.h"
 #include "string_bytes.h"
 #include "trace_difference.h"
@@ -77,32 +77,23 @@ std::size_t designatedPosition(unsigned short index, std::size_t length) {
 // What stream output prints of a String holding `model`: up to the first 0 byte.
 std::string printable(const std::string& model) { return model.substr(0, model.find('\0')); }
 
-std::string nameOf(int slot) { return "s" + std::to_string(slot); }
+std::string nameOf(std::size_t slot) { return "s" + std::to_string(slot); }
 
 std::string lengthOf(const std::string& model) { return std::to_string(model.size()); }
 
 }  // namespace
 
-std::streamsize OperationScript::Capture::xsputn(const char* bytes, std::streamsize count) {
-    text_.append(bytes, static_cast<std::size_t>(count));
-    return count;
-}
-
-OperationScript::Capture::int_type OperationScript::Capture::overflow(int_type c) {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-        text_ += traits_type::to_char_type(c);
-    }
-    return traits_type::not_eof(c);
-}
-
-OperationScript::OperationScript() : original_(std::cout.rdbuf(&captured_)) {}
-
-OperationScript::~OperationScript() {
-    for (Slot& slot : slots_) {
-        slot.string.reset();
-    }
-    std::cout.rdbuf(original_);
-}
+const OperationScript::Kind OperationScript::kKinds[] = {
+    {3, 0, &OperationScript::construct},
+    {1, Kind::kSource, &OperationScript::copy},
+    {2, Kind::kTarget | Kind::kSource, &OperationScript::assign},
+    {3, Kind::kTarget | Kind::kSource, &OperationScript::append},
+    {3, Kind::kTarget | Kind::kSource | Kind::kOther, &OperationScript::concatenate},
+    {2, Kind::kTarget, &OperationScript::readSubscript},
+    {2, Kind::kTarget, &OperationScript::writeSubscript},
+    {1, Kind::kTarget, &OperationScript::destroy},
+    {1, Kind::kTarget | Kind::kSource, &OperationScript::failAllocation},
+};
 
 std::optional<std::string> OperationScript::checkTrace(const std::string& expected) {
     std::optional<std::string> mismatch;
@@ -115,45 +106,19 @@ std::optional<std::string> OperationScript::checkTrace(const std::string& expect
 }
 
 std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
-    const Kind kind = chooseKind(choices);
-    const int target = static_cast<int>(choices.next(kSlots));
-    const int source = static_cast<int>(choices.next(kSlots));
-    const int other = static_cast<int>(choices.next(kSlots));
+    const Kind& kind = chooseKind(choices);
+    Operands operands{};
+    operands.target = choices.next(kSlots);
+    operands.source = choices.next(kSlots);
+    operands.other = choices.next(kSlots);
     operationMismatch_.reset();
 
     std::string expected;
-    if (const std::optional<int> missing = firstEmpty(kind, target, source, other)) {
-        expected = construct(choices, *missing);  // make a String the operation needs
+    if (const std::optional<std::size_t> missing = firstEmpty(kind, operands)) {
+        // Make a String the operation needs.
+        expected = construct(choices, Operands{*missing, operands.source, operands.other});
     } else {
-        switch (kind) {
-            case Kind::kConstruct:
-                expected = construct(choices, target);
-                break;
-            case Kind::kCopy:
-                expected = copy(source == target ? (target + 1) % kSlots : target, source);
-                break;
-            case Kind::kAssign:
-                expected = assign(target, source);
-                break;
-            case Kind::kAppend:
-                expected = append(target, source);
-                break;
-            case Kind::kConcatenate:
-                expected = concatenate(choices, target, source, other);
-                break;
-            case Kind::kRead:
-                expected = readSubscript(choices, target);
-                break;
-            case Kind::kWrite:
-                expected = writeSubscript(choices, target);
-                break;
-            case Kind::kDestroy:
-                expected = destroy(target);
-                break;
-            case Kind::kFailAllocation:
-                expected = failAllocation(choices, target, source);
-                break;
-        }
+        expected = (this->*kind.apply)(choices, operands);
     }
 
     if (std::optional<std::string> mismatch = checkTrace(expected)) {
@@ -162,7 +127,7 @@ std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
     if (operationMismatch_) {
         return *operationMismatch_;
     }
-    for (int index = 0; index < kSlots; ++index) {
+    for (std::size_t index = 0; index < kSlots; ++index) {
         if (std::optional<std::string> mismatch = checkSlot(index)) {
             return "after " + lastOperation_ + ": " + *mismatch;
         }
@@ -173,49 +138,39 @@ std::optional<std::string> OperationScript::step(ChoiceSource& choices) {
     return std::nullopt;
 }
 
-OperationScript::Kind OperationScript::chooseKind(ChoiceSource& choices) {
-    // Each kind with its share of the steps.
-    static constexpr std::pair<Kind, unsigned> kShares[] = {
-        {Kind::kConstruct, 3}, {Kind::kCopy, 1},        {Kind::kAssign, 2},
-        {Kind::kAppend, 3},    {Kind::kConcatenate, 3}, {Kind::kRead, 2},
-        {Kind::kWrite, 2},     {Kind::kDestroy, 1},     {Kind::kFailAllocation, 1},
-    };
+const OperationScript::Kind& OperationScript::chooseKind(ChoiceSource& choices) {
     unsigned total = 0;
-    for (const auto& share : kShares) {
-        total += share.second;
+    for (const Kind& kind : kKinds) {
+        total += kind.share;
     }
     unsigned chosen = choices.next(total);
-    for (const auto& share : kShares) {
-        if (chosen < share.second) {
-            return share.first;
+    for (const Kind& kind : kKinds) {
+        if (chosen < kind.share) {
+            return kind;
         }
-        chosen -= share.second;
+        chosen -= kind.share;
     }
-    return Kind::kConstruct;
+    return kKinds[0];
 }
 
-std::optional<int> OperationScript::firstEmpty(Kind kind, int target, int source, int other) const {
-    const bool needsTarget = kind != Kind::kConstruct && kind != Kind::kCopy;
-    const bool needsSource = kind == Kind::kCopy || kind == Kind::kAssign ||
-                             kind == Kind::kAppend || kind == Kind::kConcatenate ||
-                             kind == Kind::kFailAllocation;
-    const bool needsOther = kind == Kind::kConcatenate;
-    if (needsTarget && !slots_[target].string) {
-        return target;
-    }
-    if (needsSource && !slots_[source].string) {
-        return source;
-    }
-    if (needsOther && !slots_[other].string) {
-        return other;
+std::optional<std::size_t> OperationScript::firstEmpty(const Kind& kind, Operands operands) const {
+    const std::pair<Kind::Need, std::size_t> needed[] = {
+        {Kind::kTarget, operands.target},
+        {Kind::kSource, operands.source},
+        {Kind::kOther, operands.other},
+    };
+    for (const auto& [need, slot] : needed) {
+        if ((kind.needs & need) != 0 && !slots_[slot].string) {
+            return slot;
+        }
     }
     return std::nullopt;
 }
 
 std::optional<std::string> OperationScript::finish() {
-    for (int index = 0; index < kSlots; ++index) {
+    for (std::size_t index = 0; index < kSlots; ++index) {
         if (slots_[index].string) {
-            const std::string expected = destroy(index);
+            const std::string expected = destroyIn(index);
             if (std::optional<std::string> mismatch = checkTrace(expected)) {
                 return mismatch;
             }
@@ -224,7 +179,7 @@ std::optional<std::string> OperationScript::finish() {
     return std::nullopt;
 }
 
-std::optional<std::string> OperationScript::checkSlot(int index) const {
+std::optional<std::string> OperationScript::checkSlot(std::size_t index) const {
     const Slot& slot = slots_[index];
     if (!slot.string) {
         return std::nullopt;
@@ -245,11 +200,12 @@ std::optional<std::string> OperationScript::checkSlot(int index) const {
     return std::nullopt;
 }
 
-std::string OperationScript::emptySlotTrace(int target) const {
+std::string OperationScript::emptySlotTrace(std::size_t target) const {
     return slots_[target].string ? expected::kDestructor : std::string();
 }
 
-std::string OperationScript::construct(ChoiceSource& choices, int target) {
+std::string OperationScript::construct(ChoiceSource& choices, Operands operands) {
+    const std::size_t target = operands.target;
     Slot& slot = slots_[target];
     std::string trace = emptySlotTrace(target);
     switch (choices.next(3)) {
@@ -281,16 +237,21 @@ std::string OperationScript::construct(ChoiceSource& choices, int target) {
     }
 }
 
-std::string OperationScript::copy(int target, int source) {
+std::string OperationScript::copy(ChoiceSource& /*choices*/, Operands operands) {
+    const std::size_t source = operands.source;
+    // A copy never replaces its own source: it goes to the next slot instead.
+    const std::size_t target = operands.target == source ? (source + 1) % kSlots : operands.target;
     lastOperation_ = nameOf(target) + " = String(" + nameOf(source) + ") (length " +
                      lengthOf(slots_[source].model) + ")";
     std::string trace = emptySlotTrace(target);
     slots_[target].string.emplace(*slots_[source].string);
     slots_[target].model = slots_[source].model;
-    return trace + expected::copyTrace(static_cast<int>(slots_[target].model.size()));
+    return trace + expected::copyTrace(slots_[target].model.size());
 }
 
-std::string OperationScript::assign(int target, int source) {
+std::string OperationScript::assign(ChoiceSource& /*choices*/, Operands operands) {
+    const std::size_t target = operands.target;
+    const std::size_t source = operands.source;
     lastOperation_ = nameOf(target) + " = " + nameOf(source) + " (lengths " +
                      lengthOf(slots_[target].model) + ", " + lengthOf(slots_[source].model) + ")";
     const String& from = *slots_[source].string;
@@ -302,43 +263,49 @@ std::string OperationScript::assign(int target, int source) {
         return expected::kAssignment;
     }
     slots_[target].model = slots_[source].model;
-    return expected::assignmentTrace(static_cast<int>(slots_[target].model.size()));
+    return expected::assignmentTrace(slots_[target].model.size());
 }
 
-std::string OperationScript::append(int target, int source) {
-    const std::string before = slots_[target].model;
-    const std::string joined = (before + slots_[source].model).substr(0, kMaxLength);
-    lastOperation_ = nameOf(target) + " += " + nameOf(source) + " (lengths " + lengthOf(before) +
-                     ", " + lengthOf(slots_[source].model) + ")";
-    *slots_[target].string += *slots_[source].string;
-    slots_[target].model = joined;
-    return expected::appendTrace(static_cast<int>(before.size()),
-                                 static_cast<int>(joined.size() - before.size()));
+std::string OperationScript::append(ChoiceSource& /*choices*/, Operands operands) {
+    Slot& target = slots_[operands.target];
+    const std::string& operand = slots_[operands.source].model;
+    const std::size_t length = target.model.size();
+    const std::size_t taken = expected::charactersTaken(length, operand.size());
+    lastOperation_ = nameOf(operands.target) + " += " + nameOf(operands.source) + " (lengths " +
+                     lengthOf(target.model) + ", " + lengthOf(operand) + ")";
+    const std::string joined = expected::joinedText(target.model, operand);
+    *target.string += *slots_[operands.source].string;
+    target.model = joined;
+    return expected::appendTrace(length, taken);
 }
 
-std::string OperationScript::concatenate(ChoiceSource& choices, int target, int left, int right) {
+std::string OperationScript::concatenate(ChoiceSource& choices, Operands operands) {
+    const std::size_t left = operands.source;
+    const std::size_t right = operands.other;
     const std::string& leftModel = slots_[left].model;
-    const std::string joined = (leftModel + slots_[right].model).substr(0, kMaxLength);
+    const std::string& rightModel = slots_[right].model;
+    const std::string joined = expected::joinedText(leftModel, rightModel);
     const std::string trace = expected::concatenationTrace(
-        static_cast<int>(leftModel.size()), static_cast<int>(joined.size() - leftModel.size()));
-    const std::string operands = nameOf(left) + " + " + nameOf(right) + " (lengths " +
-                                 lengthOf(leftModel) + ", " + lengthOf(slots_[right].model) + ")";
+        leftModel.size(), expected::charactersTaken(leftModel.size(), rightModel.size()));
+    const std::string sum = nameOf(left) + " + " + nameOf(right) + " (lengths " +
+                            lengthOf(leftModel) + ", " + lengthOf(rightModel) + ")";
     if (choices.next(2) == 0) {
-        lastOperation_ = "a temporary " + operands;
+        lastOperation_ = "a temporary " + sum;
         const String result = *slots_[left].string + *slots_[right].string;
         if (bytesOf(result) != terminated(joined)) {
             operationMismatch_ = lastOperation_ + " does not hold the joined characters";
         }
         return trace + expected::kDestructor;
     }
-    lastOperation_ = nameOf(target) + " = " + operands;
+    const std::size_t target = operands.target;
+    lastOperation_ = nameOf(target) + " = " + sum;
     *slots_[target].string = *slots_[left].string + *slots_[right].string;
     slots_[target].model = joined;
-    return trace + expected::assignmentTrace(static_cast<int>(joined.size())) +
-           expected::kDestructor;
+    return trace + expected::assignmentTrace(joined.size()) + expected::kDestructor;
 }
 
-std::string OperationScript::readSubscript(ChoiceSource& choices, int target) {
+std::string OperationScript::readSubscript(ChoiceSource& choices, Operands operands) {
+    const std::size_t target = operands.target;
     const std::string& model = slots_[target].model;
     const unsigned short index = chooseIndex(choices, model.size());
     lastOperation_ = "const " + nameOf(target) + "[" + std::to_string(index) + "] (length " +
@@ -354,7 +321,8 @@ std::string OperationScript::readSubscript(ChoiceSource& choices, int target) {
     return expected::kConstSubscript;
 }
 
-std::string OperationScript::writeSubscript(ChoiceSource& choices, int target) {
+std::string OperationScript::writeSubscript(ChoiceSource& choices, Operands operands) {
+    const std::size_t target = operands.target;
     std::string& model = slots_[target].model;
     const unsigned short index = chooseIndex(choices, model.size());
     // At or above the length only 0 is stored, which keeps every String terminated.
@@ -370,7 +338,11 @@ std::string OperationScript::writeSubscript(ChoiceSource& choices, int target) {
     return expected::kSubscript;
 }
 
-std::string OperationScript::destroy(int target) {
+std::string OperationScript::destroy(ChoiceSource& /*choices*/, Operands operands) {
+    return destroyIn(operands.target);
+}
+
+std::string OperationScript::destroyIn(std::size_t target) {
     lastOperation_ =
         "destroying " + nameOf(target) + " (length " + lengthOf(slots_[target].model) + ")";
     slots_[target].string.reset();
@@ -378,64 +350,63 @@ std::string OperationScript::destroy(int target) {
     return expected::kDestructor;
 }
 
-std::string OperationScript::failAllocation(ChoiceSource& choices, int target, int source) {
-    enum { kConstruction, kCopy, kAssignment, kAppend, kConcatenation };
-    const unsigned operation = choices.next(5);
-    // Appending and concatenation allocate twice: for the working String, then
-    // for the assignment or the result. The others allocate once.
-    const bool twoAllocations = operation == kAppend || operation == kConcatenation;
-    const int failing = twoAllocations ? static_cast<int>(choices.next(2)) : 0;
-    if (operation == kCopy && target == source) {
+std::string OperationScript::failAllocation(ChoiceSource& choices, Operands operands) {
+    using expected::AllocatingOperation;
+    // The operations whose allocations a step makes fail, in the order of the choice.
+    static constexpr AllocatingOperation kFailing[] = {
+        AllocatingOperation::kTextConstruction, AllocatingOperation::kCopyConstruction,
+        AllocatingOperation::kAssigning,        AllocatingOperation::kAppending,
+        AllocatingOperation::kConcatenating,
+    };
+    const AllocatingOperation operation =
+        kFailing[choices.next(static_cast<unsigned>(std::size(kFailing)))];
+    const auto allocations = static_cast<unsigned>(expected::allocationCount(operation));
+    const int failing = allocations > 1 ? static_cast<int>(choices.next(allocations)) : 0;
+    const std::size_t source = operands.source;
+    std::size_t target = operands.target;
+    if (operation == AllocatingOperation::kCopyConstruction && target == source) {
         target = (target + 1) % kSlots;
     }
     Slot& slot = slots_[target];
     const std::string& sourceModel = slots_[source].model;
-    const auto length = static_cast<int>(slot.model.size());
-    const auto taken =
-        static_cast<int>(std::min(sourceModel.size(), kMaxLength - slot.model.size()));
+    const bool constructs = operation == AllocatingOperation::kTextConstruction ||
+                            operation == AllocatingOperation::kCopyConstruction;
+    // A construction in a slot destroys its String first: emplace does.
+    const std::string trace = (constructs ? emptySlotTrace(target) : std::string()) +
+                              expected::failedAllocationTrace(
+                                  operation, failing, slot.model.size(),
+                                  expected::charactersTaken(slot.model.size(), sourceModel.size()));
     const std::string failure = " with its allocation " + std::to_string(failing + 1) +
                                 " failing (lengths " + lengthOf(slot.model) + ", " +
                                 lengthOf(sourceModel) + ")";
 
-    std::string trace;
-    bool allocates = true;
+    // Self-assignment copies nothing, so it has no allocation to fail.
+    const bool allocates = operation != AllocatingOperation::kAssigning || target != source;
     bool thrown = false;
     failArrayAllocationAfter(failing);
     try {
         switch (operation) {
-            case kConstruction:
-                // A failed construction leaves the slot empty: emplace destroyed its String first.
+            case AllocatingOperation::kTextConstruction:
+                // A failed construction leaves the slot empty.
                 lastOperation_ = nameOf(target) + " = String(\"text\")" + failure;
-                trace = emptySlotTrace(target) + expected::kTextConstructor;
                 slot.model.clear();
                 slot.string.emplace("text");
                 break;
-            case kCopy:
+            case AllocatingOperation::kCopyConstruction:
                 lastOperation_ = nameOf(target) + " = String(" + nameOf(source) + ")" + failure;
-                trace = emptySlotTrace(target) + expected::kCopyConstructor;
                 slot.model.clear();
                 slot.string.emplace(*slots_[source].string);
                 break;
-            case kAssignment:
+            case AllocatingOperation::kAssigning:
                 lastOperation_ = nameOf(target) + " = " + nameOf(source) + failure;
-                allocates = target != source;  // self-assignment copies nothing
-                trace = expected::kAssignment;
                 *slot.string = *slots_[source].string;
                 break;
-            case kAppend:
+            case AllocatingOperation::kAppending:
                 lastOperation_ = nameOf(target) + " += " + nameOf(source) + failure;
-                trace = failing == 0
-                            ? expected::kAppend + expected::kLengthConstructor
-                            : expected::kAppend + expected::workingStringTrace(length, taken) +
-                                  expected::kAssignment + expected::kDestructor;
                 *slot.string += *slots_[source].string;
                 break;
             default:
                 lastOperation_ = "a temporary " + nameOf(target) + " + " + nameOf(source) + failure;
-                trace = failing == 0 ? expected::kConcatenation + expected::kLengthConstructor
-                                     : expected::kConcatenation +
-                                           expected::workingStringTrace(length, taken) +
-                                           expected::kCopyConstructor + expected::kDestructor;
                 const String result = *slot.string + *slots_[source].string;
                 break;
         }

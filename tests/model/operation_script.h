@@ -2,13 +2,12 @@
 //
 // An OperationScript keeps a few live Strings beside a model of each, a plain
 // std::string of its characters. Each step takes its choices from a
-// ChoiceSource (a seeded generator in the randomized test, the input bytes in
-// the fuzzer), applies one operation to the Strings and to the models, and then
+// ChoiceSource, applies one operation to the Strings and to the models, and then
 // compares the captured trace with the trace the operation must write and every
 // live String with its model: its bytes, its length and what stream output
 // prints. Some steps make an allocation of the operation fail, and check that
 // std::bad_alloc leaves every String as the model says. The expected traces
-// come from the rules of each operation (expected_trace.h), never from the
+// come from the rules of each operation (expectations.h), never from the
 // implementation.
 
 #ifndef TRACED_STRING_TESTS_MODEL_OPERATION_SCRIPT_H
@@ -17,29 +16,21 @@
 #include <traced_string/String.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
-#include <streambuf>
 #include <string>
 
-// Where a script's choices come from.
-class ChoiceSource {
-public:
-    virtual ~ChoiceSource() = default;
-
-    // A number from 0 to `bound - 1`; `bound` is at least 1.
-    virtual unsigned next(unsigned bound) = 0;
-
-    // Whether the source has run out; a source that has still answers next().
-    virtual bool exhausted() const = 0;
-};
+#include "choice_sources.h"
+#include "cout_redirect.h"
+#include "stream_buffers.h"
 
 class OperationScript {
 public:
-    static constexpr int kSlots = 4;
+    static constexpr std::size_t kSlots = 4;
 
-    // Sends std::cout to the script's own capture until destruction.
-    OperationScript();
-    ~OperationScript();
+    // Sends std::cout to the script's own capture until destruction, which
+    // destroys the live Strings first.
+    OperationScript() = default;
     OperationScript(const OperationScript&) = delete;
     OperationScript& operator=(const OperationScript&) = delete;
 
@@ -54,70 +45,67 @@ public:
     const std::string& lastOperation() const { return lastOperation_; }
 
 private:
-    // The kinds of operation a step applies.
-    enum class Kind {
-        kConstruct,
-        kCopy,
-        kAssign,
-        kAppend,
-        kConcatenate,
-        kRead,
-        kWrite,
-        kDestroy,
-        kFailAllocation,  // an allocating operation whose allocation fails
+    // The slots a step names: the one it works on, its operand, and the second
+    // operand of a concatenation.
+    struct Operands {
+        std::size_t target;
+        std::size_t source;
+        std::size_t other;
     };
+
+    // A kind of step: its share of the steps, which of its operands must hold a
+    // String (a set of Need), and the operation, which returns the trace it
+    // must write. The kinds are listed in kKinds.
+    struct Kind {
+        enum Need : unsigned { kTarget = 1, kSource = 2, kOther = 4 };
+
+        unsigned share;
+        unsigned needs;
+        std::string (OperationScript::*apply)(ChoiceSource& choices, Operands operands);
+    };
+    static const Kind kKinds[];
 
     struct Slot {
         std::optional<String> string;
         std::string model;  // the characters, without the terminator
     };
 
-    // The operations; each returns the trace it must write.
-    std::string construct(ChoiceSource& choices, int target);
-    std::string copy(int target, int source);
-    std::string assign(int target, int source);
-    std::string append(int target, int source);
-    std::string concatenate(ChoiceSource& choices, int target, int left, int right);
-    std::string readSubscript(ChoiceSource& choices, int target);
-    std::string writeSubscript(ChoiceSource& choices, int target);
-    std::string destroy(int target);
-    std::string failAllocation(ChoiceSource& choices, int target, int source);
+    // The operations a step applies.
+    std::string construct(ChoiceSource& choices, Operands operands);
+    std::string copy(ChoiceSource& choices, Operands operands);
+    std::string assign(ChoiceSource& choices, Operands operands);
+    std::string append(ChoiceSource& choices, Operands operands);
+    std::string concatenate(ChoiceSource& choices, Operands operands);
+    std::string readSubscript(ChoiceSource& choices, Operands operands);
+    std::string writeSubscript(ChoiceSource& choices, Operands operands);
+    std::string destroy(ChoiceSource& choices, Operands operands);
+    // An allocating operation whose allocation fails.
+    std::string failAllocation(ChoiceSource& choices, Operands operands);
+
+    // Destroys the String in `target`, returning its destructor line.
+    std::string destroyIn(std::size_t target);
 
     // The destructor line of the String in `target`, if there is one: putting a
     // new String there destroys it first.
-    std::string emptySlotTrace(int target) const;
+    std::string emptySlotTrace(std::size_t target) const;
 
-    static Kind chooseKind(ChoiceSource& choices);
+    static const Kind& chooseKind(ChoiceSource& choices);
 
     // The first of the slots `kind` needs a String in that has none.
-    std::optional<int> firstEmpty(Kind kind, int target, int source, int other) const;
+    std::optional<std::size_t> firstEmpty(const Kind& kind, Operands operands) const;
 
     // Compares one live String with its model.
-    std::optional<std::string> checkSlot(int index) const;
-
-    // Collects what is written to it in a string that keeps its capacity, as
-    // the traces of long Strings run to megabytes.
-    class Capture : public std::streambuf {
-    public:
-        const std::string& text() const { return text_; }
-        void clear() { text_.clear(); }
-
-    protected:
-        std::streamsize xsputn(const char* bytes, std::streamsize count) override;
-        int_type overflow(int_type c) override;
-
-    private:
-        std::string text_;
-    };
+    std::optional<std::string> checkSlot(std::size_t index) const;
 
     // Whether what was written since the previous call is `expected`; forgets it.
     std::optional<std::string> checkTrace(const std::string& expected);
 
+    // Declared first, so that the live Strings are destroyed while the capture lasts.
+    CaptureBuffer captured_;
+    CoutRedirect redirect_{captured_};
     std::array<Slot, kSlots> slots_;
     std::string lastOperation_;
     std::optional<std::string> operationMismatch_;  // found while the operation ran
-    Capture captured_;
-    std::streambuf* const original_;
 };
 
 #endif  // TRACED_STRING_TESTS_MODEL_OPERATION_SCRIPT_H

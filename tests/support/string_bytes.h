@@ -1,7 +1,7 @@
 // Reading a String's whole buffer without leaving trace lines behind.
 
-#ifndef TRACED_STRING_TESTS_MODEL_STRING_BYTES_H
-#define TRACED_STRING_TESTS_MODEL_STRING_BYTES_H
+#ifndef TRACED_STRING_TESTS_SUPPORT_STRING_BYTES_H
+#define TRACED_STRING_TESTS_SUPPORT_STRING_BYTES_H
 
 #include <traced_string/String.h>
 
@@ -14,4 +14,4 @@ std::string bytesOf(const String& s);
 // `text` followed by the terminator, as bytesOf reports a String holding `text`.
 std::string terminated(const std::string& text);
 
-#endif  // TRACED_STRING_TESTS_MODEL_STRING_BYTES_H
+#endif  // TRACED_STRING_TESTS_SUPPORT_STRING_BYTES_H

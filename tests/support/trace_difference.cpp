@@ -22,10 +22,10 @@ std::string describeTraceDifference(const std::string& actual, const std::string
     }
     const auto mismatch =
         std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const auto lineStart = static_cast<std::size_t>(
-        std::find(std::make_reverse_iterator(mismatch.first), actual.rend(), '\n').base() -
-        actual.begin());
-    const auto lineNumber = std::count(actual.begin(), actual.begin() + lineStart, '\n') + 1;
+    const auto lineBegin =
+        std::find(std::make_reverse_iterator(mismatch.first), actual.rend(), '\n').base();
+    const auto lineStart = static_cast<std::size_t>(lineBegin - actual.begin());
+    const auto lineNumber = std::count(actual.begin(), lineBegin, '\n') + 1;
     return "first difference at line " + std::to_string(lineNumber) +
            ":\n  actual:   " + lineAt(actual, lineStart) +
            "\n  expected: " + lineAt(expected, lineStart) + "\n  (" +

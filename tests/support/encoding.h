@@ -1,7 +1,7 @@
 // Test support: the trace texts in the encoding the library was built for.
 
-#ifndef TRACED_STRING_TESTS_MODEL_ENCODING_H
-#define TRACED_STRING_TESTS_MODEL_ENCODING_H
+#ifndef TRACED_STRING_TESTS_SUPPORT_ENCODING_H
+#define TRACED_STRING_TESTS_SUPPORT_ENCODING_H
 
 #include <string>
 
@@ -15,4 +15,4 @@ std::string converted(const std::string& text, const char* from, const char* to)
 // `utf8` in the library's trace encoding.
 std::string inTraceEncoding(const std::string& utf8);
 
-#endif  // TRACED_STRING_TESTS_MODEL_ENCODING_H
+#endif  // TRACED_STRING_TESTS_SUPPORT_ENCODING_H
