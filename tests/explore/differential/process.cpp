@@ -1,0 +1,109 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+extern char** environ;
+
+namespace differential {
+
+namespace {
+
+// Starts `command` with its input from /dev/null and its output in its files;
+// returns its process id, or -1 (with the reason in its error file) if it
+// cannot be started.
+pid_t start(const Command& command) {
+    const std::string outputPath = command.outputPrefix + ".out";
+    const std::string errorPath = command.outputPrefix + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> argv;
+    for (const std::string& argument : command.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failure = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0) {
+        writeFile(errorPath, "cannot run " + command.arguments[0] + ": error " +
+                                 std::to_string(failure) + "\n");
+        return -1;
+    }
+    return pid;
+}
+
+int exitStatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
+Finished collect(const Command& command, int exitStatus) {
+    return {exitStatus, readFile(command.outputPrefix + ".out"),
+            readFile(command.outputPrefix + ".err")};
+}
+
+// Waits for one of the processes in `running`, and returns its pid and exit status.
+std::pair<pid_t, int> waitForOne(const std::map<pid_t, std::size_t>& running) {
+    for (;;) {
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, 0);
+        if (pid == -1 && errno == EINTR) {
+            continue;
+        }
+        if (pid == -1 || running.count(pid) != 0) {
+            return {pid, exitStatusOf(status)};
+        }
+    }
+}
+
+}  // namespace
+
+Finished run(const Command& command) { return runAll({command}, 1).front(); }
+
+std::vector<Finished> runAll(const std::vector<Command>& commands, unsigned parallel) {
+    std::vector<Finished> results(commands.size());
+    std::map<pid_t, std::size_t> running;
+    std::size_t next = 0;
+    while (next < commands.size() || !running.empty()) {
+        if (next < commands.size() && running.size() < parallel) {
+            const pid_t pid = start(commands[next]);
+            if (pid == -1) {
+                results[next] = collect(commands[next], -1);
+            } else {
+                running.emplace(pid, next);
+            }
+            ++next;
+            continue;
+        }
+        const auto [pid, exitStatus] = waitForOne(running);
+        if (pid == -1) {
+            break;
+        }
+        const std::size_t index = running.at(pid);
+        running.erase(pid);
+        results[index] = collect(commands[index], exitStatus);
+    }
+    return results;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace differential

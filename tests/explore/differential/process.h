@@ -1,0 +1,41 @@
+// Running other programs from a test, with their standard output and error
+// kept in files: traces run to megabytes, and a failed run is easier to look
+// into when its output is still on disk.
+
+#ifndef TRACED_STRING_TESTS_EXPLORE_DIFFERENTIAL_PROCESS_H
+#define TRACED_STRING_TESTS_EXPLORE_DIFFERENTIAL_PROCESS_H
+
+#include <string>
+#include <vector>
+
+namespace differential {
+
+// A program to run: its arguments (the program's path first), and the path
+// prefix of the files its output goes to (PREFIX.out and PREFIX.err).
+struct Command {
+    std::vector<std::string> arguments;
+    std::string outputPrefix;
+};
+
+struct Finished {
+    int exitStatus = -1;  // -1 unless the program exited normally
+    std::string output;
+    std::string errors;
+};
+
+// Runs `command` to its end.
+Finished run(const Command& command);
+
+// Runs every command, at most `parallel` at once, and returns their results in
+// the commands' order.
+std::vector<Finished> runAll(const std::vector<Command>& commands, unsigned parallel);
+
+// The whole contents of the file at `path` ("" if it cannot be read).
+std::string readFile(const std::string& path);
+
+// Writes `contents` to the file at `path`, replacing it; false if it cannot.
+bool writeFile(const std::string& path, const std::string& contents);
+
+}  // namespace differential
+
+#endif  // TRACED_STRING_TESTS_EXPLORE_DIFFERENTIAL_PROCESS_H
