@@ -366,10 +366,18 @@ private:
 
     // ---- names in scope
 
+    // The Strings a name in the current scope can designate: the innermost of
+    // each name, but not the one being declared, whose name hides the others
+    // in its own initialiser.
     std::vector<Variable*> variables(bool writableOnly) {
         std::vector<Variable*> found;
-        for (auto& scope : scopes_) {
-            for (Variable& variable : scope) {
+        std::vector<std::string_view> seen{declaring_};
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            for (Variable& variable : *scope) {
+                if (std::find(seen.begin(), seen.end(), variable.name) != seen.end()) {
+                    continue;
+                }
+                seen.push_back(variable.name);
                 if (!writableOnly || !variable.isConst) {
                     found.push_back(&variable);
                 }
@@ -384,24 +392,36 @@ private:
     }
 
     bool inScope(std::string_view name) {
-        const std::vector<Variable*> all = variables(false);
-        return std::any_of(all.begin(), all.end(),
-                           [name](const Variable* variable) { return variable->name == name; });
+        return std::any_of(scopes_.begin(), scopes_.end(),
+                           [name](const auto& scope) { return declaredIn(scope, name); });
     }
 
-    // A name not in scope, or nothing if every name is taken.
+    static bool declaredIn(const std::vector<Variable>& scope, std::string_view name) {
+        return std::any_of(scope.begin(), scope.end(),
+                           [name](const Variable& variable) { return variable.name == name; });
+    }
+
+    // A name to declare in the current scope: in a block, now and then one
+    // that hides an outer String; otherwise one not in scope. Nothing if every
+    // name is taken.
     std::optional<std::string> freshName() {
+        const bool hide = scopes_.size() > 1 && choices_.chance(30);
         const unsigned start = choices_.below(kNames.size());
-        for (std::size_t i = 0; i < kNames.size(); ++i) {
-            const std::string_view name = kNames[(start + i) % kNames.size()];
-            if (!inScope(name)) {
-                return std::string(name);
+        for (const bool hiding : {hide, false}) {
+            for (std::size_t i = 0; i < kNames.size(); ++i) {
+                const std::string_view name = kNames[(start + i) % kNames.size()];
+                if (!declaredIn(scopes_.back(), name) && inScope(name) == hiding) {
+                    return std::string(name);
+                }
             }
         }
         return std::nullopt;
     }
 
     void declare(std::string name, bool isConst, unsigned length) {
+        if (inScope(name)) {
+            traits_.add(Feature::kHiddenName);
+        }
         scopes_.back().push_back({std::move(name), isConst, length});
         budget_ -= std::min(budget_, 1U);  // its destruction
     }
@@ -425,22 +445,77 @@ private:
         return expression;
     }
 
+    // `name(argument)` or `name{argument}`.
+    std::string initialised(const std::string& name, const std::string& argument, bool braced) {
+        if (braced) {
+            traits_.add(Feature::kBraces);
+        }
+        return braced ? name + "{" + argument + "}" : name + "(" + argument + ")";
+    }
+
+    // A temporary String made by a cast: `String("text")`, `String(b)`,
+    // `String(5)` or `String()`, in parentheses or braces.
+    Expression makeCast() {
+        Expression cast;
+        std::string argument;
+        cast.lines = 2;
+        switch (choices_.below(4)) {
+            case 0: {
+                const Text text = makeText();
+                argument = text.source;
+                cast.length = text.stringLength();
+                cast.traits = text.traits;
+                break;
+            }
+            case 1: {
+                const Variable& copied = *anyVariable();
+                argument = copied.name;
+                cast.length = copied.length;
+                cast.lines += copied.length;
+                break;
+            }
+            case 2:
+                cast.length = choices_.between(1, 20);
+                argument = std::to_string(cast.length);
+                break;
+            default:
+                break;
+        }
+        cast.source = initialised("String", argument, choices_.chance(40));
+        cast.makesCalls = true;
+        cast.traits.add(Feature::kCast);
+        return cast;
+    }
+
     // A sum of Strings and texts, `depth` levels of nested sums at most. Needs a
     // variable in scope.
     Expression makeSum(unsigned depth) {
-        Expression left =
-            depth > 0 && choices_.chance(35) ? makeSum(depth - 1) : named(*anyVariable());
+        Expression left;
+        switch (choices_.weighted(std::array<unsigned, 3>{55, depth > 0 ? 35U : 0U, 10})) {
+            case 0:
+                left = named(*anyVariable());
+                break;
+            case 1:
+                left = makeSum(depth - 1);
+                break;
+            default:
+                left = makeCast();
+                break;
+        }
         Expression right;
-        switch (choices_.weighted(std::array<unsigned, 3>{45, 40, depth > 0 ? 15U : 0U})) {
+        switch (choices_.weighted(std::array<unsigned, 4>{40, 37, depth > 0 ? 15U : 0U, 8})) {
             case 0:
                 right = named(*anyVariable());
                 break;
             case 1:
                 right = converted(makeText());
                 break;
-            default:
+            case 2:
                 right = makeSum(depth - 1);
                 right.source = "(" + right.source + ")";
+                break;
+            default:
+                right = makeCast();
                 break;
         }
         if (left.isSum && right.isSum && choices_.chance(50)) {
@@ -464,18 +539,19 @@ private:
         return sum;
     }
 
-    // A String operand of =, += or a declaration: a name, a text or a sum.
-    Expression makeOperand(const Variable* self) {
-        switch (
-            choices_.weighted(std::array<unsigned, 4>{35, 30, 20, self != nullptr ? 15U : 0U})) {
+    // A String operand of = or +=: a name, a text, a sum, a cast, or the target itself.
+    Expression makeOperand(const Variable& self) {
+        switch (choices_.weighted(std::array<unsigned, 5>{33, 28, 20, 7, 12})) {
             case 0:
                 return named(*anyVariable());
             case 1:
                 return converted(makeText());
             case 2:
                 return makeSum(2);
+            case 3:
+                return makeCast();
             default:
-                return named(*self);
+                return named(self);
         }
     }
 
@@ -496,7 +572,7 @@ private:
             return;
         }
         // The kinds of statement, each with its share of the statements.
-        static constexpr std::array<std::pair<unsigned, bool (ScriptWriter::*)()>, 10> kKinds{{
+        static constexpr std::array<std::pair<unsigned, bool (ScriptWriter::*)()>, 11> kKinds{{
             {22, &ScriptWriter::writeDeclaration},
             {10, &ScriptWriter::writeAssignment},
             {10, &ScriptWriter::writeAppend},
@@ -507,6 +583,7 @@ private:
             {3, &ScriptWriter::writeGetLength},
             {14, &ScriptWriter::writeOutput},
             {6, &ScriptWriter::writeBlock},
+            {1, &ScriptWriter::writeEmptyStatement},
         }};
         std::array<unsigned, kKinds.size()> weights{};
         std::transform(kKinds.begin(), kKinds.end(), weights.begin(),
@@ -530,8 +607,10 @@ private:
             if (!name) {
                 break;
             }
+            declaring_ = *name;
             const std::optional<std::pair<std::string, unsigned>> declarator =
                 makeDeclarator(*name, written == 0);
+            declaring_.clear();
             if (!declarator) {
                 break;
             }
@@ -555,16 +634,23 @@ private:
     std::optional<std::pair<std::string, unsigned>> makeDeclarator(const std::string& name,
                                                                    bool mustSucceed) {
         const unsigned copies = variables(false).empty() ? 0U : 10U;
-        const std::size_t form =
-            choices_.weighted(std::array<unsigned, 7>{8, 15, 15, 8, copies, copies, copies});
+        const bool braced = choices_.chance(20);
+        const std::size_t form = choices_.weighted(
+            std::array<unsigned, 8>{8, 15, 15, 8, copies, copies, copies, copies / 2});
         if (form >= 4) {
-            const Expression source = form == 6 ? makeSum(2) : named(*anyVariable());
-            const unsigned lines = form == 6 ? source.lines - 1 : 1 + source.length;
+            const Expression source = form == 6   ? makeSum(2)
+                                      : form == 7 ? makeCast()
+                                                  : named(*anyVariable());
+            // A sum or a cast makes the declared String itself: no copy, no temporary.
+            const unsigned lines = form >= 6 ? source.lines - 1 : 1 + source.length;
             if (afford(lines)) {
                 traits_.add(source.traits);
-                traits_.add(form == 6 ? Feature::kDeclarationFromSum : Feature::kCopyDeclaration);
+                if (form != 7) {
+                    traits_.add(form == 6 ? Feature::kDeclarationFromSum
+                                          : Feature::kCopyDeclaration);
+                }
                 const std::string declarator = form == 4
-                                                   ? name + "(" + source.source + ")"
+                                                   ? initialised(name, source.source, braced)
                                                    : name + gap() + "=" + gap() + source.source;
                 return std::pair(declarator, source.length);
             }
@@ -575,17 +661,17 @@ private:
         afford(1);
         switch (form) {
             case 0:
-                return std::pair(name, 0U);
+                return std::pair(braced ? initialised(name, "", true) : name, 0U);
             case 3: {
                 const unsigned length = choices_.between(1, 30);
                 traits_.add(Feature::kLengthConstructor);
-                return std::pair(name + "(" + std::to_string(length) + ")", length);
+                return std::pair(initialised(name, std::to_string(length), braced), length);
             }
             default: {
                 const Text text = makeText();
                 traits_.add(text.traits);
                 const std::string declarator =
-                    form == 1 ? name + "(" + text.source + ")" : name + " = " + text.source;
+                    form == 1 ? initialised(name, text.source, braced) : name + " = " + text.source;
                 return std::pair(declarator, text.stringLength());
             }
         }
@@ -596,7 +682,7 @@ private:
         if (target == nullptr) {
             return false;
         }
-        const Expression source = makeOperand(target);
+        const Expression source = makeOperand(*target);
         const bool self = source.source == target->name;
         if (!afford(source.lines + 1 + (self ? 0 : source.length))) {
             return false;
@@ -613,7 +699,7 @@ private:
         if (target == nullptr) {
             return false;
         }
-        const Expression source = makeOperand(target);
+        const Expression source = makeOperand(*target);
         if (!afford(source.lines + combiningLines(target->length, source.length))) {
             return false;
         }
@@ -624,9 +710,11 @@ private:
         return true;
     }
 
+    // A sum on its own; not one starting with a cast, which C++ would read as
+    // the start of a declaration where it can.
     bool writeSumStatement() {
         const Expression sum = makeSum(2);
-        if (!afford(sum.lines)) {
+        if (sum.source.rfind("String", 0) == 0 || !afford(sum.lines)) {
             return false;
         }
         traits_.add(sum.traits);
@@ -711,7 +799,7 @@ private:
     }
 
     std::string makeOutputItem(Traits& traits, unsigned& lines) {
-        switch (choices_.weighted(std::array<unsigned, 8>{25, 15, 20, 10, 8, 8, 8, 6})) {
+        switch (choices_.weighted(std::array<unsigned, 9>{25, 15, 20, 10, 8, 8, 8, 6, 4})) {
             case 0:
                 return anyVariable()->name;
             case 1: {
@@ -735,9 +823,21 @@ private:
             case 6:
                 lines += 1;
                 return subscript(*anyVariable(), traits);
-            default:
+            case 7:
                 return choices_.chance(50) ? "std::endl" : "'\\n'";
+            default: {
+                const Expression cast = makeCast();
+                traits.add(cast.traits);
+                lines += cast.lines;
+                return cast.source;
+            }
         }
+    }
+
+    bool writeEmptyStatement() {
+        traits_.add(Feature::kEmptyStatement);
+        line(";");
+        return true;
     }
 
     // A block, unless blocks are nested as deep as they may be.
@@ -796,6 +896,7 @@ private:
     std::string text_;
     std::vector<std::vector<Variable>> scopes_;
     unsigned budget_ = kTraceBudget;
+    std::string declaring_;  // the name whose declarator is being written
     Traits traits_;
 };
 
@@ -825,6 +926,10 @@ std::string_view nameOf(Feature feature) {
         "getLength",
         "output chain",
         "block declaring a String",
+        "name hiding an outer one",
+        "cast to String",
+        "braced initialiser",
+        "empty statement",
         "line comment",
         "block comment",
         "escape",

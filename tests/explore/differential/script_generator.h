@@ -4,13 +4,13 @@
 // A script is the body of a C++ function using String: declarations (several
 // declarators per line, const Strings), assignments and appends of Strings and
 // text literals, chains of +, subscripts read and written, getLength, output
-// chains through std::cout, nested blocks, comments, and text literals with
-// every escape, adjacent parts and UTF-8. Every script compiles: the generator
-// knows the names in scope and whether each String is const, and it models
-// each String's length, so that it never writes a non-zero character at a
-// String's terminator (which C++ leaves undefined once the String is printed).
-// It keeps a script's trace short but, now and then, takes a String to the
-// 65535-character limit.
+// chains through std::cout, casts to String (`String("x")`, `String{b}`),
+// nested blocks declaring Strings that may hide outer ones, empty statements,
+// comments, and text literals with every escape, adjacent parts and UTF-8. Every script compiles:
+// the generator knows the names in scope and whether each String is const, and it models each
+// String's length, so that it never writes a non-zero character at a String's terminator (which C++
+// leaves undefined once the String is printed). It keeps a script's trace short but, now and then,
+// takes a String to the 65535-character limit.
 //
 // The same seed gives the same script on every platform and standard library:
 // the choices come from std::mt19937, whose numbers the standard fixes, reduced
@@ -51,6 +51,10 @@ enum class Feature {
     kGetLength,
     kOutputChain,
     kBlockDeclaration,
+    kHiddenName,
+    kCast,
+    kBraces,
+    kEmptyStatement,
     kLineComment,
     kBlockComment,
     kEscape,
