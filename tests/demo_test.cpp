@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SuccessCase{"Pipe", Destination::kPipe, {}},
                       SuccessCase{"FileWithArguments", Destination::kFile, {"-h", "x y", ""}},
                       SuccessCase{"PipeWithArguments", Destination::kPipe, {"--version"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 class DemoFailureTest : public ::testing::TestWithParam<Destination> {};
 
@@ -225,7 +225,7 @@ TEST_P(DemoFailureTest, ReportsOutputThatCannotBeWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Destinations, DemoFailureTest,
                          ::testing::Values(Destination::kFullDevice, Destination::kClosed),
-                         [](const auto& info) { return std::string(nameOf(info.param)); });
+                         [](const auto& instance) { return std::string(nameOf(instance.param)); });
 
 // The recorded output's first `count` lines.
 std::string firstRecordedLines(int count) {
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(EveryAllocation, DemoOutOfMemoryTest,
                                            AllocationFailureCase{"SecondString", 2, 2, 1},
                                            AllocationFailureCase{"WorkingString", 3, 4, 2},
                                            AllocationFailureCase{"AssignedBuffer", 4, 15, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(FailingAllocationBuildTest, RunsAsShippedWhenNoAllocationFails) {
     const DemoRun run =
