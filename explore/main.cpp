@@ -1,0 +1,191 @@
+// string_explore: runs a short piece of String code on the real library and
+// shows, statement by statement, what it wrote and what it cost.
+
+#include <explore/explorer.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: string_explore [--raw | --summary | --json] [--order=left-first|right-first] "
+    "[FILE | - | -e CODE]\n"
+    "       string_explore --compare FILE FILE [--order=left-first|right-first]\n";
+
+constexpr int kScriptError = 1;
+constexpr int kUsageError = 2;
+
+enum class View { kAnnotated, kRaw, kSummary, kJson, kCompare };
+
+// A script to run: its bytes, or where to read them from.
+struct Input {
+    std::string name;  // a path, "-" for standard input, or "<command line>"
+    std::optional<std::string> code;
+};
+
+struct Arguments {
+    View view = View::kAnnotated;
+    bool viewGiven = false;
+    explore::Options options;
+    std::vector<Input> inputs;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+void chooseView(Arguments& arguments, View view) {
+    if (arguments.viewGiven && arguments.view != view) {
+        throw UsageError{"choose one of --raw, --summary, --json and --compare"};
+    }
+    arguments.view = view;
+    arguments.viewGiven = true;
+}
+
+Arguments parseArguments(int argc, char** argv) {
+    Arguments arguments;
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    constexpr std::string_view kOrder = "--order=";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const auto following = [&](std::string_view what) {
+            if (i + 1 == words.size()) {
+                throw UsageError{std::string(word) + " needs " + std::string(what)};
+            }
+            return std::string(words[++i]);
+        };
+        if (word == "--raw") {
+            chooseView(arguments, View::kRaw);
+        } else if (word == "--summary") {
+            chooseView(arguments, View::kSummary);
+        } else if (word == "--json") {
+            chooseView(arguments, View::kJson);
+        } else if (word == "--compare") {
+            chooseView(arguments, View::kCompare);
+            arguments.inputs.push_back({following("two files"), std::nullopt});
+            arguments.inputs.push_back({following("two files"), std::nullopt});
+        } else if (word.substr(0, kOrder.size()) == kOrder) {
+            const std::string_view order = word.substr(kOrder.size());
+            if (order != "left-first" && order != "right-first") {
+                throw UsageError{"--order takes left-first or right-first"};
+            }
+            arguments.options.order = order == "left-first" ? explore::OperandOrder::kLeftFirst
+                                                            : explore::OperandOrder::kRightFirst;
+        } else if (word == "-e") {
+            arguments.inputs.push_back({"<command line>", following("the code to run")});
+        } else if (word.size() > 1 && word[0] == '-') {
+            throw UsageError{"unknown option " + std::string(word)};
+        } else {
+            arguments.inputs.push_back({std::string(word), std::nullopt});
+        }
+    }
+    const std::size_t expected = arguments.view == View::kCompare ? 2 : 1;
+    if (arguments.inputs.size() > expected) {
+        throw UsageError{arguments.view == View::kCompare
+                             ? "--compare takes two files, nothing more"
+                             : "give one script: a file, - or -e CODE"};
+    }
+    if (arguments.inputs.empty()) {
+        arguments.inputs.push_back({"-", std::nullopt});
+    }
+    return arguments;
+}
+
+// Reads at most one byte more than a script may hold, so that a longer one is
+// refused without being read whole.
+std::optional<std::string> readScript(const Input& input) {
+    if (input.code) {
+        return input.code;
+    }
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (input.name != "-") {
+        file.open(input.name, std::ios::binary);
+        in = &file;
+    }
+    std::string bytes(explore::kMaxScriptBytes + 1, '\0');
+    if (*in) {
+        in->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (in->bad() || (!in->eof() && in->gcount() < static_cast<std::streamsize>(bytes.size()))) {
+        std::cerr << "string_explore: cannot read " << input.name << ": " << std::strerror(errno)
+                  << '\n';
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(in->gcount()));
+    return bytes;
+}
+
+const explore::Results* resultsOf(const explore::Outcome& outcome) {
+    if (const auto* diagnostic = std::get_if<explore::Diagnostic>(&outcome)) {
+        std::cerr << diagnostic->text << '\n';
+        return nullptr;
+    }
+    return &std::get<explore::Results>(outcome);
+}
+
+int show(const Arguments& arguments) {
+    std::vector<explore::Outcome> outcomes;
+    for (const Input& input : arguments.inputs) {
+        const std::optional<std::string> script = readScript(input);
+        if (!script) {
+            return kScriptError;
+        }
+        outcomes.push_back(explore::run(*script, input.name, arguments.options));
+    }
+    if (arguments.view == View::kJson) {
+        std::cout << explore::toJson(outcomes[0]) << '\n';
+        return std::holds_alternative<explore::Results>(outcomes[0]) ? EXIT_SUCCESS : kScriptError;
+    }
+    std::vector<const explore::Results*> results;
+    for (const explore::Outcome& outcome : outcomes) {
+        results.push_back(resultsOf(outcome));
+        if (results.back() == nullptr) {
+            return kScriptError;
+        }
+    }
+    switch (arguments.view) {
+        case View::kAnnotated:
+            explore::writeAnnotated(std::cout, *results[0]);
+            break;
+        case View::kRaw:
+            explore::writeRaw(std::cout, *results[0]);
+            break;
+        case View::kSummary:
+            explore::writeSummary(std::cout, *results[0]);
+            break;
+        case View::kCompare:
+            explore::writeComparison(std::cout, arguments.inputs[0].name, *results[0],
+                                     arguments.inputs[1].name, *results[1]);
+            break;
+        case View::kJson:
+            break;
+    }
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    try {
+        arguments = parseArguments(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "string_explore: " << error.message << '\n' << kUsage;
+        return kUsageError;
+    }
+    const int status = show(arguments);
+    if (!std::cout.flush()) {
+        std::cerr << "string_explore: cannot write to standard output\n";
+        return kScriptError;
+    }
+    return status;
+}

@@ -1,0 +1,94 @@
+#include "names.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace explore {
+namespace {
+
+constexpr std::string_view kKeywords[] = {
+    "alignas",       "alignof",     "and",
+    "and_eq",        "asm",         "auto",
+    "bitand",        "bitor",       "bool",
+    "break",         "case",        "catch",
+    "char",          "char8_t",     "char16_t",
+    "char32_t",      "class",       "co_await",
+    "co_return",     "co_yield",    "compl",
+    "concept",       "const",       "const_cast",
+    "consteval",     "constexpr",   "constinit",
+    "continue",      "decltype",    "default",
+    "delete",        "do",          "double",
+    "dynamic_cast",  "else",        "enum",
+    "explicit",      "export",      "extern",
+    "false",         "float",       "for",
+    "friend",        "goto",        "if",
+    "inline",        "int",         "long",
+    "mutable",       "namespace",   "new",
+    "noexcept",      "not",         "not_eq",
+    "nullptr",       "operator",    "or",
+    "or_eq",         "private",     "protected",
+    "public",        "register",    "reinterpret_cast",
+    "requires",      "return",      "short",
+    "signed",        "sizeof",      "static",
+    "static_assert", "static_cast", "struct",
+    "switch",        "template",    "this",
+    "thread_local",  "throw",       "true",
+    "try",           "typedef",     "typeid",
+    "typename",      "union",       "unsigned",
+    "using",         "virtual",     "void",
+    "volatile",      "wchar_t",     "while",
+    "xor",           "xor_eq",      "typeof",
+    "__asm",         "restrict",    "import",
+    "module",
+};
+
+// Lower-case names that the wrapped program sees as macros or predefined
+// names (GNU mode predefines linux and unix), which a declaration would not
+// declare.
+constexpr std::string_view kMacros[] = {
+    "linux",  "unix",     "i386",   "stdin",   "stdout",  "stderr",  "errno",
+    "assert", "offsetof", "getc",   "putc",    "getchar", "putchar", "setjmp",
+    "va_arg", "va_start", "va_end", "va_copy", "alloca",
+};
+
+bool writtenInCapitals(std::string_view name) {
+    const bool capitalsOnly = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    return name.size() > 1 && capitalsOnly;
+}
+
+}  // namespace
+
+bool isKeyword(std::string_view word) {
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+}
+
+std::optional<std::string> nameRefusal(std::string_view name) {
+    const std::string quoted = "'" + std::string(name) + "'";
+    if (isKeyword(name)) {
+        return quoted + " is a C++ keyword, not a name";
+    }
+    if (name == "String" || name == "std") {
+        return quoted + " names " + (name == "std" ? "the standard library" : "the type") +
+               "; choose another name";
+    }
+    if (name[0] == '_' || name.find("__") != std::string_view::npos) {
+        return quoted +
+               " is reserved: C++ keeps names beginning with an underscore or "
+               "holding a double underscore for the implementation";
+    }
+    if (writtenInCapitals(name)) {
+        return "names written in capitals, such as " + quoted +
+               ", are refused: the wrapped program includes the standard library, whose "
+               "macros (NULL, EOF, BUFSIZ, ...) are written so";
+    }
+    if (std::find(std::begin(kMacros), std::end(kMacros), name) != std::end(kMacros)) {
+        return quoted +
+               " is a macro or a predefined name in the wrapped program; choose "
+               "another name";
+    }
+    return std::nullopt;
+}
+
+}  // namespace explore

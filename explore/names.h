@@ -1,0 +1,25 @@
+// What may name a String in a script.
+
+#ifndef TRACED_STRING_EXPLORE_NAMES_H
+#define TRACED_STRING_EXPLORE_NAMES_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace explore {
+
+// Whether `word` is a C++ keyword or alternative token (C++20's included).
+bool isKeyword(std::string_view word);
+
+// Why `name` cannot name a String in a script, or nothing if it can: a
+// keyword; String or std; a reserved name (a leading underscore or a double
+// one); a name in capitals, the style of the standard library's macros that
+// the wrapped program sees (NULL, EOF, BUFSIZ, ...); or one of the lower-case
+// macros and predefined names of the wrapped program (linux, unix, stdin,
+// errno, assert, getc, ...).
+std::optional<std::string> nameRefusal(std::string_view name);
+
+}  // namespace explore
+
+#endif  // TRACED_STRING_EXPLORE_NAMES_H

@@ -1,0 +1,350 @@
+// The text views of a run: raw, annotated, summary and comparison.
+
+#include <explore/explorer.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace explore {
+namespace {
+
+// The operations' names, in the order of String::Operation, in full and as
+// the summary's column headings.
+constexpr std::string_view kOperationNames[] = {
+    "default constructor", "length constructor", "text constructor", "copy constructor",
+    "destructor",          "operator[]",         "operator[] const", "operator=",
+    "operator+=",          "operator+",
+};
+constexpr std::string_view kOperationHeadings[] = {
+    "def", "len", "text", "copy", "dtor", "[]", "[]c", "=", "+=", "+",
+};
+static_assert(std::size(kOperationNames) == String::kOperationCount);
+static_assert(std::size(kOperationHeadings) == String::kOperationCount);
+
+constexpr std::size_t kStatementWidth = 32;
+constexpr std::size_t kComparedStatementWidth = 24;
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+
+// Output gathered into large writes.
+class Writer {
+public:
+    explicit Writer(std::ostream& out) : out_(out) { text_.reserve(kFlushSize + 4096); }
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    Writer& operator<<(std::string_view text) {
+        text_.append(text.data(), text.size());
+        if (text_.size() >= kFlushSize) {
+            flush();
+        }
+        return *this;
+    }
+    Writer& operator<<(char c) {
+        text_ += c;
+        return *this;
+    }
+    Writer& operator<<(std::uint64_t number) {
+        return *this << std::string_view(std::to_string(number));
+    }
+
+    // `text` padded with spaces to `width` characters, on the left or the right.
+    Writer& padded(std::string_view text, std::size_t width, bool alignRight) {
+        const std::size_t length = characters(text);
+        const std::string padding(width > length ? width - length : 0, ' ');
+        return alignRight ? *this << padding << text : *this << text << padding;
+    }
+    Writer& right(std::uint64_t number, std::size_t width) {
+        return padded(std::to_string(number), width, true);
+    }
+    Writer& right(std::string_view text, std::size_t width) { return padded(text, width, true); }
+    Writer& left(std::string_view text, std::size_t width) { return padded(text, width, false); }
+
+    void flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+    // The number of UTF-8 code points in `text`.
+    static std::size_t characters(std::string_view text) {
+        return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+        }));
+    }
+
+private:
+    std::ostream& out_;
+    std::string text_;
+};
+
+std::string plural(std::uint64_t count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+// The statement on one line: spaces, tabs and newlines run together, cut to
+// `width` characters.
+std::string oneLine(const Statement& statement, std::size_t width) {
+    if (statement.kind == StatementKind::kScriptEnd) {
+        return "(end of script)";
+    }
+    std::string line;
+    std::size_t characters = 0;
+    bool space = false;
+    for (const char c : statement.source) {
+        const bool isSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (isSpace) {
+            space = true;
+            continue;
+        }
+        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+        if (startsCharacter && characters + (space ? 1 : 0) >= width) {
+            return line + "...";
+        }
+        if (space) {
+            line += ' ';
+            ++characters;
+            space = false;
+        }
+        line += c;
+        characters += startsCharacter ? 1 : 0;
+    }
+    return line;
+}
+
+std::string costLine(const Cost& cost) {
+    std::string line =
+        cost.traceLines == 0 ? "no trace lines" : plural(cost.traceLines, "trace line");
+    std::string calls;
+    for (std::size_t i = 0; i < cost.calls.size(); ++i) {
+        if (cost.calls[i] != 0) {
+            calls += (calls.empty() ? "" : ", ") + std::string(kOperationNames[i]) + " " +
+                     std::to_string(cost.calls[i]);
+        }
+    }
+    if (!calls.empty()) {
+        line += " (" + calls + ")";
+    }
+    line += cost.allocations == 0 ? "; no allocations"
+                                  : "; " + plural(cost.allocations, "allocation") + ", " +
+                                        plural(cost.allocatedBytes, "byte");
+    return line;
+}
+
+std::size_t digits(std::uint64_t number) { return std::to_string(number).size(); }
+
+// Writes `bytes` as lines, each after `prefix`, ending the last with a newline.
+void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t newline = bytes.find('\n');
+        const std::size_t length = newline == std::string_view::npos ? bytes.size() : newline;
+        writer << prefix << bytes.substr(0, length) << '\n';
+        bytes.remove_prefix(std::min(bytes.size(), length + 1));
+    }
+}
+
+void writeOutput(Writer& writer, const Results& results, const Statement& statement,
+                 std::string_view gutter) {
+    const std::string tracePrefix = std::string(gutter) + " |   ";
+    const std::string printedPrefix = std::string(gutter) + " > ";
+    const auto printedEnd = results.printed.end();
+    auto printed = std::upper_bound(
+        results.printed.begin(), printedEnd, statement.output.begin,
+        [](std::size_t position, const Span& span) { return position < span.end; });
+    std::size_t position = statement.output.begin;
+    while (position < statement.output.end) {
+        const bool inPrinted = printed != printedEnd && printed->begin <= position;
+        std::size_t next = statement.output.end;
+        if (printed != printedEnd) {
+            next = std::min(next, inPrinted ? printed->end : printed->begin);
+        }
+        const std::string_view piece =
+            std::string_view(results.raw).substr(position, next - position);
+        writeLines(writer, inPrinted ? printedPrefix : tracePrefix, piece);
+        if (inPrinted) {
+            ++printed;
+        }
+        position = next;
+    }
+}
+
+int largestLine(const Results& results) {
+    int largest = 1;
+    for (const Statement& statement : results.statements) {
+        largest = std::max(largest, statement.line);
+    }
+    return largest;
+}
+
+void writeTableHeading(Writer& writer, std::size_t lineWidth) {
+    writer.right("line", lineWidth) << "  ";
+    writer.left("statement", kStatementWidth + 3) << "  lines";
+    for (const std::string_view heading : kOperationHeadings) {
+        writer.right(heading, 5);
+    }
+    writer << "  allocs   bytes\n";
+}
+
+void writeCostColumns(Writer& writer, const Cost& cost) {
+    writer.right(cost.traceLines, 7);
+    for (const std::uint64_t calls : cost.calls) {
+        writer.right(calls, 5);
+    }
+    writer.right(cost.allocations, 8);
+    writer.right(cost.allocatedBytes, 8) << '\n';
+}
+
+bool anyOrderDependent(const Results& results) {
+    return std::any_of(results.statements.begin(), results.statements.end(),
+                       [](const Statement& statement) { return statement.orderDependent; });
+}
+
+void writeLegend(Writer& writer, const Results& results) {
+    writer << "\n";
+    for (std::size_t i = 0; i < std::size(kOperationNames); ++i) {
+        writer << (i == 0 ? "" : ", ") << kOperationHeadings[i] << ": " << kOperationNames[i];
+    }
+    writer << "\n";
+    if (anyOrderDependent(results)) {
+        writer << "* " << orderNote(results.order) << "\n";
+    }
+}
+
+std::string lineLabel(const Statement& statement) {
+    return std::to_string(statement.line) + (statement.orderDependent ? "*" : " ");
+}
+
+// One side of a comparison's row: the statement and its main costs.
+void writeComparedStatement(Writer& writer, const Statement* statement, std::size_t lineWidth) {
+    if (statement == nullptr) {
+        writer << std::string(lineWidth + 2 + kComparedStatementWidth + 3 + 7 + 8 + 8, ' ');
+        return;
+    }
+    writer.right(lineLabel(*statement), lineWidth + 1) << ' ';
+    writer.left(oneLine(*statement, kComparedStatementWidth), kComparedStatementWidth + 3);
+    writer.right(statement->cost.traceLines, 7);
+    writer.right(statement->cost.allocations, 8);
+    writer.right(statement->cost.allocatedBytes, 8);
+}
+
+std::string difference(std::uint64_t first, std::uint64_t second) {
+    if (second >= first) {
+        return (second > first ? "+" : "") + std::to_string(second - first);
+    }
+    return "-" + std::to_string(first - second);
+}
+
+void writeTotalRow(Writer& writer, std::string_view label, std::uint64_t first,
+                   std::uint64_t second) {
+    writer.left(label, 22);
+    writer.right(first, 10);
+    writer.right(second, 10);
+    writer.right(difference(first, second), 10) << '\n';
+}
+
+std::string comparisonVerdict(const Cost& first, const Cost& second) {
+    const auto more = [](std::uint64_t a, std::uint64_t b, std::string_view noun) {
+        if (a == b) {
+            return "as many " + std::string(noun) + "s";
+        }
+        return (b > a ? plural(b - a, noun) + " more" : plural(a - b, noun) + " fewer");
+    };
+    return "The second writes " + more(first.traceLines, second.traceLines, "trace line") +
+           " and makes " + more(first.allocations, second.allocations, "allocation") +
+           " than the first.";
+}
+
+}  // namespace
+
+void writeRaw(std::ostream& out, const Results& results) {
+    out.write(results.raw.data(), static_cast<std::streamsize>(results.raw.size()));
+}
+
+void writeAnnotated(std::ostream& out, const Results& results) {
+    if (results.statements.size() <= 1) {
+        return;  // only the end of an empty script
+    }
+    Writer writer(out);
+    const std::size_t lineWidth =
+        std::max<std::size_t>(3, digits(static_cast<std::uint64_t>(largestLine(results))));
+    const std::string gutter(lineWidth, ' ');
+    const std::string continuation = gutter + " | ";
+    for (const Statement& statement : results.statements) {
+        writer.right(static_cast<std::uint64_t>(statement.line), lineWidth) << " | ";
+        if (statement.kind == StatementKind::kScriptEnd) {
+            writer << "(end of script)\n";
+        } else {
+            std::string_view source = statement.source;
+            const std::size_t newline = source.find('\n');
+            writer << source.substr(0, newline) << '\n';
+            if (newline != std::string_view::npos) {
+                writeLines(writer, continuation, source.substr(newline + 1));
+            }
+        }
+        writeOutput(writer, results, statement, gutter);
+        if (statement.orderDependent) {
+            writer << gutter << " ! " << orderNote(results.order) << '\n';
+        }
+        writer << gutter << " = " << costLine(statement.cost) << '\n';
+    }
+}
+
+void writeSummary(std::ostream& out, const Results& results) {
+    Writer writer(out);
+    const std::size_t lineWidth =
+        std::max<std::size_t>(4, digits(static_cast<std::uint64_t>(largestLine(results))) + 1);
+    writeTableHeading(writer, lineWidth);
+    for (const Statement& statement : results.statements) {
+        writer.right(lineLabel(statement), lineWidth + 1) << ' ';
+        writer.left(oneLine(statement, kStatementWidth), kStatementWidth + 3);
+        writeCostColumns(writer, statement.cost);
+    }
+    writer.right("", lineWidth) << "  ";
+    writer.left("total", kStatementWidth + 3);
+    writeCostColumns(writer, results.totals);
+    writeLegend(writer, results);
+}
+
+void writeComparison(std::ostream& out, std::string_view firstName, const Results& first,
+                     std::string_view secondName, const Results& second) {
+    Writer writer(out);
+    const std::size_t lineWidth = std::max<std::size_t>(
+        4,
+        digits(static_cast<std::uint64_t>(std::max(largestLine(first), largestLine(second)))) + 1);
+    const std::size_t sideWidth = lineWidth + 2 + kComparedStatementWidth + 3 + 7 + 8 + 8;
+    writer.left("first: " + std::string(firstName), sideWidth)
+        << " | second: " << secondName << '\n';
+    for (int side = 0; side < 2; ++side) {
+        writer.right("line", lineWidth) << "  ";
+        writer.left("statement", kComparedStatementWidth + 3) << "  lines  allocs   bytes";
+        writer << (side == 0 ? " | " : "\n");
+    }
+    const std::size_t rows = std::max(first.statements.size(), second.statements.size());
+    for (std::size_t row = 0; row < rows; ++row) {
+        writeComparedStatement(
+            writer, row < first.statements.size() ? &first.statements[row] : nullptr, lineWidth);
+        writer << " | ";
+        writeComparedStatement(
+            writer, row < second.statements.size() ? &second.statements[row] : nullptr, lineWidth);
+        writer << '\n';
+    }
+    writer << "\n";
+    writer.left("totals", 22);
+    writer.right("first", 10);
+    writer.right("second", 10);
+    writer.right("change", 10) << '\n';
+    writeTotalRow(writer, "trace lines", first.totals.traceLines, second.totals.traceLines);
+    for (std::size_t i = 0; i < first.totals.calls.size(); ++i) {
+        writeTotalRow(writer, kOperationNames[i], first.totals.calls[i], second.totals.calls[i]);
+    }
+    writeTotalRow(writer, "allocations", first.totals.allocations, second.totals.allocations);
+    writeTotalRow(writer, "bytes allocated", first.totals.allocatedBytes,
+                  second.totals.allocatedBytes);
+    writer << "\n" << comparisonVerdict(first.totals, second.totals) << "\n";
+    if (anyOrderDependent(first) || anyOrderDependent(second)) {
+        writer << "* " << orderNote(first.order) << "\n";
+    }
+}
+
+}  // namespace explore
