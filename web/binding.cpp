@@ -9,13 +9,12 @@
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <explore/explorer.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
-
-#include "explore/explorer.h"
 
 namespace {
 
