@@ -1,10 +1,10 @@
 #include <traced_string/String.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -21,7 +21,7 @@ constexpr std::string_view encoded(std::string_view utf8, std::string_view gbk) 
 
 // What each traced operation writes to std::cout before it does anything else,
 // in the order of String::Operation.
-constexpr std::string_view kTraceTexts[] = {
+constexpr std::array<std::string_view, String::kOperationCount> kTraceTexts = {
     encoded("默认构造函数\n", "\xc4\xac\xc8\xcf\xb9\xb9\xd4\xec\xba\xaf\xca\xfd\n"),
     encoded("带一个无符号短整型参数的构造函数\n",
             "\xb4\xf8\xd2\xbb\xb8\xf6\xce\xde\xb7\xfb\xba\xc5\xb6\xcc\xd5\xfb\xd0\xcd\xb2\xce\xca"
@@ -36,8 +36,7 @@ constexpr std::string_view kTraceTexts[] = {
     encoded("operator+=执行...\n", "operator+=\xd6\xb4\xd0\xd0...\n"),
     encoded("operator+执行...\n", "operator+\xd6\xb4\xd0\xd0...\n"),
 };
-static_assert(std::size(kTraceTexts) == String::kOperationCount,
-              "one trace text for each String::Operation");
+static_assert(!kTraceTexts.back().empty(), "one trace text for each String::Operation");
 
 // The stream trace lines go to. std::cout is constructed by the first
 // std::ios_base::Init; this one makes sure that has happened even when a String
@@ -46,6 +45,7 @@ static_assert(std::size(kTraceTexts) == String::kOperationCount,
 // first trace, it is destroyed after every String built before then, so that
 // their destructor lines are still flushed at exit.
 std::ostream& traceStream() {
+    // cppcheck-suppress unusedVariable ; constructed for what its constructor does
     static const std::ios_base::Init standardStreams;
     return std::cout;
 }
@@ -112,7 +112,7 @@ String::~String() {
 unsigned short String::getLength() const { return length; }
 
 std::string_view String::traceText(Operation operation) {
-    return kTraceTexts[static_cast<std::size_t>(operation)];
+    return kTraceTexts.at(static_cast<std::size_t>(operation));
 }
 
 char& String::operator[](unsigned short index) {
