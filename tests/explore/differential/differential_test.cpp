@@ -94,7 +94,8 @@ protected:
             message += "rerun it alone with TRACED_STRING_SEED=" + std::to_string(*one.seed) +
                        " TRACED_STRING_SCRIPTS=1\n";
         }
-        message += "the script, " + one.file.path + ":\n";
+        message += "its outputs: " + std::string(DIFFERENTIAL_WORK) + "/{clang,gxx,explorer}/" +
+                   one.stem() + ".*\nthe script, " + one.file.path + ":\n";
         std::size_t number = 1;
         std::size_t start = 0;
         while (start < one.file.text.size()) {
@@ -106,16 +107,40 @@ protected:
         return message;
     }
 
-    // Checks that `explored` ran cleanly and printed what `compiled` printed.
-    static void expectSameTrace(const Case& one, const Finished& explored, const Finished& compiled,
-                                const std::string& what) {
-        EXPECT_EQ(compiled.exitStatus, 0)
-            << report(one, "the compiled program failed", compiled.errors);
-        EXPECT_EQ(explored.exitStatus, 0) << report(one, "string_explore failed", explored.errors);
-        EXPECT_EQ(explored.errors, "")
-            << report(one, "string_explore wrote errors", explored.errors);
+    // Why `explored` is not a clean run printing what `compiled` printed, or "".
+    static std::string traceMismatch(const Case& one, const Finished& explored,
+                                     const Finished& compiled, const std::string& what) {
+        if (compiled.exitStatus != 0) {
+            return report(
+                one,
+                "the compiled program ended with status " + std::to_string(compiled.exitStatus),
+                compiled.errors);
+        }
+        if (explored.exitStatus != 0 || !explored.errors.empty()) {
+            return report(one,
+                          "string_explore ended with status " + std::to_string(explored.exitStatus),
+                          explored.errors);
+        }
         const std::string difference = describeTraceDifference(explored.output, compiled.output);
-        EXPECT_EQ(difference, "") << report(one, what, difference);
+        return difference.empty() ? "" : report(one, what, difference);
+    }
+
+    // Fails the test for each case `check` finds fault with (it says why, or
+    // ""), reporting the first few in full.
+    template <typename Check>
+    static void expectOfEveryCase(Check check) {
+        constexpr std::size_t kMostReported = 5;
+        std::size_t failed = 0;
+        for (const Case& one : cases()) {
+            const std::string failure = check(one);
+            if (!failure.empty() && ++failed <= kMostReported) {
+                ADD_FAILURE() << failure;
+            }
+        }
+        if (failed > kMostReported) {
+            ADD_FAILURE() << failed << " of " << cases().size() << " scripts failed; the first "
+                          << kMostReported << " are above";
+        }
     }
 
 private:
@@ -286,29 +311,29 @@ TEST_F(DifferentialTest, EveryExampleScriptIsAmongTheCases) {
 
 TEST_F(DifferentialTest, ExplorerPrintsWhatClangsProgramPrints) {
     ASSERT_TRUE(explorerBuilt()) << "string_explore is not part of this build";
-    for (const Case& one : cases()) {
-        expectSameTrace(one, one.explorer, one.clang,
-                        "string_explore --raw differs from clang's program");
-    }
+    expectOfEveryCase([](const Case& one) {
+        return traceMismatch(one, one.explorer, one.clang,
+                             "string_explore --raw differs from clang's program");
+    });
 }
 
 TEST_F(DifferentialTest, ExplorerRightFirstPrintsWhatGxxsProgramPrints) {
     ASSERT_TRUE(explorerBuilt()) << "string_explore is not part of this build";
-    for (const Case& one : cases()) {
-        expectSameTrace(one, one.explorerRightFirst, one.gxx,
-                        "string_explore --raw --order=right-first differs from g++'s program");
-    }
+    expectOfEveryCase([](const Case& one) {
+        return traceMismatch(one, one.explorerRightFirst, one.gxx,
+                             "string_explore --raw --order=right-first differs from g++'s program");
+    });
 }
 
 TEST_F(DifferentialTest, CompilersPrintTheSameWhereNoSumHasTwoCallingOperands) {
-    for (const Case& one : cases()) {
-        if (one.operandOrderMatters == false) {
-            const std::string difference =
-                describeTraceDifference(one.gxx.output, one.clang.output);
-            EXPECT_EQ(difference, "")
-                << report(one, "g++'s program differs from clang's", difference);
+    expectOfEveryCase([](const Case& one) {
+        if (one.operandOrderMatters != false) {
+            return std::string();
         }
-    }
+        const std::string difference = describeTraceDifference(one.gxx.output, one.clang.output);
+        return difference.empty() ? ""
+                                  : report(one, "g++'s program differs from clang's", difference);
+    });
 }
 
 TEST_F(DifferentialTest, CompilersDifferOnTheOrderOfPlusOperands) {

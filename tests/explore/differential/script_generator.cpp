@@ -649,9 +649,11 @@ private:
                     traits_.add(form == 6 ? Feature::kDeclarationFromSum
                                           : Feature::kCopyDeclaration);
                 }
-                const std::string declarator = form == 4
-                                                   ? initialised(name, source.source, braced)
-                                                   : name + gap() + "=" + gap() + source.source;
+                // `String a(String(b));` would declare a function: a cast goes in braces.
+                const bool direct =
+                    form == 4 || (form == 6 && choices_.chance(30)) || (form == 7 && braced);
+                const std::string declarator = direct ? initialised(name, source.source, braced)
+                                                      : name + gap() + "=" + gap() + source.source;
                 return std::pair(declarator, source.length);
             }
             if (!mustSucceed) {
