@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Counts with valgrind's callgrind, which repeats exactly on a busy machine,
+# the instructions string_explore executes on a script appending an
+# N-character String to an (N-1)-character one, against the same script
+# compiled as the body of main: each whole process from start to exit, its
+# standard output on /dev/null. For `--raw` and for the annotated view, at
+# N = 8192, 16384 and 32768, with the ratios to the compiled program.
+# Run it from the source folder after `cmake --build --preset bench`; it builds nothing.
+set -euo pipefail
+
+bin=${1:-build/bench}
+explorer=$bin/explore/string_explore
+scripts=$bin/bench/explore
+for built in "$explorer" "$scripts/explore_append_32768"; do
+    [[ -x $built ]] || { echo "$built is not built: cmake --build --preset bench first" >&2; exit 1; }
+done
+
+# Instructions executed by the whole process of the command.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : //p'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+printf '%6s %8s %12s %12s %6s %12s %6s\n' N lines compiled raw ratio annotated ratio
+for n in 8192 16384 32768; do
+    program=$scripts/explore_append_$n
+    script=$scripts/append_$n.script
+    cmp -s <("$program") <("$explorer" --raw "$script") ||
+        { echo "string_explore --raw $script does not print what $program prints" >&2; exit 1; }
+    lines=$("$program" | wc -l)
+    compiled=$(instructions "$program")
+    raw=$(instructions "$explorer" --raw "$script")
+    annotated=$(instructions "$explorer" "$script")
+    printf '%6s %8s %12s %12s %6s %12s %6s\n' "$n" "$lines" "$compiled" \
+        "$raw" "$(ratio "$raw" "$compiled")" "$annotated" "$(ratio "$annotated" "$compiled")"
+done
