@@ -83,6 +83,8 @@ std::string lengthOf(const std::string& model) { return std::to_string(model.siz
 
 }  // namespace
 
+// Every kind of step, with its share of the steps and the operands that must
+// hold a String: a new kind is a row here and the member function it names.
 const OperationScript::Kind OperationScript::kKinds[] = {
     {3, 0, &OperationScript::construct},
     {1, Kind::kSource, &OperationScript::copy},

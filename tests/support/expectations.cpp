@@ -70,7 +70,8 @@ std::string joiningTrace(Joining joining, std::size_t length, std::size_t taken)
     return trace;
 }
 
-// The line of an operation that allocates once: it fails right after that line.
+// The line of an operation that allocates once (neither appending nor
+// concatenation): its allocation fails right after that line.
 const std::string& lineOf(AllocatingOperation operation) {
     switch (operation) {
         case AllocatingOperation::kDefaultConstruction:
@@ -81,6 +82,7 @@ const std::string& lineOf(AllocatingOperation operation) {
             return kTextConstructor;
         case AllocatingOperation::kCopyConstruction:
             return kCopyConstructor;
+        case AllocatingOperation::kAssigning:
         default:
             return kAssignment;
     }
