@@ -18,6 +18,7 @@ public:
     explicit CaptureBuffer(std::size_t limit) : limit_(limit) {}
 
     std::size_t size() const { return bytes_.size(); }
+    std::size_t limit() const { return limit_; }
     const std::string& bytes() const { return bytes_; }
     // Whether more than the limit was written; what is kept is then cut short.
     bool overflowed() const { return overflowed_; }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint64_t kLargestUnsignedShort = 65535;
 constexpr std::uint64_t kLargestCharCode = 255;
+constexpr std::uint64_t kLargestInt = 2147483647;
 
 class Checker {
 public:
@@ -404,6 +405,10 @@ private:
         const Expression& right = at(expression.second);
         if (right.type == Type::kStream) {
             fail(right.where, "a stream cannot be printed");
+        }
+        if (right.type == Type::kNumber && right.value > kLargestInt) {
+            fail(right.where, "numbers printed are supported up to " + std::to_string(kLargestInt) +
+                                  ", the largest int");
         }
         expression.type = Type::kStream;
     }

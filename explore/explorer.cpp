@@ -48,13 +48,13 @@ Statement describe(const SyntaxStatement& syntax, std::string_view source) {
 
 // Runs every statement but the opening of a block (which does nothing) and
 // records what each wrote and allocated.
-void runStatements(const Script& script, std::string_view source, OperandOrder order,
+void runStatements(const Script& script, std::string_view source, const Options& options,
                    Results& results) {
-    CaptureBuffer capture(kMaxOutputBytes);
+    CaptureBuffer capture(options.maxOutputBytes);
     {
         const CoutCapture redirected(capture);
         const ArrayAllocationCounting counting;
-        Interpreter interpreter(script, order, capture);
+        Interpreter interpreter(script, options, capture);
         for (const SyntaxStatement& syntax : script.statements) {
             const AllocationCount before = countedArrayAllocations();
             const std::size_t begin = capture.size();
@@ -122,7 +122,7 @@ Outcome run(std::string_view source, std::string_view fileName, const Options& o
         check(script);
         Results results;
         results.order = options.order;
-        runStatements(script, source, options.order, results);
+        runStatements(script, source, options, results);
         countTraceLines(results);
         return results;
     } catch (const ScriptError& error) {

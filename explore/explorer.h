@@ -56,8 +56,8 @@
 // Refused while running:
 //   - writing a character other than '\0' over a String's terminator (the
 //     compiled program would read past the buffer when it prints that String);
-//   - output beyond kMaxOutputBytes, Strings holding more than kMaxHeldBytes
-//     at once.
+//   - output beyond Options::maxOutputBytes, Strings holding more than
+//     Options::maxHeldBytes at once.
 //
 // The library uses no operating-system call and no thread, so that it builds
 // for WebAssembly as it is.
@@ -93,6 +93,9 @@ enum class OperandOrder { kLeftFirst, kRightFirst };
 // How to run a script.
 struct Options {
     OperandOrder order = OperandOrder::kLeftFirst;
+    // The limits of a run, lower for a smaller machine or a test.
+    std::size_t maxOutputBytes = kMaxOutputBytes;
+    std::size_t maxHeldBytes = kMaxHeldBytes;
 };
 
 // Why a script was refused, and where.

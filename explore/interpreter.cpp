@@ -17,11 +17,19 @@ bool designatesTerminator(const String& string, unsigned short index) {
 
 std::size_t bytesHeld(const String& string) { return std::size_t{string.getLength()} + 1; }
 
+// "64 MiB", or "1000 bytes" for a count that is no whole number of MiB.
+std::string describeBytes(std::size_t count) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    return count % kMiB == 0 ? std::to_string(count / kMiB) + " MiB"
+                             : std::to_string(count) + " bytes";
+}
+
 }  // namespace
 
-Interpreter::Interpreter(const Script& script, OperandOrder order, CaptureBuffer& capture)
+Interpreter::Interpreter(const Script& script, const Options& options, CaptureBuffer& capture)
     : script_(script),
-      order_(order),
+      order_(options.order),
+      maxHeldBytes_(options.maxHeldBytes),
       capture_(capture),
       named_(static_cast<std::size_t>(script.slotCount)),
       spans_(script.expressions.size()) {}
@@ -340,10 +348,10 @@ void Interpreter::print(const Value& value, Type type) {
 
 void Interpreter::hold(const String& string, Location where) {
     heldBytes_ += bytesHeld(string);
-    if (heldBytes_ > kMaxHeldBytes) {
+    if (heldBytes_ > maxHeldBytes_) {
         throw ScriptError(where, "the Strings alive here hold more than " +
-                                     std::to_string(kMaxHeldBytes >> 20) +
-                                     " MiB at once, more than the explorer allows");
+                                     describeBytes(maxHeldBytes_) +
+                                     " at once, more than the explorer allows");
     }
 }
 
@@ -351,9 +359,8 @@ void Interpreter::release(const String& string) { heldBytes_ -= bytesHeld(string
 
 void Interpreter::checkOutput(Location where) const {
     if (capture_.overflowed()) {
-        throw ScriptError(where, "the script writes more than " +
-                                     std::to_string(kMaxOutputBytes >> 20) +
-                                     " MiB of output, more than the explorer shows; it is "
+        throw ScriptError(where, "the script writes more than " + describeBytes(capture_.limit()) +
+                                     " of output, more than the explorer shows; it is "
                                      "refused rather than shown in part");
     }
 }

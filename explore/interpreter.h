@@ -24,7 +24,7 @@ namespace explore {
 // the Strings' allocations can be counted around it.
 class Interpreter {
 public:
-    Interpreter(const Script& script, OperandOrder order, CaptureBuffer& capture);
+    Interpreter(const Script& script, const Options& options, CaptureBuffer& capture);
     // Destroys what is still alive, as a program unwinding would.
     ~Interpreter();
     Interpreter(const Interpreter&) = delete;
@@ -88,6 +88,7 @@ private:
 
     const Script& script_;
     OperandOrder order_;
+    std::size_t maxHeldBytes_;
     CaptureBuffer& capture_;
     std::vector<std::unique_ptr<String>> named_;  // by slot
     std::vector<int> live_;                       // slots alive, oldest first

@@ -42,6 +42,8 @@ struct UsageError {
     std::string message;
 };
 
+struct HelpRequested {};
+
 void chooseView(Arguments& arguments, View view) {
     if (arguments.viewGiven && arguments.view != view) {
         throw UsageError{"choose one of --raw, --summary, --json and --compare"};
@@ -62,6 +64,9 @@ Arguments parseArguments(int argc, char** argv) {
             }
             return std::string(words[++i]);
         };
+        if (word == "--help" || word == "-h") {
+            throw HelpRequested{};
+        }
         if (word == "--raw") {
             chooseView(arguments, View::kRaw);
         } else if (word == "--summary") {
@@ -178,6 +183,9 @@ int main(int argc, char** argv) {
     Arguments arguments;
     try {
         arguments = parseArguments(argc, argv);
+    } catch (const HelpRequested&) {
+        std::cout << kUsage;
+        return std::cout.flush() ? EXIT_SUCCESS : kScriptError;
     } catch (const UsageError& error) {
         std::cerr << "string_explore: " << error.message << '\n' << kUsage;
         return kUsageError;

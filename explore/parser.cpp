@@ -184,9 +184,6 @@ private:
                  "a statement that begins with String is a declaration here: String(...) and "
                  "String{...} as expressions are supported inside one (a = String(\"x\") + b;)");
         }
-        if (peek().is("&") || peek().is("*") || peek().is("&&")) {
-            fail(peek().where, "references and pointers are not supported: declare Strings");
-        }
         statement.firstDeclarator = static_cast<int>(script_.declarators.size());
         for (;;) {
             script_.declarators.push_back(declarator());
@@ -200,6 +197,9 @@ private:
     }
 
     Declarator declarator() {
+        if (peek().is("&") || peek().is("*") || peek().is("&&")) {
+            fail(peek().where, "references and pointers are not supported: declare Strings");
+        }
         const Token& name = peek();
         if (name.kind != TokenKind::kIdentifier) {
             unexpected("a name");
@@ -283,7 +283,8 @@ private:
 
     // An expression, at the precedence of assignment (right to left).
     int expression() {
-        if (++nesting_ > kMaxNesting) {
+        // The expression of a statement is not nested in anything.
+        if (++nesting_ > kMaxNesting + 1) {
             refuseNesting(peek().where);
         }
         const int left = shift();

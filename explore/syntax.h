@@ -85,7 +85,7 @@ struct Expression {
     std::string text;         // kText, joined
     std::uint64_t value = 0;  // kNumber, kCharacter
     bool braces = false;      // kConstruct: String{...}
-    int depth = 1;            // 1 + the deepest operand's
+    int depth = 0;            // the operators above its deepest leaf
 
     // Filled in by the checker.
     Type type = Type::kNothing;

@@ -1,0 +1,137 @@
+// string_explore as a process: its inputs, its views, and its exit statuses (0
+// for a run, 1 for a refused or unreadable script, 2 for a usage error).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+std::string contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// `text` quoted for the shell.
+std::string quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// Runs string_explore with `arguments`, and `input` as its standard input.
+Finished explore(const std::vector<std::string>& arguments, const std::string& input = "") {
+    const fs::path work = EXPLORE_WORK;
+    fs::create_directories(work);
+    std::ofstream(work / "input", std::ios::binary) << input;
+    std::string command = quoted(EXPLORE_PROGRAM);
+    for (const std::string& argument : arguments) {
+        command += " " + quoted(argument);
+    }
+    command += " <" + quoted((work / "input").string()) + " >" +
+               quoted((work / "output").string()) + " 2>" + quoted((work / "errors").string());
+    const int status = std::system(command.c_str());
+    Finished finished;
+    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    finished.output = contents(work / "output");
+    finished.errors = contents(work / "errors");
+    return finished;
+}
+
+const std::string kDemonstration = std::string(EXPLORE_EXAMPLES) + "/01-demonstration.cpp";
+
+TEST(ExploreProgram, RawPrintsWhatTheCompiledProgramPrints) {
+    const Finished finished = explore({"--raw", kDemonstration});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(finished.output, contents(EXPLORE_DEMO_OUTPUT));
+    EXPECT_EQ(finished.errors, "");
+}
+
+TEST(ExploreProgram, ReadsAFileStandardInputOrTheCommandLine) {
+    const std::string script = contents(kDemonstration);
+    const std::string recorded = contents(EXPLORE_DEMO_OUTPUT);
+    EXPECT_EQ(explore({"--raw", "-"}, script).output, recorded);
+    EXPECT_EQ(explore({"--raw"}, script).output, recorded);
+    EXPECT_EQ(explore({"--raw", "-e", script}).output, recorded);
+    const Finished annotated = explore({kDemonstration});
+    EXPECT_EQ(annotated.status, 0);
+    EXPECT_NE(annotated.output.find("  3 | String s1(\"aaa\");\n"), std::string::npos);
+    EXPECT_EQ(explore({"--order=right-first", "--summary", kDemonstration}).status, 0);
+    EXPECT_EQ(explore({"--json", kDemonstration}).output.substr(0, 22),
+              "{\"order\":\"left-first\",");
+}
+
+TEST(ExploreProgram, AnEmptyScriptPrintsNothing) {
+    for (const char* view : {"--raw", "--order=left-first"}) {
+        const Finished finished = explore({view, "-e", ""});
+        EXPECT_EQ(finished.status, 0) << view;
+        EXPECT_EQ(finished.output, "") << view;
+    }
+}
+
+TEST(ExploreProgram, ComparesTwoScripts) {
+    const Finished finished = explore(
+        {"--compare", kDemonstration, std::string(EXPLORE_EXAMPLES) + "/02-assign-or-append.cpp"});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_NE(finished.output.find("trace lines"), std::string::npos);
+    EXPECT_NE(finished.output.find("The second writes "), std::string::npos);
+}
+
+TEST(ExploreProgram, ARefusedScriptGivesItsDiagnosticAndStatus1) {
+    const Finished refused = explore({"-e", "std::cout << \"x\";\nString a = 5;"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.errors.substr(0, 35), "<command line>:2:12: error: a numbe");
+    const Finished fromInput = explore({"--raw"}, "x;");
+    EXPECT_EQ(fromInput.status, 1);
+    EXPECT_EQ(fromInput.errors.substr(0, 14), "-:1:1: error: ");
+    const Finished json = explore({"--json", "-e", "x;"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.output.substr(0, 18), "{\"error\":{\"column\"");
+    const Finished missing = explore({"--raw", "/nonexistent/script.cpp"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.errors.substr(0, 50), "string_explore: cannot read /nonexistent/script.cp");
+}
+
+TEST(ExploreProgram, UsageErrorsGiveTheUsageAndStatus2) {
+    const std::vector<std::vector<std::string>> misuses = {
+        {"--bogus"},
+        {"a.cpp", "b.cpp"},
+        {"-e"},
+        {"--compare", "a.cpp"},
+        {"--order=sideways", "a.cpp"},
+        {"--order", "left-first"},
+        {"--raw", "--json", "a.cpp"},
+        {"--compare", "a.cpp", "b.cpp", "c.cpp"},
+    };
+    for (const std::vector<std::string>& arguments : misuses) {
+        const Finished finished = explore(arguments);
+        EXPECT_EQ(finished.status, 2) << arguments[0];
+        EXPECT_EQ(finished.output, "") << arguments[0];
+        EXPECT_NE(finished.errors.find("\nusage: string_explore "), std::string::npos)
+            << arguments[0];
+    }
+    const Finished help = explore({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.substr(0, 22), "usage: string_explore ");
+}
+
+}  // namespace

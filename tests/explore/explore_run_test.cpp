@@ -1,0 +1,255 @@
+// What the explorer runs: each script against the very same code compiled into
+// this test, so that the compiler, not a second description of C++, says what
+// the trace must be; then the costs, the order of the operands of +, the
+// limits, and what a run leaves of std::cout.
+
+#include <explore/explorer.h>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+#include "ran_script.h"
+#include "trace_difference.h"
+
+namespace {
+
+using explore::OperandOrder;
+
+// A script and the same code as a function: `#__VA_ARGS__` is its text.
+struct CompiledCase {
+    const char* name;
+    const char* script;
+    void (*code)();
+};
+
+#define COMPILED_CASE(name, ...)               \
+    CompiledCase {                             \
+        name, #__VA_ARGS__, [] { __VA_ARGS__ } \
+    }
+
+// None of these has a + whose operands both make traced calls, so the order
+// the compiler of this test chose for them does not matter.
+const CompiledCase kCompiledCases[] = {
+    COMPILED_CASE("the demonstration", String s1("aaa"); String s2("bbb"); s1 += s2;
+                  std::cout << "s1+s2=" << s1 << std::endl;),
+    COMPILED_CASE("a prvalue initialises a String directly", String b("b"); String c("cc");
+                  String a = b + c; String d(b + c); String e{b + c}; String f = String(b);
+                  String g{String{}}; String h = "text";),
+    COMPILED_CASE("several declarators, each its own full expression", String a, b("b"),
+                  c = b + "x", d(3);),
+    COMPILED_CASE("a text converts to a temporary for =, += and +", String a; a = "text";
+                  a += "more"; std::cout << a + "!" << std::endl;),
+    COMPILED_CASE("self-assignment and self-append", String a("ab"); a = a; a += a;
+                  std::cout << a << '\n';),
+    COMPILED_CASE("temporaries die after the whole statement, newest first", String a("a");
+                  String b("bb"); std::cout << a + b << "|" << b + a << std::endl; a + b;),
+    COMPILED_CASE("const Strings read through the read-only subscript", const String c("ro");
+                  String w("rw"); std::cout << c[0] << w[1] << '\n'; w[0] = c[1]; w[1] = w[0]; c[5];
+                  w[9]; std::cout << w << c << std::endl;),
+    COMPILED_CASE(
+        "blocks destroy their Strings at }, newest first", String a("abc"); {
+            String b(a);
+            String c = "x";
+            {
+                String d(3);
+                std::cout << d << d.getLength();
+            }
+            String e;
+        } String f;),
+    COMPILED_CASE(
+        "numbers, characters and lengths print as C++ prints them", String a(5);
+        std::cout << a.getLength() << ' ' << a << 42 << 0 << 65535 << '\0' << 'x' << std::endl;),
+    COMPILED_CASE("escapes, adjacent literals and a 0 byte inside a text",
+                  String a("x"
+                           "y\tz\\\"q\101\x41\0w");
+                  std::cout << a << "\n"
+                            << "a\0b"
+                            << "\303\251" << std::endl;),
+    COMPILED_CASE("a 0 byte may be written over the terminator, and inside", String a("abc");
+                  a[3] = '\0'; a[1] = 0; std::cout << a << a.getLength() << std::endl; String e;
+                  e[7] = '\0';),
+    COMPILED_CASE("temporaries can be subscripted and measured", String a("ab"); (a + a)[0] = 'z';
+                  std::cout << (a + a)[1] << (a + "c").getLength() << '\n';),
+    COMPILED_CASE("empty statements and comments", ;; String a; /* a comment */;  // to the end
+                  ),
+    COMPILED_CASE("counts saturate at 65535", String big(65535); big += "x";
+                  std::cout << big.getLength() << std::endl;),
+};
+
+class CompiledCaseTest : public ::testing::TestWithParam<CompiledCase> {};
+
+TEST_P(CompiledCaseTest, RunsAsTheCompiledCodeRuns) {
+    const CompiledCase& one = GetParam();
+    const explore::Results results = ranScript(one.script);
+    const std::string difference = describeTraceDifference(results.raw, compiledOutput(one.code));
+    EXPECT_EQ(difference, "") << one.script;
+}
+
+TEST_P(CompiledCaseTest, StatementsWriteTheWholeOutputBetweenThem) {
+    const explore::Results results = ranScript(GetParam().script);
+    std::string joined;
+    explore::Cost summed;
+    for (const explore::Statement& statement : results.statements) {
+        joined += explore::outputOf(results, statement);
+        summed += statement.cost;
+    }
+    EXPECT_EQ(joined, results.raw);
+    EXPECT_EQ(summed.traceLines, results.totals.traceLines);
+    EXPECT_EQ(summed.calls, results.totals.calls);
+    EXPECT_EQ(summed.allocations, results.totals.allocations);
+    EXPECT_EQ(summed.allocatedBytes, results.totals.allocatedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CompiledCaseTest, ::testing::ValuesIn(kCompiledCases),
+                         [](const ::testing::TestParamInfo<CompiledCase>& parameter) {
+                             std::string name;
+                             for (const char c : std::string(parameter.param.name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                                     name += c;
+                                 } else if (!name.empty() && name.back() != '_') {
+                                     name += '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(ExplorerExamples, TheDemonstrationPrintsTheRecordedOutput) {
+    const std::string script = fileContents(EXPLORE_EXAMPLES "/01-demonstration.cpp");
+    EXPECT_EQ(describeTraceDifference(ranScript(script).raw, fileContents(EXPLORE_DEMO_OUTPUT)),
+              "");
+}
+
+std::uint64_t calls(const explore::Cost& cost, String::Operation operation) {
+    return cost.calls[static_cast<std::size_t>(operation)];
+}
+
+TEST(ExplorerCosts, CountEachStatementsCallsAndAllocations) {
+    const explore::Results results = ranScript(
+        "String s1(\"aaa\");\nString s2(\"bbb\");\ns1 += s2;\n"
+        "std::cout << \"s1+s2=\" << s1 << std::endl;\n");
+    ASSERT_EQ(results.statements.size(), 5U);
+    const explore::Cost& append = results.statements[2].cost;
+    EXPECT_EQ(append.traceLines, 20U);
+    EXPECT_EQ(calls(append, String::Operation::kAppend), 1U);
+    EXPECT_EQ(calls(append, String::Operation::kLengthConstructor), 1U);
+    EXPECT_EQ(calls(append, String::Operation::kSubscript), 7U);
+    EXPECT_EQ(calls(append, String::Operation::kConstSubscript), 9U);
+    EXPECT_EQ(calls(append, String::Operation::kAssignment), 1U);
+    EXPECT_EQ(calls(append, String::Operation::kDestructor), 1U);
+    EXPECT_EQ(append.allocations, 2U);  // the working String, then s1's new buffer
+    EXPECT_EQ(append.allocatedBytes, 14U);
+    EXPECT_EQ(results.statements[3].cost.traceLines, 0U);
+    EXPECT_EQ(results.statements[4].kind, explore::StatementKind::kScriptEnd);
+    EXPECT_EQ(calls(results.statements[4].cost, String::Operation::kDestructor), 2U);
+    EXPECT_EQ(results.totals.traceLines, 24U);  // and one printed line
+    EXPECT_EQ(results.totals.allocations, 4U);
+    EXPECT_EQ(results.totals.allocatedBytes, 22U);
+}
+
+TEST(ExplorerCosts, PrintedTextIsNeverTakenForATraceLine) {
+    std::string text(String::traceText(String::Operation::kTextConstructor));
+    text.pop_back();  // its '\n', written as an escape in the script
+    const explore::Results results = ranScript("std::cout << \"" + text + "\\n\";");
+    EXPECT_EQ(results.raw, String::traceText(String::Operation::kTextConstructor));
+    EXPECT_EQ(results.totals.traceLines, 0U);
+}
+
+TEST(ExplorerCosts, BlockEndsAndTheScriptEndAreStatementsOfTheirOwn) {
+    const explore::Results results = ranScript("String a;\n{\n  String b;\n}\n");
+    ASSERT_EQ(results.statements.size(), 4U);
+    EXPECT_EQ(results.statements[2].kind, explore::StatementKind::kBlockEnd);
+    EXPECT_EQ(results.statements[2].source, "}");
+    EXPECT_EQ(results.statements[2].line, 4);
+    EXPECT_EQ(results.statements[2].cost.traceLines, 1U);
+    EXPECT_EQ(results.statements[3].kind, explore::StatementKind::kScriptEnd);
+    EXPECT_EQ(results.statements[3].line, 5);
+    EXPECT_EQ(results.statements[3].cost.traceLines, 1U);
+}
+
+TEST(ExplorerCosts, AnEmptyScriptRunsAndWritesNothing) {
+    for (const char* script : {"", "  \n", "// only a comment\n", "/* and\n this */"}) {
+        const explore::Results results = ranScript(script);
+        EXPECT_EQ(results.raw, "") << script;
+        ASSERT_EQ(results.statements.size(), 1U) << script;
+        EXPECT_EQ(results.statements[0].kind, explore::StatementKind::kScriptEnd);
+    }
+}
+
+// Scripts and whether one statement, the last but the script's end, writes a
+// different trace in the other order of the operands of +.
+struct OrderCase {
+    const char* script;
+    bool dependsOnOrder;
+};
+
+const OrderCase kOrderCases[] = {
+    {"String a(\"a\"), b(\"b\"); std::cout << a + b + \"yz\";", true},
+    {"String a(\"a\"), b(\"bb\"); (a + b) + (b + a);", true},
+    {"String a(\"a\"), b(\"b\"); String c = a + b + \"yz\";", true},
+    {"String a(\"a\"); a = (a + a) + String(\"q\");", true},
+    // Both operands make calls, but the same ones, in either order.
+    {"String a = String(\"ab\") + \"cd\";", false},
+    {"String a(\"ab\"), b(\"cd\"); (a + b) + (b + a);", false},
+    // Only one operand makes calls.
+    {"String a(\"a\"), b(\"b\"); a + b + b;", false},
+    {"String a(\"a\"); a + \"b\";", false},
+};
+
+TEST(ExplorerOrder, NotesExactlyTheStatementsWhoseTraceDependsOnTheOrder) {
+    for (const OrderCase& one : kOrderCases) {
+        const explore::Results leftFirst = ranScript(one.script, OperandOrder::kLeftFirst);
+        const explore::Results rightFirst = ranScript(one.script, OperandOrder::kRightFirst);
+        ASSERT_GE(leftFirst.statements.size(), 2U) << one.script;
+        const std::size_t last = leftFirst.statements.size() - 2;
+        EXPECT_EQ(leftFirst.statements[last].orderDependent, one.dependsOnOrder) << one.script;
+        EXPECT_EQ(rightFirst.statements[last].orderDependent, one.dependsOnOrder) << one.script;
+        EXPECT_EQ(leftFirst.raw != rightFirst.raw, one.dependsOnOrder) << one.script;
+        for (std::size_t i = 0; i < last; ++i) {
+            EXPECT_FALSE(leftFirst.statements[i].orderDependent) << one.script;
+        }
+    }
+}
+
+TEST(ExplorerOrder, RightFirstConvertsTheRightOperandFirst) {
+    const explore::Results results =
+        ranScript("String a(\"a\"); a + \"b\" + \"c\";", OperandOrder::kRightFirst);
+    ASSERT_EQ(results.statements.size(), 3U);
+    const std::string_view trace = explore::outputOf(results, results.statements[1]);
+    // "c" is converted before the left operand, a + "b", runs at all.
+    const std::string textThenPlus =
+        std::string(String::traceText(String::Operation::kTextConstructor)) +
+        std::string(String::traceText(String::Operation::kTextConstructor)) +
+        std::string(String::traceText(String::Operation::kConcatenation));
+    EXPECT_EQ(trace.substr(0, textThenPlus.size()), textThenPlus);
+    EXPECT_NE(explore::orderNote(OperandOrder::kRightFirst).find("right operand first"),
+              std::string::npos);
+}
+
+TEST(ExplorerLimits, RefuseTooMuchOutputAndTooMuchHeld) {
+    explore::Options small;
+    small.maxOutputBytes = 1000;
+    const explore::Diagnostic output =
+        refusalOf("String a(\"0123456789\");\na += a;\na += a;\na += a;\n", small);
+    EXPECT_EQ(output.text,
+              "test.cpp:2:3: error: the script writes more than 1000 bytes of output, more than "
+              "the explorer shows; it is refused rather than shown in part");
+    explore::Options held;
+    held.maxHeldBytes = 100;
+    EXPECT_EQ(refusalOf("String a(50);\nString b(50);\n", held).text,
+              "test.cpp:2:8: error: the Strings alive here hold more than 100 bytes at once, "
+              "more than the explorer allows");
+}
+
+TEST(ExplorerCout, IsRestoredAndItsFormattingDoesNotLeakIn) {
+    std::streambuf* const original = std::cout.rdbuf();
+    const std::ios_base::fmtflags flags = std::cout.flags();
+    std::cout << std::hex;
+    EXPECT_EQ(ranScript("std::cout << 10 << ' ' << 255;").raw, "10 255");
+    EXPECT_TRUE((std::cout.flags() & std::ios_base::hex) != 0);
+    refusalOf("String a(\"x\"); a[1] = 'y';");
+    EXPECT_EQ(std::cout.rdbuf(), original);
+    std::cout.flags(flags);
+}
+
+}  // namespace
