@@ -13,7 +13,7 @@
 (() => {
     // Lines of a trace shown at first; the rest wait for "Show all".
     const kFirstLines = 1000;
-    // Lines per block of a trace; blocks off screen are not laid out (content-visibility).
+    // Lines per block of a trace; the blocks of a long trace are not laid out off screen.
     const kBlockLines = 2000;
     // Time one frame may spend appending blocks while showing a long trace.
     const kFrameBudgetMs = 12;
@@ -99,6 +99,9 @@
             this.shownUpTo = 0;
             this.rendering = currentRendering;
             this.node = element('div', {className: 'lines', 'aria-label': label, role: 'group'});
+            if (this.totalLines > kFirstLines) {
+                this.node.classList.add('long');
+            }
             this.blocks = element('div', {className: 'blocks'});
             this.node.append(this.blocks);
             if (text.length === 0) {
@@ -238,8 +241,8 @@
         details.addEventListener('toggle', draw);
         details.open = openAtStart;
         draw();
-        return element('li', {className: `statement ${statement.kind}`, 'data-index': String(index),
-                              'data-line': String(statement.line)}, details);
+        return element('li', {className: `statement ${statement.kind}`, 'data-kind': statement.kind,
+                              'data-index': String(index), 'data-line': String(statement.line)}, details);
     }
 
     // Appends the items of `statements` to `list` a few hundred at a time, so a script of many

@@ -114,7 +114,7 @@ export function shownStatements(page) {
         }
         return {
             line: Number(item.dataset.line),
-            kind: [...item.classList].find((name) => name !== 'statement'),
+            kind: item.dataset.kind,
             source: item.querySelector('code.source')?.textContent ?? '',
             figures,
             orderNote: item.querySelector('.order-note')?.textContent,

@@ -7,7 +7,9 @@
 // DEMO_OUTPUT (the demonstration's recorded output) and SCREENSHOT (where to save the picture).
 
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {chooseOrder, figuresOf, launchBrowser, nativeJson, openPage, required, runWithKeyboard,
@@ -32,12 +34,24 @@ async function withPage(body, viewport) {
     }
 }
 
-// The bytes behind the raw view's "Save the bytes" link.
-function savedBytes(page) {
-    return page.$eval('.raw a[download]', async (link) => {
-        const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-        return Array.from(bytes);
-    });
+// The file the raw view's "Save the bytes" link saves, as Chromium downloads it.
+async function savedBytes(page) {
+    const folder = mkdtempSync(join(tmpdir(), 'explorer-download-'));
+    try {
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
+        const completed = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
+            if (event.state === 'completed') {
+                resolve();
+            }
+        }));
+        await page.click('.raw a[download]');
+        await completed;
+        const name = await page.$eval('.raw a[download]', (link) => link.download);
+        return readFileSync(join(folder, name));
+    } finally {
+        rmSync(folder, {recursive: true, force: true});
+    }
 }
 
 // What the page shows for each statement, against the native --json of the same script.
@@ -76,7 +90,7 @@ test('the demonstration example shows the recorded output byte for byte, and a s
         await showAll(page, '.raw');
         const rawText = await page.$eval('.raw .blocks', (blocks) => blocks.textContent);
         assert.ok(Buffer.from(rawText, 'utf8').equals(recorded), 'the raw view differs from demo_output.txt');
-        assert.ok(Buffer.from(await savedBytes(page)).equals(recorded), 'the saved bytes differ from demo_output.txt');
+        assert.ok((await savedBytes(page)).equals(recorded), 'the saved bytes differ from demo_output.txt');
         await page.screenshot({path: required('SCREENSHOT'), fullPage: true});
     });
 });
