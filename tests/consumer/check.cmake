@@ -50,7 +50,7 @@ function(build_and_run_consumer name)
     set(binary_dir ${WORK_DIR}/${name})
     run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${binary_dir}
         -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-        -DEXPECTED_ENCODING=${ENCODING} ${ARGN})
+        -DTRACED_STRING_ENCODING=${ENCODING} -DEXPECTED_ENCODING=${ENCODING} ${ARGN})
     run(${CMAKE_COMMAND} --build ${binary_dir} ${config_option})
     foreach(program consumer global_string)
         find_program(${program}_path ${program} PATHS ${binary_dir} ${binary_dir}/${CONFIG}
