@@ -1,0 +1,100 @@
+// A libFuzzer target: reads its input bytes as a script and checks and runs it
+// in both orders of the operands of +. Besides crashes, leaks and undefined
+// behaviour, it stops at any broken promise of the results: the statements'
+// outputs that do not make up the whole output, costs that do not add up to
+// the totals, a script refused in one order only, or an order note that does
+// not say exactly where the two orders' traces differ.
+
+#include <explore/explorer.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void broken(const char* promise) {
+    std::fprintf(stderr, "string_explore broke its promise: %s\n", promise);
+    std::abort();
+}
+
+void require(bool kept, const char* promise) {
+    if (!kept) {
+        broken(promise);
+    }
+}
+
+void checkResults(const explore::Results& results) {
+    std::string joined;
+    explore::Cost summed;
+    std::size_t position = 0;
+    for (const explore::Statement& statement : results.statements) {
+        require(statement.output.begin == position, "statements' outputs follow one another");
+        position = statement.output.end;
+        joined += explore::outputOf(results, statement);
+        summed += statement.cost;
+        std::uint64_t calls = 0;
+        for (const std::uint64_t count : statement.cost.calls) {
+            calls += count;
+        }
+        require(calls == statement.cost.traceLines, "each trace line is one call");
+    }
+    require(joined == results.raw, "the statements' outputs make up the whole output");
+    require(summed.traceLines == results.totals.traceLines &&
+                summed.calls == results.totals.calls &&
+                summed.allocations == results.totals.allocations &&
+                summed.allocatedBytes == results.totals.allocatedBytes,
+            "the costs add up to the totals");
+    require(!results.statements.empty() &&
+                results.statements.back().kind == explore::StatementKind::kScriptEnd,
+            "the results end with the script's end");
+    // The views, written nowhere: they must not fail on any results.
+    std::ostream nowhere(nullptr);
+    explore::writeAnnotated(nowhere, results);
+    explore::writeSummary(nowhere, results);
+    explore::writeComparison(nowhere, "first", results, "second", results);
+}
+
+void checkOrders(const explore::Results& leftFirst, const explore::Results& rightFirst) {
+    require(leftFirst.statements.size() == rightFirst.statements.size() &&
+                leftFirst.raw.size() == rightFirst.raw.size(),
+            "both orders run the same statements and write as much");
+    for (std::size_t i = 0; i < leftFirst.statements.size(); ++i) {
+        const explore::Statement& left = leftFirst.statements[i];
+        const explore::Statement& right = rightFirst.statements[i];
+        const bool differ =
+            explore::outputOf(leftFirst, left) != explore::outputOf(rightFirst, right);
+        require(left.orderDependent == differ && right.orderDependent == differ,
+                "an order note marks exactly the statements whose trace differs");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view script(reinterpret_cast<const char*>(data), size);
+    explore::Options options;
+    // Small limits keep each input fast; they are limits like the others.
+    options.maxOutputBytes = std::size_t{1} << 20;
+    options.maxHeldBytes = std::size_t{16} << 20;
+    const explore::Outcome leftFirst = explore::run(script, "fuzz", options);
+    options.order = explore::OperandOrder::kRightFirst;
+    const explore::Outcome rightFirst = explore::run(script, "fuzz", options);
+    require(leftFirst.index() == rightFirst.index(), "a script is refused in both orders or none");
+    static_cast<void>(explore::toJson(leftFirst));
+    if (const auto* refusal = std::get_if<explore::Diagnostic>(&leftFirst)) {
+        require(refusal->line >= 1 && refusal->column >= 1 && refusal->text.rfind("fuzz:", 0) == 0,
+                "a refusal says where it is");
+        return 0;
+    }
+    const auto& left = std::get<explore::Results>(leftFirst);
+    const auto& right = std::get<explore::Results>(rightFirst);
+    checkResults(left);
+    checkResults(right);
+    checkOrders(left, right);
+    return 0;
+}
