@@ -1,15 +1,32 @@
 #include "capture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 namespace explore {
 
+CaptureBuffer::~CaptureBuffer() { std::free(bytes_); }
+
 void CaptureBuffer::append(const char* text, std::size_t count) {
-    if (bytes_.size() + count > limit_) {
+    if (used_ + count > limit_) {
         overflowed_ = true;
         return;
     }
-    bytes_.append(text, count);
+    if (used_ + count > capacity_) {
+        constexpr std::size_t kFirstCapacity = 4096;
+        const std::size_t capacity = std::max({kFirstCapacity, 2 * capacity_, used_ + count});
+        void* grown = std::realloc(bytes_, capacity);
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        bytes_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+    std::memcpy(bytes_ + used_, text, count);
+    used_ += count;
 }
 
 std::streamsize CaptureBuffer::xsputn(const char* text, std::streamsize count) {

@@ -7,6 +7,7 @@
 #include <ios>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace explore {
 
@@ -16,14 +17,17 @@ namespace explore {
 class CaptureBuffer : public std::streambuf {
 public:
     explicit CaptureBuffer(std::size_t limit) : limit_(limit) {}
+    ~CaptureBuffer() override;
+    CaptureBuffer(const CaptureBuffer&) = delete;
+    CaptureBuffer& operator=(const CaptureBuffer&) = delete;
 
-    std::size_t size() const { return bytes_.size(); }
+    std::size_t size() const { return used_; }
     std::size_t limit() const { return limit_; }
-    const std::string& bytes() const { return bytes_; }
+    std::string_view bytes() const { return std::string_view(bytes_, used_); }
     // Whether more than the limit was written; what is kept is then cut short.
     bool overflowed() const { return overflowed_; }
-    // Hands over what was written, leaving the buffer empty.
-    std::string release() { return std::move(bytes_); }
+    // A copy of what was written.
+    std::string text() const { return std::string(bytes_, used_); }
 
 protected:
     std::streamsize xsputn(const char* text, std::streamsize count) override;
@@ -32,7 +36,11 @@ protected:
 private:
     void append(const char* text, std::size_t count);
 
-    std::string bytes_;
+    // Grown by doubling with std::realloc, which moves no bytes for a large
+    // buffer on most systems; so each write is one copy into room already there.
+    char* bytes_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
     std::size_t limit_;
     bool overflowed_ = false;
 };

@@ -77,7 +77,7 @@ void runStatements(const Script& script, std::string_view source, const Options&
         }
         results.printed = interpreter.printed();
     }
-    results.raw = capture.release();
+    results.raw = capture.text();
 }
 
 // Counts each statement's trace lines: its output less what it printed.

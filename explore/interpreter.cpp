@@ -374,7 +374,7 @@ void Interpreter::checkOutput(Location where) const {
 bool Interpreter::differsInOtherOrder(int root) const {
     std::vector<Span> pieces;
     appendOtherOrder(root, pieces);
-    const std::string& bytes = capture_.bytes();
+    const std::string_view bytes = capture_.bytes();
     std::size_t position = spans_[static_cast<std::size_t>(root)].begin;
     for (const Span& piece : pieces) {
         const std::size_t length = piece.end - piece.begin;

@@ -3,9 +3,14 @@
 #include <explore/explorer.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "trace_lines.h"
 
 namespace explore {
 namespace {
@@ -25,27 +30,29 @@ static_assert(std::size(kOperationHeadings) == String::kOperationCount);
 
 constexpr std::size_t kStatementWidth = 32;
 constexpr std::size_t kComparedStatementWidth = 24;
-constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
 // Output gathered into large writes.
 class Writer {
 public:
-    explicit Writer(std::ostream& out) : out_(out) { text_.reserve(kFlushSize + 4096); }
+    explicit Writer(std::ostream& out) : out_(out), buffer_(kBufferSize, '\0') {}
     ~Writer() { flush(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     Writer& operator<<(std::string_view text) {
-        text_.append(text.data(), text.size());
-        if (text_.size() >= kFlushSize) {
+        if (used_ + text.size() > buffer_.size()) {
             flush();
+            if (text.size() > buffer_.size()) {
+                out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return *this;
+            }
         }
+        std::memcpy(&buffer_[used_], text.data(), text.size());
+        used_ += text.size();
         return *this;
     }
-    Writer& operator<<(char c) {
-        text_ += c;
-        return *this;
-    }
+    Writer& operator<<(char c) { return *this << std::string_view(&c, 1); }
     Writer& operator<<(std::uint64_t number) {
         return *this << std::string_view(std::to_string(number));
     }
@@ -63,8 +70,8 @@ public:
     Writer& left(std::string_view text, std::size_t width) { return padded(text, width, false); }
 
     void flush() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
+        out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
     }
 
     // The number of UTF-8 code points in `text`.
@@ -76,7 +83,8 @@ public:
 
 private:
     std::ostream& out_;
-    std::string text_;
+    std::string buffer_;
+    std::size_t used_ = 0;
 };
 
 std::string plural(std::uint64_t count, std::string_view noun) {
@@ -144,10 +152,27 @@ void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes)
     }
 }
 
+// Each trace text after the annotated view's indentation, ready to write.
+class IndentedTraceLines {
+public:
+    explicit IndentedTraceLines(std::string_view prefix) {
+        for (int i = 0; i < String::kOperationCount; ++i) {
+            lines_[static_cast<std::size_t>(i)] =
+                std::string(prefix) +
+                std::string(String::traceText(static_cast<String::Operation>(i)));
+        }
+    }
+
+    const std::string& operator[](String::Operation operation) const {
+        return lines_[static_cast<std::size_t>(operation)];
+    }
+
+private:
+    std::array<std::string, String::kOperationCount> lines_;
+};
+
 void writeOutput(Writer& writer, const Results& results, const Statement& statement,
-                 std::string_view gutter) {
-    const std::string tracePrefix = std::string(gutter) + " |   ";
-    const std::string printedPrefix = std::string(gutter) + " > ";
+                 const IndentedTraceLines& traceLines, std::string_view printedPrefix) {
     const auto printedEnd = results.printed.end();
     auto printed = std::upper_bound(
         results.printed.begin(), printedEnd, statement.output.begin,
@@ -161,9 +186,13 @@ void writeOutput(Writer& writer, const Results& results, const Statement& statem
         }
         const std::string_view piece =
             std::string_view(results.raw).substr(position, next - position);
-        writeLines(writer, inPrinted ? printedPrefix : tracePrefix, piece);
         if (inPrinted) {
+            writeLines(writer, printedPrefix, piece);
             ++printed;
+        } else {
+            for (TraceLineScanner lines(piece); !lines.done();) {
+                writer << traceLines[lines.next()];
+            }
         }
         position = next;
     }
@@ -270,6 +299,8 @@ void writeAnnotated(std::ostream& out, const Results& results) {
         std::max<std::size_t>(3, digits(static_cast<std::uint64_t>(largestLine(results))));
     const std::string gutter(lineWidth, ' ');
     const std::string continuation = gutter + " | ";
+    const IndentedTraceLines traceLines(gutter + " |   ");
+    const std::string printedPrefix = gutter + " > ";
     for (const Statement& statement : results.statements) {
         writer.right(static_cast<std::uint64_t>(statement.line), lineWidth) << " | ";
         if (statement.kind == StatementKind::kScriptEnd) {
@@ -282,7 +313,7 @@ void writeAnnotated(std::ostream& out, const Results& results) {
                 writeLines(writer, continuation, source.substr(newline + 1));
             }
         }
-        writeOutput(writer, results, statement, gutter);
+        writeOutput(writer, results, statement, traceLines, printedPrefix);
         if (statement.orderDependent) {
             writer << gutter << " ! " << orderNote(results.order) << '\n';
         }
