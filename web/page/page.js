@@ -36,6 +36,7 @@
     ];
 
     const numbers = new Intl.NumberFormat('en');
+    const kRawFileName = 'output.txt';
 
     // Makes an element; `attributes` are set as attributes (className as the class), children
     // are nodes or strings, strings becoming text nodes.
@@ -61,25 +62,26 @@
         return count === 1 ? one : many;
     }
 
-    // Up to `count` more lines of `text` from `start` (a last line without '\n' counts as a
-    // line): {end, lines}, the offset just past them and how many there are.
-    function takeLines(text, start, count) {
+    const kNewline = 0x0a;
+    // Output is UTF-8; bytes that are not show as U+FFFD (the raw view says so, and saves them).
+    const utf8 = new TextDecoder('utf-8');
+
+    // Up to `count` more lines of the output `bytes` from `start` (a last line without '\n'
+    // counts as a line): {end, lines}, the offset just past them and how many there are. A line
+    // ends at a byte '\n', which no UTF-8 sequence contains, so lines decode one by one.
+    function takeLines(bytes, start, count) {
         let end = start;
         let lines = 0;
-        while (lines < count && end < text.length) {
-            const newline = text.indexOf('\n', end);
-            end = newline < 0 ? text.length : newline + 1;
+        while (lines < count && end < bytes.length) {
+            const newline = bytes.indexOf(kNewline, end);
+            end = newline < 0 ? bytes.length : newline + 1;
             ++lines;
         }
         return {end, lines};
     }
 
-    function countLines(text) {
-        let lines = 0;
-        for (let newline = text.indexOf('\n'); newline >= 0; newline = text.indexOf('\n', newline + 1)) {
-            ++lines;
-        }
-        return text.length > 0 && !text.endsWith('\n') ? lines + 1 : lines;
+    function countLines(bytes) {
+        return takeLines(bytes, 0, Infinity).lines;
     }
 
     // Each run's rendering checks it is still the latest before each frame's work.
@@ -89,12 +91,13 @@
         return new Promise((resolve) => requestAnimationFrame(() => resolve()));
     }
 
-    // A trace (or any output) shown as text in blocks of lines: the first lines on request,
-    // then all of them, appended over several frames. While it appends, aria-busy is "true".
+    // Output (a statement's trace, or all of it) shown as text in blocks of lines: the first
+    // lines on request, then all of them, appended over several frames. While it appends,
+    // aria-busy is "true".
     class LinesView {
-        constructor(text, label) {
-            this.text = text;
-            this.totalLines = countLines(text);
+        constructor(bytes, label) {
+            this.bytes = bytes;
+            this.totalLines = countLines(bytes);
             this.shownLines = 0;
             this.shownUpTo = 0;
             this.rendering = currentRendering;
@@ -104,7 +107,7 @@
             }
             this.blocks = element('div', {className: 'blocks'});
             this.node.append(this.blocks);
-            if (text.length === 0) {
+            if (bytes.length === 0) {
                 this.node.append(element('p', {className: 'quiet'}, 'No output.'));
             }
         }
@@ -112,16 +115,16 @@
         // Appends up to `count` lines as blocks; returns whether lines remain.
         appendLines(count) {
             let left = count;
-            while (left > 0 && this.shownUpTo < this.text.length) {
-                const {end, lines} = takeLines(this.text, this.shownUpTo, Math.min(left, kBlockLines));
-                const block = element('pre', {className: 'block'}, this.text.slice(this.shownUpTo, end));
+            while (left > 0 && this.shownUpTo < this.bytes.length) {
+                const {end, lines} = takeLines(this.bytes, this.shownUpTo, Math.min(left, kBlockLines));
+                const block = element('pre', {className: 'block'}, utf8.decode(this.bytes.subarray(this.shownUpTo, end)));
                 block.style.setProperty('--lines', String(lines));
                 this.blocks.append(block);
                 this.shownUpTo = end;
                 this.shownLines += lines;
                 left -= lines;
             }
-            return this.shownUpTo < this.text.length;
+            return this.shownUpTo < this.bytes.length;
         }
 
         showFirst() {
@@ -221,20 +224,20 @@
         return [where, element('code', {className: 'source'}, statement.source)];
     }
 
-    // One statement: its line, source and cost always shown; its trace under it, collapsible and
-    // drawn the first time it opens.
-    function statementItem(statement, index, openAtStart) {
+    // One statement: its line, source and cost always shown; its output under it, collapsible
+    // and drawn the first time it opens.
+    function statementItem(statement, output, index, openAtStart) {
         const details = element('details', {className: 'statement-details'});
-        const lines = new LinesView(statement.output, `Trace of the statement on line ${statement.line}`);
         details.append(element('summary', {}, ...statementHeading(statement), costLine(statement.cost)));
         if (statement.orderNote) {
             details.append(element('p', {className: 'order-note', role: 'note'}, statement.orderNote));
         }
-        details.append(lines.node);
         let drawn = false;
         const draw = () => {
             if (details.open && !drawn) {
                 drawn = true;
+                const lines = new LinesView(output, `Trace of the statement on line ${statement.line}`);
+                details.append(lines.node);
                 lines.showFirst();
             }
         };
@@ -246,9 +249,9 @@
     }
 
     // Appends the items of `statements` to `list` a few hundred at a time, so a script of many
-    // statements does not hold the page either. Resolves to false if a newer run replaced this
-    // one.
-    async function appendStatements(list, statements) {
+    // statements does not hold the page either; statement i's output is raw[spans[2i],
+    // spans[2i + 1]). Resolves to false if a newer run replaced this one.
+    async function appendStatements(list, statements, raw, spans) {
         const rendering = currentRendering;
         let openLines = 0;
         for (let start = 0; start < statements.length; start += 300) {
@@ -261,7 +264,9 @@
                 if (open) {
                     openLines += lines;
                 }
-                return statementItem(statement, start + offset, open);
+                const index = start + offset;
+                const output = raw.subarray(spans[2 * index], spans[2 * index + 1]);
+                return statementItem(statement, output, index, open);
             });
             list.append(...items);
             if (start + 300 < statements.length) {
@@ -271,18 +276,27 @@
         return rendering === currentRendering;
     }
 
+    // Saves `bytes` as the file `name`, as a download.
+    function saveBytes(bytes, name) {
+        const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+        const link = element('a', {download: name, href: url, hidden: ''});
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 60_000);
+    }
+
     // The raw output: exactly the bytes the compiled program prints, to read, copy or save.
-    function rawSection(raw) {
-        const decoder = new TextDecoder('utf-8');
-        const text = decoder.decode(raw);
-        const lines = new LinesView(text, 'Raw output');
-        const blob = new Blob([raw], {type: 'application/octet-stream'});
-        const save = element('a', {className: 'button', download: 'output.txt', href: URL.createObjectURL(blob)},
-                             'Save the bytes');
-        const copy = element('button', {type: 'button'}, 'Copy');
+    // `utf8Checked` resolves to whether they are valid UTF-8.
+    function rawSection(raw, utf8Checked) {
+        const lines = new LinesView(raw, 'Raw output');
+        const save = element('button', {type: 'button', 'data-file': kRawFileName}, 'Save the bytes');
+        save.addEventListener('click', () => saveBytes(raw, kRawFileName));
+        const copy = element('button', {type: 'button', className: 'copy'}, 'Copy');
         const copied = element('span', {className: 'quiet', role: 'status'});
         copy.addEventListener('click', async () => {
-            copied.textContent = await copyText(text, lines.node) ? 'Copied.' : 'Could not copy; select the text instead.';
+            copied.textContent = await copyText(utf8.decode(raw), lines.node) ? 'Copied.' :
+                'Could not copy; select the text instead.';
         });
         const section = element(
             'section', {className: 'raw', 'aria-labelledby': 'raw-heading'},
@@ -290,23 +304,16 @@
             element('p', {className: 'help'}, 'What the compiled program prints, byte for byte (',
                     figure(raw.length), plural(raw.length, ' byte', ' bytes'), ').'),
             element('div', {className: 'controls'}, copy, save, copied));
-        if (!isUtf8(raw)) {
-            section.append(element('p', {className: 'help'},
-                                   'The output is not valid UTF-8: the text below and a copy show � for the ' +
-                                   'bytes that are not; “Save the bytes” keeps them exact.'));
-        }
-        section.append(lines.node);
+        const encodingNote = element('p', {className: 'help encoding-note', hidden: ''},
+                                     'The output is not valid UTF-8: the text below and a copy show � for the ' +
+                                     'bytes that are not; “Save the bytes” keeps them exact.');
+        utf8Checked.then((valid) => {
+            encodingNote.hidden = valid;
+            section.dataset.utf8 = String(valid);
+        });
+        section.append(encodingNote, lines.node);
         lines.showFirst();
         return section;
-    }
-
-    function isUtf8(bytes) {
-        try {
-            new TextDecoder('utf-8', {fatal: true}).decode(bytes);
-            return true;
-        } catch {
-            return false;
-        }
     }
 
     async function copyText(text, fallbackNode) {
@@ -359,8 +366,7 @@
         }
 
         number() {
-            const count = countLines(this.textarea.value) + (this.textarea.value.endsWith('\n') ? 1 : 0);
-            const lines = Math.max(1, count);
+            const lines = this.textarea.value.split('\n').length;
             if (lines === this.lineCount) {
                 return;
             }
@@ -372,14 +378,17 @@
             this.gutter.replaceChildren(...numbersText);
         }
 
-        // Marks `line` and puts the caret at `column` on it.
+        // Marks `line` and puts the caret at `column` on it (both from 1, the column counted in
+        // characters).
         showError(line, column, describedBy) {
             this.clearError();
             this.gutter.children[line - 1]?.classList.add('error');
             this.textarea.setAttribute('aria-invalid', 'true');
             this.textarea.setAttribute('aria-errormessage', describedBy);
-            const {end: start} = takeLines(this.text, 0, line - 1);
-            const caret = Math.min(start + Math.max(0, column - 1), this.text.length);
+            const lines = this.text.split('\n');
+            const before = lines.slice(0, line - 1).reduce((length, text) => length + text.length + 1, 0);
+            const within = [...(lines[line - 1] ?? '')].slice(0, column - 1).join('').length;
+            const caret = Math.min(before + within, this.text.length);
             this.textarea.setSelectionRange(caret, caret);
         }
 
@@ -421,25 +430,36 @@
                 return;
             }
             const request = this.pending.get(message.id);
-            this.pending.delete(message.id);
-            request?.resolve({result: message.result, raw: message.raw});
+            if (message.kind === 'encoding') {
+                this.pending.delete(message.id);
+                request?.encodingChecked(message.utf8);
+                return;
+            }
+            request?.resolve({result: message.result, raw: message.raw, spans: message.spans,
+                              utf8: request.encoding});
         }
 
         fail(message) {
             this.worker.terminate();
             for (const request of this.pending.values()) {
                 request.reject(new Error(message));
+                request.encodingChecked(true);
             }
             this.pending.clear();
             this.onState('failed', message);
             this.start();
         }
 
-        // Runs `source` and resolves to {result, raw}: the explorer's JSON, parsed, and the bytes.
+        // Runs `source` and resolves to {result, raw, spans, utf8}: the first three as the worker
+        // sends them, and a promise of whether raw is valid UTF-8.
         explore(source, fileName, order) {
             const id = this.nextId++;
             return new Promise((resolve, reject) => {
-                this.pending.set(id, {resolve, reject});
+                const request = {resolve, reject};
+                request.encoding = new Promise((checked) => {
+                    request.encodingChecked = checked;
+                });
+                this.pending.set(id, request);
                 this.worker.postMessage({id, source, fileName, order});
             });
         }
@@ -493,7 +513,7 @@
         if (rendering !== currentRendering) {
             return;
         }
-        const {result: explored, raw} = outcome;
+        const {result: explored, raw, spans, utf8} = outcome;
         if (explored.error) {
             const view = diagnosticView(explored.error, '');
             view.id = 'script-error';
@@ -512,8 +532,8 @@
             element('h2', {}, 'Statements ',
                     element('span', {className: 'quiet'},
                             `(${explored.statements.length}, operands of + ${explored.order})`)),
-            list, summary, rawSection(raw));
-        const finished = await appendStatements(list, explored.statements);
+            list, summary, rawSection(raw, utf8));
+        const finished = await appendStatements(list, explored.statements, raw, spans);
         if (finished) {
             const elapsed = Math.round(performance.now() - started);
             status.textContent = `Ran ${explored.statements.length} ` +

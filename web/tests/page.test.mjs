@@ -12,7 +12,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {chooseOrder, figuresOf, launchBrowser, nativeJson, openPage, required, runWithKeyboard,
+import {chooseOrder, figuresOf, launchBrowser, nativeJson, openPage, required, runNative, runWithKeyboard,
         setEditor, showAll, shownStatements, shownTable, typeInto, waitForResult} from './browser.mjs';
 
 let chromium;
@@ -45,9 +45,9 @@ async function savedBytes(page) {
                 resolve();
             }
         }));
-        await page.click('.raw a[download]');
+        await page.click('.raw button[data-file]');
         await completed;
-        const name = await page.$eval('.raw a[download]', (link) => link.download);
+        const name = await page.$eval('.raw button[data-file]', (button) => button.dataset.file);
         return readFileSync(join(folder, name));
     } finally {
         rmSync(folder, {recursive: true, force: true});
@@ -92,6 +92,42 @@ test('the demonstration example shows the recorded output byte for byte, and a s
         assert.ok(Buffer.from(rawText, 'utf8').equals(recorded), 'the raw view differs from demo_output.txt');
         assert.ok((await savedBytes(page)).equals(recorded), 'the saved bytes differ from demo_output.txt');
         await page.screenshot({path: required('SCREENSHOT'), fullPage: true});
+    });
+});
+
+test('Copy puts the raw output of the demonstration on the clipboard', async () => {
+    const recorded = readFileSync(required('DEMO_OUTPUT'), 'utf8');
+    await withPage(async (page) => {
+        const session = await page.createCDPSession();
+        await session.send('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+        await page.click('#run');
+        await waitForResult(page);
+        await page.click('.raw button.copy');
+        await page.waitForFunction(() => document.querySelector('.raw [role="status"]').textContent !== '');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), recorded);
+    });
+});
+
+test('output that is not UTF-8 is saved byte for byte, and the page says it is not', async () => {
+    const script = 'String a("\\xff\\xfe");\nstd::cout << a << std::endl;\n';
+    const expected = runNative(script, ['--raw']);
+    assert.equal(expected.status, 0, expected.stderr);
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        await page.waitForSelector('.raw .encoding-note:not([hidden])');
+        assert.ok((await savedBytes(page)).equals(expected.stdout), 'the saved bytes differ from string_explore --raw');
+    });
+});
+
+test('valid UTF-8 output carries no note about its encoding', async () => {
+    await withPage(async (page) => {
+        await page.click('#run');
+        await waitForResult(page);
+        // The check comes after the result.
+        await page.waitForSelector('.raw[data-utf8]');
+        assert.equal(await page.$eval('.raw', (section) => section.dataset.utf8), 'true');
+        assert.equal(await page.$eval('.raw .encoding-note', (note) => note.hidden), true);
     });
 });
 
