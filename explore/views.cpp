@@ -277,7 +277,9 @@ std::string comparisonVerdict(const Cost& first, const Cost& second) {
         if (a == b) {
             return "as many " + std::string(noun) + "s";
         }
-        return (b > a ? plural(b - a, noun) + " more" : plural(a - b, noun) + " fewer");
+        const std::uint64_t change = b > a ? b - a : a - b;
+        return std::to_string(change) + (b > a ? " more " : " fewer ") + std::string(noun) +
+               (change == 1 ? "" : "s");
     };
     return "The second writes " + more(first.traceLines, second.traceLines, "trace line") +
            " and makes " + more(first.allocations, second.allocations, "allocation") +

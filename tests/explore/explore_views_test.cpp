@@ -100,7 +100,7 @@ TEST(ExplorerComparison, GivesTheDifferenceOfTheTotals) {
     EXPECT_EQ(row.substr(0, row.find('\n')).substr(row.find('\n') - lines.size()), lines);
     EXPECT_NE(shown.find("The second writes " +
                          std::to_string(assigned.totals.traceLines - appended.totals.traceLines) +
-                         " trace lines more"),
+                         " more trace lines"),
               std::string::npos);
 }
 
