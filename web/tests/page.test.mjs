@@ -263,7 +263,7 @@ test('a statement on a 65535-character String shows its cost at once, its first 
         [, shown] = await shownStatements(page);
         assert.equal(shown.trace, big.output, 'every line');
         const longestTask = await page.evaluate(() => window.longestTask);
-        assert.ok(longestTask < 1000, `a task held the page for ${longestTask} ms`);
+        assert.ok(longestTask < 500, `a task held the page for ${longestTask} ms`);
     });
 });
 
