@@ -401,7 +401,8 @@
         }
     }
 
-    // The worker that runs the explorer, started again if it ever fails.
+    // The worker that runs the explorer, started again if it fails after it was ready (a worker
+    // that cannot start at all is not retried).
     class Explorer {
         constructor(onState) {
             this.onState = onState;
@@ -413,8 +414,14 @@
         start() {
             const url = URL.createObjectURL(new Blob([WORKER_SOURCE], {type: 'text/javascript'}));
             this.ready = false;
-            this.worker = new Worker(url);
-            URL.revokeObjectURL(url);
+            try {
+                this.worker = new Worker(url);
+            } catch (error) {
+                this.onState('unavailable', String(error));
+                return;
+            } finally {
+                URL.revokeObjectURL(url);
+            }
             this.worker.onmessage = ({data}) => this.receive(data);
             this.worker.onerror = (event) => this.fail(event.message || 'the explorer stopped');
         }
@@ -446,14 +453,22 @@
                 request.encodingChecked(true);
             }
             this.pending.clear();
-            this.onState('failed', message);
-            this.start();
+            if (this.ready) {
+                this.onState('failed', message);
+                this.start();
+            } else {
+                this.worker = null;
+                this.onState('unavailable', message);
+            }
         }
 
         // Runs `source` and resolves to {result, raw, spans, utf8}: the first three as the worker
         // sends them, and a promise of whether raw is valid UTF-8.
         explore(source, fileName, order) {
             const id = this.nextId++;
+            if (!this.worker) {
+                return Promise.reject(new Error('the explorer could not start in this browser'));
+            }
             return new Promise((resolve, reject) => {
                 const request = {resolve, reject};
                 request.encoding = new Promise((checked) => {
@@ -466,8 +481,13 @@
     }
 
     const status = document.getElementById('status');
+    const kStateTexts = {
+        ready: () => 'Ready.',
+        failed: (message) => `The explorer stopped (${message}); it has been restarted.`,
+        unavailable: (message) => `The explorer could not start: ${message}`,
+    };
     const explorer = new Explorer((state, message) => {
-        status.textContent = state === 'ready' ? 'Ready.' : `The explorer stopped (${message}); it has been restarted.`;
+        status.textContent = kStateTexts[state](message);
         document.body.dataset.explorer = state;
     });
 
