@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DINPUT=<file> -DOUTPUT=<header> -DNAME=<identifier> -P embed_literal.cmake
 # Writes to OUTPUT a header defining `constexpr char NAME[]`: the bytes of
 # INPUT as one string literal, every byte escaped, one source line per line of

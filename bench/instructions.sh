@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Counts instructions with valgrind's callgrind, which repeats exactly on a busy
 # machine, and prints them with their ratios:
 #   - an append of an N-character String to an (N-1)-character one against the

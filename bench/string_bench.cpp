@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a String's own code adds to the cost of writing its trace.
 //
 // Each benchmark appends an n-character String to an (n-1)-character one and,

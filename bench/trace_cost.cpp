@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one measured workload once, for an instruction counter:
 //   trace_cost append N [SINK]   appends an N-character String to an (N-1)-character one
 //   trace_cost lines N [SINK]    writes the same trace bytes line by line, without a String

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work the benchmarks measure: one append of an n-character String to an
 // (n-1)-character one, and, to compare it with, the same trace bytes written
 // line by line through std::cout with no String involved.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules, in two components:
 #   Runtime      the shared library (in a shared build) and the programs;
 #   Development  the headers, the static library or the shared library's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # traced_string_enable_warnings(<target>)
 # Turns on the project's warnings for one of its own targets: the usual ones,
 # and those about implicit conversions that change a value or its sign and

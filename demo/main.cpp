@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Appends one String to another and prints the result inside the trace of
 // every String operation that ran.
 

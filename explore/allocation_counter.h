@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting the explorer's array allocations: the String library allocates only
 // with new[], so these are the Strings' allocations. The explorer replaces the
 // global operator new[] and operator delete[] with ones that count while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capturing what the script writes to std::cout, in memory.
 
 #ifndef TRACED_STRING_EXPLORE_CAPTURE_H

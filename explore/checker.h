@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checker: names and types, and the rules of the subset, over the whole
 // script before anything runs.
 

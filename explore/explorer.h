@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // string_explore's library: runs a short piece of String code, written as the
 // body of a C++ function, on the real String library, and reports what each
 // statement wrote and what it cost.

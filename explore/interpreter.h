@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interpreter: runs a checked script's statements on real Strings.
 
 #ifndef TRACED_STRING_EXPLORE_INTERPRETER_H

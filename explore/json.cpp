@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results, or the refusal, as JSON for tools.
 
 #include <explore/explorer.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lexer: a script's bytes as tokens, each with its location.
 
 #ifndef TRACED_STRING_EXPLORE_LEXER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // string_explore: runs a short piece of String code on the real library and
 // shows, statement by statement, what it wrote and what it cost.
 

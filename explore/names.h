@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What may name a String in a script.
 
 #ifndef TRACED_STRING_EXPLORE_NAMES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser: tokens as a syntax tree, by recursive descent.
 
 #ifndef TRACED_STRING_EXPLORE_PARSER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer's front end, shared by the lexer, the parser, the checker and
 // the interpreter: source locations, the error they all raise, tokens, and the
 // syntax tree.

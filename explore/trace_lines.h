@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telling the trace lines apart: which String operation wrote each.
 
 #ifndef TRACED_STRING_EXPLORE_TRACE_LINES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text views of a run: raw, annotated, summary and comparison.
 
 #include <explore/explorer.h>

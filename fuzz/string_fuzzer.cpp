@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A libFuzzer target: reads its input bytes as a script of String operations
 // and checks every step against the model, as the randomized test does with a
 // seeded generator. A difference from the model is reported and aborts, so the

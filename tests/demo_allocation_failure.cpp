@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a test-only build of string_demo, and into no shipped program:
 // makes array allocation number TRACED_STRING_FAILING_ALLOCATION (counting from
 // 1) throw std::bad_alloc, so that a test can see how the demonstration ends

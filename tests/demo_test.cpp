@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built string_demo, run as a process: its standard output byte for byte,
 // its exit status, and how it reports output that cannot be written.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long random sequences of every String operation, each step checked against
 // the model: the trace written, and every live String's bytes, length and
 // printed text. A failure names its seed; rerun that seed alone with

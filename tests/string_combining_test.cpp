@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assignment, appending, concatenation and stream output: the result, the
 // operands left as they were, and the exact trace of the calls each is made of.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No String operation flushes std::cout or makes it flush by itself: the trace
 // lines leave with the program's own output (its std::endl, its end), so a
 // trace adds no write to the device of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, destruction, length and subscripts: what each leaves in the
 // String and the exact trace it writes.
 

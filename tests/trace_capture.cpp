@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trace_capture.h"
 
 #include "trace_difference.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: capturing what String operations write to std::cout.
 
 #ifndef TRACED_STRING_TESTS_TRACE_CAPTURE_H

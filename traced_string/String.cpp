@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <traced_string/String.h>
 
 #include <algorithm>

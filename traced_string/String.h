@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String: a hand-written string value type that traces every operation.
 //
 // A String owns a NUL-terminated buffer of narrow characters together with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer for the web page: a thin embind layer over the explorer's library, compiled to
 // WebAssembly and called by the page's worker (web/page/worker.js).
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Counts with valgrind's callgrind, which repeats exactly on a busy machine,
 # the instructions string_explore executes on a script appending an
 # N-character String to an (N-1)-character one, against the same script

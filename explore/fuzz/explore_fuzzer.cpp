@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A libFuzzer target: reads its input bytes as a script and checks and runs it
 // in both orders of the operands of +. Besides crashes, leaks and undefined
 // behaviour, it stops at any broken promise of the results: the statements'

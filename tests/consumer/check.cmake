@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Uses the build in BUILD_DIR as a consumer would, and fails on the first step
 # that does not work:
 #   - installs it, by component, into a staging prefix, and moves the prefix;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strings built before main and destroyed after it, in a file that does not
 // include <iostream>: the library sets std::cout up for them.
 

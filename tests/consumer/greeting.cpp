@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "greeting.h"
 
 #include <traced_string/String.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A function of the consumer's own shared library, built with a String inside.
 
 #ifndef TRACED_STRING_CONSUMER_GREETING_H

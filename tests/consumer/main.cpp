@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a String from two texts and prints it inside the trace, and checks the
 // String in the consumer's own shared library.
 

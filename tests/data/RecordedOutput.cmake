@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The demonstration's whole output as recorded, in each encoding the traces can
 # be built for, and the one this build's traces are in: recorded_utf8,
 # recorded_gbk and recorded_output.

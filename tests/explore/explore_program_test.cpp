@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // string_explore as a process: its inputs, its views, and its exit statuses (0
 // for a run, 1 for a refused or unreadable script, 2 for a usage error).
 
@@ -73,7 +74,7 @@ TEST(ExploreProgram, ReadsAFileStandardInputOrTheCommandLine) {
     EXPECT_EQ(explore({"--raw", "-e", script}).output, recorded);
     const Finished annotated = explore({kDemonstration});
     EXPECT_EQ(annotated.status, 0);
-    EXPECT_NE(annotated.output.find("  3 | String s1(\"aaa\");\n"), std::string::npos);
+    EXPECT_NE(annotated.output.find("  4 | String s1(\"aaa\");\n"), std::string::npos);
     EXPECT_EQ(explore({"--order=right-first", "--summary", kDemonstration}).status, 0);
     EXPECT_EQ(explore({"--json", kDemonstration}).output.substr(0, 22),
               "{\"order\":\"left-first\",");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every refusal, with the message and the place it gives: a table of scripts,
 // each refused by one rule.
 

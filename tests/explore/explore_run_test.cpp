@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the explorer runs: each script against the very same code compiled into
 // this test, so that the compiler, not a second description of C++, says what
 // the trace must be; then the costs, the order of the operands of +, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The views of a run: annotated, summary, comparison and JSON.
 
 #include <explore/explorer.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a script in a test, and running the same code compiled into it.
 
 #ifndef TRACED_STRING_TESTS_EXPLORE_RAN_SCRIPT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "choice_sources.h"
 
 unsigned SeededChoices::next(unsigned bound) { return static_cast<unsigned>(engine_() % bound); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an OperationScript takes its choices from: a seeded generator in the
 // randomized test, the input bytes in the fuzzer.
 

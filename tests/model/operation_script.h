@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model-based checking of any sequence of String operations.
 //
 // An OperationScript keeps a few live Strings beside a model of each, a plain

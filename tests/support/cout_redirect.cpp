@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cout_redirect.h"
 
 #include <iostream>

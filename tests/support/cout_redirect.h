@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending std::cout somewhere else for a while, and back on every path out.
 
 #ifndef TRACED_STRING_TESTS_SUPPORT_COUT_REDIRECT_H

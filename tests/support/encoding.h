@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the trace texts in the encoding the library was built for.
 
 #ifndef TRACED_STRING_TESTS_SUPPORT_ENCODING_H

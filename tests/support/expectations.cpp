@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "expectations.h"
 
 #include <traced_string/String.h>

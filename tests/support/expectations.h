@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What String operations are expected to do, stated once for the unit tests,
 // the model and the fuzzer: the trace of every operation (built from the rules
 // of each operation rather than taken from the implementation, in the

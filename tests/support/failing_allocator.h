@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: array allocations that fail on request.
 //
 // The test program replaces the global operator new[] so that a test can make

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream_buffers.h"
 
 std::string CaptureBuffer::take() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stream buffers to put behind std::cout while String operations run: one that
 // keeps what it is given, and one that throws it away.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "string_bytes.h"
 
 #include "cout_redirect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a String's whole buffer without leaving trace lines behind.
 
 #ifndef TRACED_STRING_TESTS_SUPPORT_STRING_BYTES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where two traces first differ, told line by line: traces run to hundreds of
 // thousands of lines, so the whole texts are no use in a failure message.
 

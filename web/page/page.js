@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer's page: editors, the examples menu, the order switch, and the views of a run
 // (statements with their costs and traces, totals, raw output) and of a comparison.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer's worker: runs scripts on the library compiled to WebAssembly, away from the page's
 // thread, so a long trace never freezes the tab. The page makes this worker from a Blob holding
 // the compiled module's loader (which defines createExplorer) followed by this file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the page against the native program on the same script, the append of a 32768-character
 // String to a 32767-character one (163 843 trace lines): in the page, from the Run button to the
 // summary drawn (every statement's cost and the totals, with the frame after them); natively, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's tests and its benchmark share: a headless Chromium, the page opened from disk,
 // a run through the page, what the page shows, and the native string_explore for comparison.
 //

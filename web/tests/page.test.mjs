@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer's page in a real headless Chromium, opened from disk, against the native
 // string_explore: the demonstration's raw output byte for byte, typed scripts statement by
 // statement in both orders, errors, the comparison, a 300 000-line statement, and text that looks

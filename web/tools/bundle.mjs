@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembles the explorer's page in one folder that opens from disk: copies the page's files and
 // writes explorer-bundle.js, which holds the example scripts (EXAMPLES, in the order given) and
 // the worker's whole script (WORKER_SOURCE: the compiled explorer's loader, its WebAssembly

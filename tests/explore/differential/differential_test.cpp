@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer against the compilers: every example script and a stream of
 // generated ones, each compiled as the body of main with clang and with g++
 // against the library and run, must print byte for byte what

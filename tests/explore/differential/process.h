@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running other programs from a test, with their standard output and error
 // kept in files: traces run to megabytes, and a failed run is easier to look
 // into when its output is still on disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random scripts in string_explore's language, for the differential test that
 // runs each one compiled and explored and compares the traces.
 //

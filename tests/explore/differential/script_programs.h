@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripts compiled as C++: each script becomes the body of a function, as it
 // would be the body of main, and many of them share one translation unit whose
 // main runs the one its argument names. A compiler is then started once per

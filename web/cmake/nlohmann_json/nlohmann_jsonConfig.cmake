@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # nlohmann_json for a build with emscripten's toolchain. The library is headers only, so the
 # host's (Debian's nlohmann-json3-dev) serve; but their folder, /usr/include, also holds the
 # host's C library, which must not be searched before emscripten's. This package gives a folder
