@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // The demonstration's own code: appending one String to another and printing
 // the result. Its trace is the one string_demo prints, line for line.
 String s1("aaa");

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // s1 = s1 + s2 against s1 += s2: the same text, at different costs. The +
 // builds a working String and copies it into its result; = copies that result
 // into s1, and the result dies at the end of the statement. += builds its

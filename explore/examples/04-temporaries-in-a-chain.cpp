@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Temporaries in a chain: a + b + c is (a + b) + c. The result of a + b is a
 // temporary String that the second + reads; both results live until the end
 // of the whole statement, after the printing, and die in reverse order of

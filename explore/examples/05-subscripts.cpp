@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Which subscript runs: a const String uses the read-only operator[] const,
 // which returns a copy of the character; a String that is not const uses the
 // writable operator[], which returns a reference, even where the character is

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // C++17's guaranteed copy elision: String a = b + c; builds a directly from
 // the result of +, with no copy beyond the one inside operator+, and so does
 // String e(b + c);. Declaring d first and assigning to it afterwards costs a

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // What happens at }: the Strings declared in a block are destroyed where it
 // ends, the last declared first; the script's own Strings are destroyed at its
 // end, as main's scope ends.

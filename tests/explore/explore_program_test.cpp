@@ -74,7 +74,7 @@ TEST(ExploreProgram, ReadsAFileStandardInputOrTheCommandLine) {
     EXPECT_EQ(explore({"--raw", "-e", script}).output, recorded);
     const Finished annotated = explore({kDemonstration});
     EXPECT_EQ(annotated.status, 0);
-    EXPECT_NE(annotated.output.find("  4 | String s1(\"aaa\");\n"), std::string::npos);
+    EXPECT_NE(annotated.output.find("  3 | String s1(\"aaa\");\n"), std::string::npos);
     EXPECT_EQ(explore({"--order=right-first", "--summary", kDemonstration}).status, 0);
     EXPECT_EQ(explore({"--json", kDemonstration}).output.substr(0, 22),
               "{\"order\":\"left-first\",");
