@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "checker.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,34 +16,25 @@ constexpr std::uint64_t kLargestUnsignedShort = 65535;
 constexpr std::uint64_t kLargestCharCode = 255;
 constexpr std::uint64_t kLargestInt = 2147483647;
 
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
 class Checker {
 public:
-    explicit Checker(Script& script) : script_(script) {}
+    Checker(Script& script, ScriptErrors& errors) : script_(script), errors_(errors) {}
 
     void run() {
-        scopes_.emplace_back();
-        for (SyntaxStatement& statement : script_.statements) {
-            sensitive_ = false;
-            switch (statement.form) {
-                case StatementForm::kDeclaration:
-                    declaration(statement);
-                    break;
-                case StatementForm::kExpression:
-                    expressionStatement(statement.expression);
-                    break;
-                case StatementForm::kBlockBegin:
-                    scopes_.emplace_back();
-                    break;
-                case StatementForm::kBlockEnd:
-                    closeScope();
-                    break;
-                case StatementForm::kEmpty:
-                case StatementForm::kScriptEnd:
-                    break;
-            }
-            statement.orderSensitive = sensitive_;
+        for (const Record& record : script_.records) {
+            guarded(record.where, [&] { declareRecord(record); });
         }
-        script_.slotCount = static_cast<int>(slotIsConst_.size());
+        for (std::size_t i = 0; i < script_.functions.size() && !errors_.full(); ++i) {
+            guarded(script_.functions[i].where, [&] { declareFunction(static_cast<int>(i)); });
+        }
+        linkDefinitions();
+        for (std::size_t i = 0; i < script_.functions.size() && !errors_.full(); ++i) {
+            if (script_.functions[i].body != StatementId::kNone) {
+                functionBody(static_cast<int>(i));
+            }
+        }
     }
 
 private:
@@ -51,10 +43,268 @@ private:
         std::size_t scope = 0;  // the depth of the block that declares it
     };
 
-    Expression& at(int index) { return script_.expressions[static_cast<std::size_t>(index)]; }
+    Expression& at(ExpressionId id) { return script_.at(id); }
+    Function& current() { return script_.functions[static_cast<std::size_t>(function_)]; }
 
     [[noreturn]] static void fail(Location where, const std::string& message) {
         throw ScriptError(where, message);
+    }
+
+    // Runs `step`, recording its refusal, if any, and going on.
+    template <typename Step>
+    void guarded(Location /*where*/, Step step) {
+        try {
+            step();
+        } catch (const ScriptError& error) {
+            if (!errors_.full()) {
+                errors_.errors.push_back(error);
+            }
+        }
+    }
+
+    // ---- Functions
+
+    std::string typeName(const Type& type) const {
+        std::string name;
+        if (type.isConst) {
+            name += "const ";
+        }
+        switch (type.base) {
+            case BaseType::kVoid:
+                name += "void";
+                break;
+            case BaseType::kString:
+                name += "String";
+                break;
+            case BaseType::kInt:
+                name += "int";
+                break;
+            case BaseType::kBool:
+                name += "bool";
+                break;
+            case BaseType::kChar:
+                name += "char";
+                break;
+            case BaseType::kUnsignedShort:
+                name += "unsigned short";
+                break;
+            case BaseType::kStruct:
+                name += std::string(script_.records[static_cast<std::size_t>(type.record)].name);
+                break;
+            case BaseType::kText:
+                name += "text";
+                break;
+            case BaseType::kStream:
+                name += "stream";
+                break;
+            case BaseType::kEndl:
+                name += "std::endl";
+                break;
+            case BaseType::kNothing:
+                name += "nothing";
+                break;
+        }
+        if (type.isReference) {
+            name += "&";
+        }
+        if (type.extent > 0) {
+            name += "[" + std::to_string(type.extent) + "]";
+        }
+        return name;
+    }
+
+    static bool sameType(const Type& a, const Type& b) {
+        return a.base == b.base && a.record == b.record && a.extent == b.extent &&
+               a.isConst == b.isConst && a.isReference == b.isReference;
+    }
+
+    bool sameSignature(const Function& a, const Function& b) const {
+        if (!sameType(a.result, b.result) || a.parameterCount != b.parameterCount) {
+            return false;
+        }
+        for (int i = 0; i < a.parameterCount; ++i) {
+            Type first = parameter(a, i).type;
+            Type second = parameter(b, i).type;
+            // A by-value parameter's own const is not part of the signature.
+            if (!first.isReference) {
+                first.isConst = false;
+                second.isConst = false;
+            }
+            if (!sameType(first, second)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Parameter& parameter(const Function& function, int i) const {
+        return script_.parameters[static_cast<std::size_t>(function.firstParameter + i)];
+    }
+
+    void declareFunction(int index) {
+        Function& function = script_.functions[static_cast<std::size_t>(index)];
+        std::vector<int>& named = functionsNamed_[function.name];
+        const std::vector<int> earlier = named;
+        // Declared even if refused, so that its calls are not refused again.
+        named.push_back(index);
+        if (function.name != "main") {
+            if (const auto refusal = nameRefusal(function.name)) {
+                fail(function.where, *refusal);
+            }
+            refuseStandardName(function.name, function.where);
+        }
+        for (const Record& record : script_.records) {
+            if (record.name == function.name) {
+                fail(function.where, quoted(function.name) + " already names a struct");
+            }
+        }
+        for (int i = 0; i < function.parameterCount; ++i) {
+            const Parameter& declared = parameter(function, i);
+            if (declared.type.base == BaseType::kVoid) {
+                fail(declared.where, "a parameter cannot be void");
+            }
+        }
+        for (const int other : earlier) {
+            const Function& previous = script_.functions[static_cast<std::size_t>(other)];
+            if (!sameSignature(previous, function)) {
+                fail(function.where, "overloaded functions are not supported: " +
+                                         quoted(function.name) +
+                                         " is already declared with other parameters or "
+                                         "another result");
+            }
+            if (previous.body != StatementId::kNone && function.body != StatementId::kNone) {
+                fail(function.where, quoted(function.name) + " is already defined");
+            }
+        }
+    }
+
+    void declareRecord(const Record& record) const {
+        refuseStandardName(record.name, record.where);
+        for (int i = 0; i < record.memberCount; ++i) {
+            const Member& member = script_.members[static_cast<std::size_t>(record.firstMember + i)];
+            if (const auto refusal = nameRefusal(member.name)) {
+                fail(member.where, *refusal);
+            }
+            for (int j = 0; j < i; ++j) {
+                if (script_.members[static_cast<std::size_t>(record.firstMember + j)].name ==
+                    member.name) {
+                    fail(member.where, quoted(member.name) + " is already a member of " +
+                                           std::string(record.name));
+                }
+            }
+        }
+    }
+
+    // Each declaration's definition, wherever it is in the program.
+    void linkDefinitions() {
+        for (auto& [name, indices] : functionsNamed_) {
+            int definition = -1;
+            for (const int index : indices) {
+                if (script_.functions[static_cast<std::size_t>(index)].body != StatementId::kNone) {
+                    definition = index;
+                }
+            }
+            for (const int index : indices) {
+                script_.functions[static_cast<std::size_t>(index)].definition = definition;
+            }
+        }
+    }
+
+    void functionBody(int index) {
+        function_ = index;
+        slotTypes_.clear();
+        bindings_.clear();
+        scopes_.clear();
+        scopeIds_.clear();
+        slotScopes_.clear();
+        returns_.clear();
+        loops_ = 0;
+        openScope();
+        Function& function = current();
+        for (int i = 0; i < function.parameterCount; ++i) {
+            Parameter& declared = parameter(function, i);
+            guarded(declared.where, [&] {
+                if (!declared.name.empty()) {
+                    declared.slot = declare(declared.name, declared.where, declared.type);
+                } else {
+                    declared.slot = newSlot(declared.type);
+                }
+            });
+        }
+        // The body's outermost block shares the parameters' scope.
+        const SyntaxStatement& body = script_.at(function.body);
+        for (int i = 0; i < body.childCount && !errors_.full(); ++i) {
+            statement(script_.children[static_cast<std::size_t>(body.firstChild + i)]);
+        }
+        script_.at(function.body).function = index;
+        current().slotCount = static_cast<int>(slotTypes_.size());
+        findElidedReturns();
+    }
+
+    // Where a return names a local of the function's result type, the
+    // compilers may elide the copy, and differ on when: g++ when every return
+    // of the function names that local and it is declared in the function's
+    // outermost block; clang when every return within the block that declares
+    // it (before its declaration too) names it.
+    void findElidedReturns() {
+        for (const ReturnSite& site : returns_) {
+            if (site.slot < 0) {
+                continue;
+            }
+            const int scope = slotScopes_[static_cast<std::size_t>(site.slot)];
+            bool byClang = true;
+            bool byGxx = scope == outermostScope_;
+            for (const ReturnSite& other : returns_) {
+                const bool inScope = std::find(other.openScopes.begin(), other.openScopes.end(),
+                                               scope) != other.openScopes.end();
+                byClang = byClang && (!inScope || other.slot == site.slot);
+                byGxx = byGxx && other.slot == site.slot;
+            }
+            SyntaxStatement& statement = script_.at(site.statement);
+            statement.returnsNamedLocal = true;
+            statement.elision = (byClang ? kElidedByClang : 0U) | (byGxx ? kElidedByGxx : 0U);
+        }
+    }
+
+    int newSlot(const Type& type) {
+        slotTypes_.push_back(type);
+        slotScopes_.push_back(scopeIds_.empty() ? -1 : scopeIds_.back());
+        return static_cast<int>(slotTypes_.size() - 1);
+    }
+
+    int declare(std::string_view name, Location where, const Type& type) {
+        if (const auto refusal = nameRefusal(name)) {
+            fail(where, *refusal);
+        }
+        std::vector<Binding>& bindings = bindings_[name];
+        if (!bindings.empty() && bindings.back().scope == scopes_.size()) {
+            fail(where, quoted(name) + " is already declared in this " +
+                            (scopes_.size() == 1 ? (script_.wholeProgram ? "function" : "script")
+                                                 : "block"));
+        }
+        const int slot = newSlot(type);
+        bindings.push_back({slot, scopes_.size()});
+        scopes_.back().push_back(name);
+        return slot;
+    }
+
+    void refuseStandardName(std::string_view name, Location where) const {
+        if (script_.usesNamespaceStd && isStandardName(name)) {
+            fail(where, quoted(name) +
+                            " is also a name of the standard library, which using namespace "
+                            "std makes visible here: a call could find either; choose "
+                            "another name");
+        }
+    }
+
+    // ---- Statements
+
+    void openScope() {
+        scopes_.emplace_back();
+        scopeIds_.push_back(nextScopeId_++);
+        if (scopes_.size() == 1) {
+            outermostScope_ = scopeIds_.back();
+        }
     }
 
     void closeScope() {
@@ -62,61 +312,297 @@ private:
             bindings_[name].pop_back();
         }
         scopes_.pop_back();
+        scopeIds_.pop_back();
     }
 
-    void declaration(const SyntaxStatement& statement) {
-        for (int i = 0; i < statement.declaratorCount; ++i) {
+    void statement(StatementId id) {
+        SyntaxStatement& syntax = script_.at(id);
+        syntax.function = function_;
+        sensitive_ = false;
+        callsInside_ = false;
+        statement_ = id;
+        guarded(syntax.where, [&] { statementRules(syntax); });
+        syntax.orderSensitive = sensitive_;
+        syntax.callsInside = callsInside_;
+    }
+
+    void statementRules(SyntaxStatement& syntax) {
+        switch (syntax.form) {
+            case StatementForm::kDeclaration:
+                declaration(syntax);
+                break;
+            case StatementForm::kExpression:
+                expressionStatement(syntax.expression);
+                break;
+            case StatementForm::kEmpty:
+                break;
+            case StatementForm::kBlock:
+                openScope();
+                for (int i = 0; i < syntax.childCount && !errors_.full(); ++i) {
+                    statement(script_.children[static_cast<std::size_t>(syntax.firstChild + i)]);
+                }
+                closeScope();
+                break;
+            case StatementForm::kIf:
+                condition(syntax.expression);
+                scopedStatement(syntax.body);
+                if (syntax.otherwise != StatementId::kNone) {
+                    scopedStatement(syntax.otherwise);
+                }
+                break;
+            case StatementForm::kWhile:
+            case StatementForm::kDoWhile:
+                if (syntax.form == StatementForm::kWhile) {
+                    condition(syntax.expression);
+                }
+                loopBody(syntax.body);
+                if (syntax.form == StatementForm::kDoWhile) {
+                    condition(syntax.expression);
+                }
+                break;
+            case StatementForm::kFor:
+                forLoop(syntax);
+                break;
+            case StatementForm::kBreak:
+            case StatementForm::kContinue:
+                if (loops_ == 0) {
+                    fail(syntax.where, std::string(syntax.form == StatementForm::kBreak
+                                                       ? "break"
+                                                       : "continue") +
+                                           " is supported only inside a loop");
+                }
+                break;
+            case StatementForm::kReturn:
+                returnStatement(syntax);
+                break;
+        }
+    }
+
+    // A statement that C++ gives a scope of its own, as an if's branch or a
+    // loop's body.
+    void scopedStatement(StatementId id) {
+        openScope();
+        statement(id);
+        closeScope();
+    }
+
+    void loopBody(StatementId id) {
+        ++loops_;
+        scopedStatement(id);
+        --loops_;
+    }
+
+    void forLoop(SyntaxStatement& syntax) {
+        openScope();
+        SyntaxStatement& init = script_.at(syntax.init);
+        init.function = function_;
+        statementRules(init);
+        if (syntax.expression != ExpressionId::kNone) {
+            condition(syntax.expression);
+        }
+        if (syntax.step != ExpressionId::kNone) {
+            expressionStatement(syntax.step);
+        }
+        loopBody(syntax.body);
+        closeScope();
+    }
+
+    void condition(ExpressionId id) {
+        value(id);
+        requireTruthValue(id, "a condition");
+    }
+
+    void requireTruthValue(ExpressionId id, const std::string& role) {
+        const Expression& expression = at(id);
+        if (!expression.type.isScalar()) {
+            fail(expression.where, role + " must be a bool, a number or a character, not " +
+                                       describeType(expression));
+        }
+    }
+
+    std::string describeType(const Expression& expression) const {
+        if (expression.type.base == BaseType::kText) {
+            return "a text literal";
+        }
+        if (expression.type.base == BaseType::kVoid) {
+            return "nothing (void)";
+        }
+        return "a " + typeName(expression.type.object());
+    }
+
+    void returnStatement(const SyntaxStatement& syntax) {
+        const Function& function = current();
+        const Type& result = function.result;
+        if (syntax.expression == ExpressionId::kNone) {
+            if (result.base != BaseType::kVoid && function.name != "main") {
+                fail(syntax.where, "this function returns " + typeName(result) +
+                                       ": return needs a value");
+            }
+            returns_.push_back({statement_, -1, scopeIds_});
+            return;
+        }
+        value(syntax.expression);
+        if (result.base == BaseType::kVoid) {
+            fail(syntax.where, "a void function returns no value");
+        }
+        const Expression& returned = at(syntax.expression);
+        if (result.isReference) {
+            bindReference(result, syntax.expression, "the value returned");
+            if (!returned.lvalue) {
+                fail(returned.where, "this returns a reference to a temporary, which dies at the "
+                                     "end of the return statement");
+            }
+            return;
+        }
+        copyInitialise(result, syntax.expression, "the value returned");
+        returns_.push_back({statement_, namedLocal(returned), scopeIds_});
+    }
+
+    // The slot of a named local object (not a parameter or a reference) that
+    // `expression` names, of the function's result type; -1 otherwise.
+    int namedLocal(const Expression& expression) const {
+        if (expression.kind != ExpressionKind::kName || expression.isStream) {
+            return -1;
+        }
+        const Function& function = script_.functions[static_cast<std::size_t>(function_)];
+        for (int i = 0; i < function.parameterCount; ++i) {
+            if (parameter(function, i).slot == expression.slot) {
+                return -1;
+            }
+        }
+        const Type& type = slotTypes_[static_cast<std::size_t>(expression.slot)];
+        if (type.isReference || type.isArray() || type.base != function.result.base ||
+            type.record != function.result.record) {
+            return -1;
+        }
+        return expression.slot;
+    }
+
+    void declaration(const SyntaxStatement& syntax) {
+        for (int i = 0; i < syntax.declaratorCount && !errors_.full(); ++i) {
             Declarator& declarator =
-                script_.declarators[static_cast<std::size_t>(statement.firstDeclarator + i)];
-            declare(declarator, statement.isConst);
-            initialiser(declarator);
-            initialising_ = -1;
+                script_.declarators[static_cast<std::size_t>(syntax.firstDeclarator + i)];
+            guarded(declarator.where, [&] { declare(declarator); });
         }
     }
 
-    void declare(Declarator& declarator, bool isConst) {
-        if (const auto refusal = nameRefusal(declarator.name)) {
-            fail(declarator.where, *refusal);
+    void declare(Declarator& declarator) {
+        if (declarator.type.extent < 0) {
+            inferExtent(declarator);
         }
-        std::vector<Binding>& bindings = bindings_[declarator.name];
-        if (!bindings.empty() && bindings.back().scope == scopes_.size()) {
-            fail(declarator.where, "'" + std::string(declarator.name) +
-                                       "' is already declared in this " +
-                                       (scopes_.size() == 1 ? "script" : "block"));
-        }
-        declarator.slot = static_cast<int>(slotIsConst_.size());
-        slotIsConst_.push_back(isConst);
-        bindings.push_back({declarator.slot, scopes_.size()});
-        scopes_.back().push_back(declarator.name);
+        declarator.slot = declare(declarator.name, declarator.where, declarator.type);
         // C++ declares the name before its initialiser, which may not use it.
         initialising_ = declarator.slot;
+        try {
+            initialiser(declarator);
+        } catch (...) {
+            initialising_ = -1;
+            throw;
+        }
+        initialising_ = -1;
+    }
+
+    void inferExtent(Declarator& declarator) {
+        if (declarator.initialiser != Initialiser::kEquals || declarator.argumentCount != 1 ||
+            at(script_.argument(declarator.firstArgument, 0)).kind != ExpressionKind::kBraces) {
+            fail(declarator.where, "an array declared with [] needs a braced list of "
+                                   "initialisers: T a[] = {...};");
+        }
+        const Expression& list = at(script_.argument(declarator.firstArgument, 0));
+        if (list.argumentCount == 0) {
+            fail(declarator.where, "an array cannot be empty");
+        }
+        declarator.type.extent = list.argumentCount;
     }
 
     void initialiser(const Declarator& declarator) {
-        const int argument = declarator.argument;
+        const Type& type = declarator.type;
+        const int count = declarator.argumentCount;
+        const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
+        if (type.isReference) {
+            if (declarator.initialiser == Initialiser::kNone) {
+                fail(declarator.where, "a reference must be initialised: " +
+                                           typeName(type) + " " + std::string(declarator.name) +
+                                           " = ...;");
+            }
+            if (count != 1 || at(argument(0)).kind == ExpressionKind::kBraces) {
+                fail(declarator.where, "a reference is initialised with one object");
+            }
+            value(argument(0));
+            bindReference(type, argument(0), "the initialiser");
+            return;
+        }
         switch (declarator.initialiser) {
             case Initialiser::kNone:
-                break;
-            case Initialiser::kParentheses:
-                refuseFunctionDeclaration(declarator);
-                construction(argument, false);
-                break;
-            case Initialiser::kBraces:
-                construction(argument, true);
-                break;
+                if (type.isConst && type.isScalar()) {
+                    fail(declarator.where, "a " + typeName(type.object()) + " must be initialised");
+                }
+                return;
             case Initialiser::kEquals:
-                value(argument);
-                requireString(argument, "the initialiser after =");
-                break;
+                if (at(argument(0)).kind == ExpressionKind::kBraces) {
+                    listInitialise(type, argument(0));
+                    return;
+                }
+                value(argument(0));
+                copyInitialise(type, argument(0), "the initialiser after =");
+                return;
+            case Initialiser::kParentheses:
+            case Initialiser::kBraces:
+                directInitialise(declarator, count, argument);
+                return;
         }
+    }
+
+    template <typename ArgumentAt>
+    void directInitialise(const Declarator& declarator, int count, ArgumentAt argument) {
+        const Type& type = declarator.type;
+        const bool braces = declarator.initialiser == Initialiser::kBraces;
+        if (type.isString()) {
+            if (!braces) {
+                refuseFunctionDeclaration(declarator);
+            }
+            stringConstruction(declarator.firstArgument, count, braces, declarator.where);
+            return;
+        }
+        if (type.isArray() || type.isStruct()) {
+            if (!braces) {
+                if (count == 1 && type.isStruct()) {
+                    value(argument(0));
+                    copyInitialise(type, argument(0), "the initialiser");
+                    return;
+                }
+                fail(declarator.where, type.isArray()
+                                           ? "an array is initialised with a braced list: "
+                                             "T a[N] = {...};"
+                                           : "a struct is initialised with a braced list, or "
+                                             "from another of its type");
+            }
+            aggregate(type, declarator.firstArgument, count, declarator.where);
+            return;
+        }
+        if (count != 1) {
+            fail(declarator.where, count == 0 ? "write " + std::string(declarator.name) +
+                                                    "{} or = 0 to initialise a scalar to 0"
+                                              : "a scalar is initialised with one value");
+        }
+        if (braces && count == 0) {
+            return;
+        }
+        value(argument(0));
+        scalarInitialise(type, argument(0), braces, "the initialiser");
     }
 
     // `String a(String(b));` and `String a(String());` declare functions.
     void refuseFunctionDeclaration(const Declarator& declarator) {
-        const Expression& argument = at(declarator.argument);
+        if (declarator.argumentCount != 1) {
+            return;
+        }
+        const Expression& argument = at(script_.argument(declarator.firstArgument, 0));
         const bool declaresFunction =
             argument.kind == ExpressionKind::kConstruct && !argument.braces &&
-            (argument.first == -1 || at(argument.first).kind == ExpressionKind::kName);
+            (argument.argumentCount == 0 ||
+             (argument.argumentCount == 1 &&
+              at(script_.argument(argument.firstArgument, 0)).kind == ExpressionKind::kName));
         if (declaresFunction) {
             fail(declarator.where,
                  "this declares a function (C++'s most vexing parse), not a String: write String " +
@@ -125,144 +611,294 @@ private:
         }
     }
 
-    void expressionStatement(int root) {
-        const Expression& expression = at(root);
-        if (expression.kind == ExpressionKind::kAssign) {
-            assignment(root);
-        } else if (expression.kind == ExpressionKind::kAppend) {
-            append(root);
-        } else {
-            value(root);
-            if (at(root).type == Type::kEndl) {
-                fail(expression.where,
-                     "std::endl on its own is not a statement: write "
-                     "std::cout << std::endl;");
+    // A struct or an array from a braced list, `{...}` (already taken apart).
+    void aggregate(const Type& type, int firstArgument, int count, Location where) {
+        if (type.isArray()) {
+            if (count > type.extent) {
+                fail(where, "too many initialisers: the array holds " +
+                                std::to_string(type.extent));
             }
+            for (int i = 0; i < count; ++i) {
+                member(type.element(), script_.argument(firstArgument, i));
+            }
+            return;
+        }
+        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+        if (count > record.memberCount) {
+            fail(where, "too many initialisers: " + std::string(record.name) + " has " +
+                            std::to_string(record.memberCount) + " members");
+        }
+        for (int i = 0; i < count; ++i) {
+            Type memberType =
+                script_.members[static_cast<std::size_t>(record.firstMember + i)].type;
+            memberType.isConst = memberType.isConst || type.isConst;
+            member(memberType, script_.argument(firstArgument, i));
         }
     }
+
+    // One initialiser of an aggregate: a braced list for a member that is an
+    // aggregate itself, or a value copied into it.
+    void member(const Type& type, ExpressionId id) {
+        Expression& expression = at(id);
+        if (expression.kind == ExpressionKind::kBraces) {
+            listInitialise(type, id);
+            return;
+        }
+        value(id);
+        copyInitialise(type, id, "this initialiser");
+    }
+
+    void listInitialise(const Type& type, ExpressionId id) {
+        Expression& list = at(id);
+        list.type = type;
+        if (type.isArray() || type.isStruct()) {
+            aggregate(type, list.firstArgument, list.argumentCount, list.where);
+            return;
+        }
+        if (type.isString()) {
+            fail(list.where, "String a = {...} is not supported: write String a{...} or "
+                             "String a = ...");
+        }
+        if (list.argumentCount > 1) {
+            fail(list.where, "a scalar is initialised with one value");
+        }
+        if (list.argumentCount == 1) {
+            const ExpressionId inner = script_.argument(list.firstArgument, 0);
+            value(inner);
+            scalarInitialise(type, inner, true, "the initialiser");
+        }
+    }
+
+    // Binds a reference of `type` to the expression `id` (checked).
+    void bindReference(const Type& type, ExpressionId id, const std::string& role) {
+        const Expression& source = at(id);
+        const Type target = type.object();
+        const bool sameObject = source.type.base == target.base &&
+                                source.type.record == target.record &&
+                                source.type.extent == target.extent;
+        if (!type.isConst) {
+            if (!sameObject) {
+                fail(source.where, "a " + typeName(type) + " binds only to a " +
+                                       typeName(target) + " (" + role + " is " +
+                                       describeType(source) + ")");
+            }
+            if (!source.lvalue) {
+                fail(source.where, "a non-const reference cannot bind to a temporary: bind a " +
+                                       typeName(type) + " to a named object, or make it const");
+            }
+            if (source.type.isConst) {
+                fail(source.where, "a non-const reference cannot bind to a const object");
+            }
+            return;
+        }
+        if (sameObject) {
+            return;
+        }
+        copyInitialise(target, id, role);
+    }
+
+    // Checks that `id` (checked) copy-initialises an object of `type`.
+    void copyInitialise(const Type& type, ExpressionId id, const std::string& role) {
+        const Expression& source = at(id);
+        if (type.isString()) {
+            requireString(id, role);
+            return;
+        }
+        if (type.isScalar()) {
+            scalarInitialise(type, id, false, role);
+            return;
+        }
+        if (type.isStruct()) {
+            if (source.type.base != BaseType::kStruct || source.type.record != type.record ||
+                source.type.isArray()) {
+                fail(source.where, role + " must be a " + typeName(type.object()) + ", not " +
+                                       describeType(source));
+            }
+            return;
+        }
+        if (type.isArray()) {
+            fail(source.where, "arrays cannot be copied: C++ copies an array only as a "
+                               "struct's member");
+        }
+        fail(source.where, role + " cannot initialise a " + typeName(type));
+    }
+
+    void scalarInitialise(const Type& type, ExpressionId id, bool braces,
+                          const std::string& role) {
+        const Expression& source = at(id);
+        if (!source.type.isScalar()) {
+            fail(source.where, role + " must be a number, a character or a bool for a " +
+                                   typeName(type.object()) + ", not " + describeType(source));
+        }
+        if (source.kind == ExpressionKind::kNumber) {
+            requireLiteralFits(type, source);
+            return;
+        }
+        if (braces && narrows(source.type, type)) {
+            fail(source.where, "narrowing conversion of a " + typeName(source.type.object()) +
+                                   " to " + typeName(type.object()) + " inside braces");
+        }
+    }
+
+    static bool narrows(const Type& from, const Type& to) {
+        const auto rank = [](BaseType base) {
+            switch (base) {
+                case BaseType::kBool:
+                    return 0;
+                case BaseType::kChar:
+                    return 1;
+                case BaseType::kUnsignedShort:
+                    return 2;
+                default:
+                    return 3;
+            }
+        };
+        if (to.base == from.base) {
+            return false;
+        }
+        if (to.base == BaseType::kBool) {
+            return true;
+        }
+        if (from.base == BaseType::kChar && to.base == BaseType::kUnsignedShort) {
+            return true;  // a negative char does not fit
+        }
+        return rank(from.base) > rank(to.base);
+    }
+
+    void requireLiteralFits(const Type& type, const Expression& literal) const {
+        const std::uint64_t value = literal.value;
+        const std::string number = std::to_string(value);
+        switch (type.base) {
+            case BaseType::kChar:
+                if (value > kLargestCharCode) {
+                    fail(literal.where,
+                         number + " does not fit a char: characters from 0 to 255 are supported");
+                }
+                return;
+            case BaseType::kUnsignedShort:
+                if (value > kLargestUnsignedShort) {
+                    fail(literal.where, number +
+                                            " does not fit an unsigned short: C++ would take it "
+                                            "modulo 65536; numbers up to 65535 are supported");
+                }
+                return;
+            case BaseType::kBool:
+                return;
+            default:
+                if (value > kLargestInt) {
+                    fail(literal.where,
+                         number + " does not fit an int: numbers up to 2147483647 are supported");
+                }
+                return;
+        }
+    }
+
+    void expressionStatement(ExpressionId root) {
+        value(root);
+        const Expression& expression = at(root);
+        if (expression.type.base == BaseType::kEndl) {
+            fail(expression.where,
+                 "std::endl on its own is not a statement: write std::cout << std::endl;");
+        }
+    }
+
+    // ---- Conversions
 
     static std::string stringName(const Expression& expression) {
-        return expression.kind == ExpressionKind::kName ? "'" + std::string(expression.name) + "'"
-                                                        : "this String";
-    }
-
-    void assignment(int root) {
-        Expression& node = at(root);
-        value(node.first);
-        value(node.second);
-        const Expression& target = at(node.first);
-        if (target.type == Type::kString) {
-            requireAssignableString(target, "assigned to");
-            requireString(node.second, "the right operand of =");
-        } else if (target.type == Type::kCharacter) {
-            requireAssignableCharacter(target, node.second);
-        } else {
-            fail(node.where, "only Strings and characters of Strings can be assigned to");
-        }
-    }
-
-    void append(int root) {
-        Expression& node = at(root);
-        value(node.first);
-        value(node.second);
-        const Expression& target = at(node.first);
-        if (target.type == Type::kCharacter) {
-            fail(node.where, "+= on a character is not supported: the subset appends to Strings");
-        }
-        if (target.type != Type::kString) {
-            fail(node.where, "only Strings can be appended to");
-        }
-        requireAssignableString(target, "appended to");
-        requireString(node.second, "the right operand of +=");
-    }
-
-    static void requireAssignableString(const Expression& target, const std::string& what) {
-        if (target.temporary) {
-            fail(target.where,
-                 "a temporary String cannot be " + what + " in the subset: only named Strings can");
-        }
-        if (target.constString) {
-            fail(target.where, stringName(target) + " is const: it cannot be " + what);
-        }
-    }
-
-    void requireAssignableCharacter(const Expression& target, int source) {
-        if (!target.writable) {
-            fail(target.where,
-                 "this character is a copy: a const String's read-only subscript "
-                 "returns a char, which cannot be assigned to");
-        }
-        const Expression& value = at(source);
-        if (value.type == Type::kNumber && value.value > kLargestCharCode) {
-            fail(value.where, std::to_string(value.value) +
-                                  " does not fit a char: characters from 0 to 255 are supported");
-        }
-        if (value.type != Type::kCharacter && value.type != Type::kNumber) {
-            fail(value.where,
-                 "only a character, or a number from 0 to 255, can be assigned to "
-                 "a character");
-        }
+        return expression.kind == ExpressionKind::kName ? quoted(expression.name) : "this String";
     }
 
     // Checks that `operand`, as `role`, converts to a String: a String or a text.
-    void requireString(int operand, const std::string& role) {
+    void requireString(ExpressionId operand, const std::string& role) {
         const Expression& expression = at(operand);
-        switch (expression.type) {
-            case Type::kString:
-            case Type::kText:
+        switch (expression.type.base) {
+            case BaseType::kString:
+                if (expression.type.isArray()) {
+                    break;
+                }
                 return;
-            case Type::kNumber:
-                if (expression.value == 0) {
+            case BaseType::kText:
+                return;
+            case BaseType::kInt:
+            case BaseType::kUnsignedShort:
+                if (expression.kind == ExpressionKind::kNumber && expression.value == 0) {
                     fail(expression.where,
                          "0 converts to a String only as a null pointer (through String(const "
                          "char*)), which is not supported: write \"\" for the empty text");
                 }
-                [[fallthrough]];
-            case Type::kLength:
                 fail(expression.where, "a number does not convert to a String (" + role +
                                            "): String(unsigned short) is explicit; write "
                                            "String(n)");
-            case Type::kCharacter:
+            case BaseType::kChar:
                 fail(expression.where, "a character does not convert to a String (" + role +
                                            "): write a text literal, \"x\"");
-            case Type::kStream:
-            case Type::kEndl:
-            case Type::kNothing:
+            case BaseType::kBool:
+                fail(expression.where, "a bool does not convert to a String (" + role + ")");
+            case BaseType::kVoid:
+                fail(expression.where, role + " is nothing (void): it cannot be a String");
+            case BaseType::kStruct:
+            case BaseType::kStream:
+            case BaseType::kEndl:
+            case BaseType::kNothing:
                 break;
         }
         fail(expression.where, role + " must be a String or a text literal");
     }
 
-    // Checks the argument of String(...) or String{...}; -1 for none.
-    void construction(int argument, bool braces) {
-        if (argument == -1) {
+    // String(...) or String{...} with the arguments at `firstArgument`.
+    void stringConstruction(int firstArgument, int count, bool braces, Location where) {
+        if (count == 0) {
             return;
+        }
+        if (count > 1) {
+            fail(at(script_.argument(firstArgument, 1)).where,
+                 "String has no constructor taking two arguments: it has String(), "
+                 "String(\"text\"), String(n) and String(other)");
+        }
+        const ExpressionId argument = script_.argument(firstArgument, 0);
+        if (at(argument).kind == ExpressionKind::kBraces) {
+            fail(at(argument).where, "a braced list inside String(...) is not supported");
         }
         value(argument);
         const Expression& expression = at(argument);
-        switch (expression.type) {
-            case Type::kString:
-            case Type::kText:
-            case Type::kLength:
+        if (expression.type.isArray()) {
+            fail(expression.where, "an array does not convert to a String");
+        }
+        switch (expression.type.base) {
+            case BaseType::kString:
+            case BaseType::kText:
                 return;
-            case Type::kNumber:
+            case BaseType::kInt:
+            case BaseType::kUnsignedShort:
                 requireLength(expression, braces);
                 return;
-            case Type::kCharacter:
+            case BaseType::kChar:
                 fail(expression.where,
                      "a character as a length is not supported: C++ would "
                      "take its code as the length; write the number");
-            case Type::kStream:
-            case Type::kEndl:
-            case Type::kNothing:
+            case BaseType::kBool:
+                fail(expression.where, "a bool as a length is not supported: write the number");
+            case BaseType::kVoid:
+            case BaseType::kStruct:
+            case BaseType::kStream:
+            case BaseType::kEndl:
+            case BaseType::kNothing:
                 break;
         }
+        (void)where;
         fail(expression.where,
              "String has no constructor taking this: it has String(), "
              "String(\"text\"), String(n) and String(other)");
     }
 
     static void requireLength(const Expression& number, bool braces) {
+        if (number.kind != ExpressionKind::kNumber) {
+            if (braces && number.type.base != BaseType::kUnsignedShort) {
+                fail(number.where, "narrowing conversion of an int to unsigned short inside "
+                                   "braces: write String(n), or make n an unsigned short");
+            }
+            return;
+        }
         if (number.value == 0) {
             fail(number.where,
                  "String(0) is ambiguous in C++: 0 is both the length 0 and a null pointer "
@@ -279,177 +915,618 @@ private:
     }
 
     void requireIndex(const Expression& index) {
-        if (index.type == Type::kLength) {
-            return;
+        if (index.type.isArray()) {
+            fail(index.where, "an index must be a number");
         }
-        if (index.type == Type::kNumber) {
-            if (index.value > kLargestUnsignedShort) {
-                fail(index.where, "index " + std::to_string(index.value) +
-                                      " does not fit an unsigned short: C++ would take it "
-                                      "modulo 65536; indices up to 65535 are supported");
-            }
-            return;
+        switch (index.type.base) {
+            case BaseType::kInt:
+            case BaseType::kUnsignedShort:
+                if (index.kind == ExpressionKind::kNumber && index.value > kLargestUnsignedShort) {
+                    fail(index.where, "index " + std::to_string(index.value) +
+                                          " does not fit an unsigned short: C++ would take it "
+                                          "modulo 65536; indices up to 65535 are supported");
+                }
+                return;
+            case BaseType::kChar:
+                fail(index.where,
+                     "a character as an index is not supported: C++ would "
+                     "take its code as the index; write the number");
+            case BaseType::kBool:
+                fail(index.where, "a bool as an index is not supported: write the number");
+            default:
+                fail(index.where, "an index must be a number or a getLength()");
         }
-        if (index.type == Type::kCharacter) {
-            fail(index.where,
-                 "a character as an index is not supported: C++ would take its "
-                 "code as the index; write the number");
-        }
-        fail(index.where, "an index must be a number or a getLength()");
     }
 
-    static bool writesTrace(const Expression& operand) {
-        return operand.type == Type::kText || operand.traces;
-    }
+    // ---- Expressions
 
     void name(Expression& expression) {
         const auto found = bindings_.find(expression.name);
         if (found == bindings_.end() || found->second.empty()) {
-            const std::string quoted = "'" + std::string(expression.name) + "'";
-            if (expression.name == "cout" || expression.name == "endl") {
-                fail(expression.where,
-                     quoted + " is not declared: write std::" + std::string(expression.name));
-            }
-            fail(expression.where, quoted + " is not declared: declare it first (String " +
-                                       std::string(expression.name) + ";)");
+            streamName(expression);
+            return;
         }
         expression.slot = found->second.back().slot;
         if (expression.slot == initialising_) {
-            fail(expression.where, "'" + std::string(expression.name) +
-                                       "' is used in its own initialiser, before it is "
+            fail(expression.where, quoted(expression.name) +
+                                       " is used in its own initialiser, before it is "
                                        "constructed");
         }
-        expression.type = Type::kString;
-        expression.constString = slotIsConst_[static_cast<std::size_t>(expression.slot)];
+        expression.type = slotTypes_[static_cast<std::size_t>(expression.slot)].object();
+        expression.lvalue = true;
     }
 
-    // Checks an operand, which may not be an assignment.
-    void value(int index) {
-        Expression& expression = at(index);
+    // `cout` or `endl` made visible by a using, or an undeclared name.
+    void streamName(Expression& expression) {
+        const bool isCout = expression.name == "cout";
+        const bool isEndl = expression.name == "endl";
+        const bool visible = script_.usesNamespaceStd || (isCout && script_.usesCout) ||
+                             (isEndl && script_.usesEndl);
+        const std::string name = quoted(expression.name);
+        if ((isCout || isEndl) && visible) {
+            expression.isStream = true;
+            expression.type.base = isCout ? BaseType::kStream : BaseType::kEndl;
+            expression.lvalue = isCout;
+            return;
+        }
+        if (isCout || isEndl) {
+            fail(expression.where,
+                 name + " is not declared: write std::" + std::string(expression.name));
+        }
+        if (functionsNamed_.count(expression.name) != 0) {
+            fail(expression.where, name + " is a function: call it, " +
+                                       std::string(expression.name) + "(...)");
+        }
+        fail(expression.where, name + " is not declared: declare it first (String " +
+                                   std::string(expression.name) + ";)");
+    }
+
+    void markWrites(Expression& expression, bool writes) {
+        expression.writes = expression.writes || writes;
+    }
+
+    // Checks an expression and its operands.
+    void value(ExpressionId id) {
+        Expression& expression = at(id);
         switch (expression.kind) {
             case ExpressionKind::kName:
                 name(expression);
                 break;
             case ExpressionKind::kCout:
-                expression.type = Type::kStream;
+                expression.type.base = BaseType::kStream;
+                expression.lvalue = true;
                 break;
             case ExpressionKind::kEndl:
-                expression.type = Type::kEndl;
+                expression.type.base = BaseType::kEndl;
                 break;
             case ExpressionKind::kText:
-                expression.type = Type::kText;
+                expression.type.base = BaseType::kText;
                 break;
             case ExpressionKind::kCharacter:
-                expression.type = Type::kCharacter;
+                expression.type.base = BaseType::kChar;
                 break;
             case ExpressionKind::kNumber:
-                expression.type = Type::kNumber;
+                expression.type.base = BaseType::kInt;
+                break;
+            case ExpressionKind::kBoolean:
+                expression.type.base = BaseType::kBool;
                 break;
             case ExpressionKind::kConstruct:
-                construction(expression.first, expression.braces);
-                makeTemporary(expression);
+                stringConstruction(expression.firstArgument, expression.argumentCount,
+                                   expression.braces, expression.where);
+                makeTemporary(at(id));
                 break;
-            case ExpressionKind::kPlus:
-                plus(expression);
+            case ExpressionKind::kBraces:
+                fail(expression.where,
+                     "a braced list is supported only to initialise a declaration");
+            case ExpressionKind::kCall:
+                call(id);
                 break;
-            case ExpressionKind::kShift:
-                shift(expression);
+            case ExpressionKind::kUnary:
+                unary(id);
+                break;
+            case ExpressionKind::kPostfix:
+                increment(id);
+                break;
+            case ExpressionKind::kBinary:
+                binary(id);
+                break;
+            case ExpressionKind::kConditional:
+                conditional(id);
                 break;
             case ExpressionKind::kSubscript:
-                subscript(expression);
+                subscript(id);
                 break;
             case ExpressionKind::kGetLength:
-                getLength(expression);
+                getLength(id);
+                break;
+            case ExpressionKind::kMember:
+                memberAccess(id);
                 break;
             case ExpressionKind::kAssign:
-            case ExpressionKind::kAppend:
-                fail(expression.where,
-                     "an assignment inside a larger expression is not "
-                     "supported: write it as a statement of its own");
+                assignment(id);
+                break;
+            case ExpressionKind::kCompound:
+                compound(id);
+                break;
         }
+        propagate(id);
+    }
+
+    // What an expression's operands do, it does.
+    void propagate(ExpressionId id) {
+        Expression& expression = at(id);
+        for (const ExpressionId operand : {expression.first, expression.second, expression.third}) {
+            if (operand != ExpressionId::kNone) {
+                expression.writes = expression.writes || at(operand).writes;
+                expression.calls = expression.calls || at(operand).calls;
+            }
+        }
+        for (int i = 0; i < expression.argumentCount; ++i) {
+            const Expression& argument = at(script_.argument(expression.firstArgument, i));
+            expression.writes = expression.writes || argument.writes;
+            expression.calls = expression.calls || argument.calls;
+        }
+        callsInside_ = callsInside_ || expression.calls;
     }
 
     static void makeTemporary(Expression& expression) {
-        expression.type = Type::kString;
-        expression.temporary = true;
-        expression.traces = true;
+        expression.type = Type{};
+        expression.type.base = BaseType::kString;
+        expression.lvalue = false;
+        expression.writes = true;
     }
 
-    void plus(Expression& expression) {
+    // Whether evaluating the operand writes trace lines of its own: made or
+    // converted Strings, subscripts, calls.
+    bool writesTrace(const Expression& operand) const {
+        return operand.type.base == BaseType::kText || operand.writes;
+    }
+
+    void call(ExpressionId id) {
+        Expression& expression = at(id);
+        const auto found = functionsNamed_.find(expression.name);
+        if (found == functionsNamed_.end() || declaredBefore(expression.where, found->second) < 0) {
+            if (bindings_.count(expression.name) != 0 && !bindings_[expression.name].empty()) {
+                fail(expression.where, quoted(expression.name) +
+                                           " is a variable, not a function: it cannot be called");
+            }
+            if (expression.name == "main") {
+                fail(expression.where, "main cannot be called");
+            }
+            fail(expression.where, quoted(expression.name) +
+                                       " is not declared: declare or define the function "
+                                       "before this call");
+        }
+        const int index = declaredBefore(expression.where, found->second);
+        const Function& function = script_.functions[static_cast<std::size_t>(index)];
+        if (function.name == "main") {
+            fail(expression.where, "main cannot be called");
+        }
+        if (function.definition < 0) {
+            fail(expression.where, quoted(expression.name) +
+                                       " is declared but never defined: the program would not "
+                                       "link");
+        }
+        expression.function = function.definition;
+        if (expression.argumentCount != function.parameterCount) {
+            fail(expression.where, quoted(expression.name) + " takes " +
+                                       std::to_string(function.parameterCount) + " argument" +
+                                       (function.parameterCount == 1 ? "" : "s") + ", not " +
+                                       std::to_string(expression.argumentCount));
+        }
+        int writingArguments = 0;
+        for (int i = 0; i < expression.argumentCount; ++i) {
+            const ExpressionId argument = script_.argument(expression.firstArgument, i);
+            value(argument);
+            const Type& type = parameter(function, i).type;
+            const std::string role = "argument " + std::to_string(i + 1) + " of " +
+                                     std::string(expression.name);
+            if (type.isReference) {
+                bindReference(type, argument, role);
+            } else {
+                copyInitialise(type, argument, role);
+            }
+            const Expression& given = at(argument);
+            const bool copies = !type.isReference && type.isClass() && given.lvalue;
+            const bool converts = given.type.base == BaseType::kText;
+            writingArguments += (writesTrace(given) || copies || converts) ? 1 : 0;
+        }
+        sensitive_ = sensitive_ || writingArguments > 1;
+        Expression& made = at(id);
+        made.type = function.result.object();
+        made.lvalue = function.result.isReference;
+        made.writes = true;
+        made.calls = true;
+    }
+
+    // The first of the declarations `indices` made before `where`, or -1:
+    // C++ looks a function's name up where it is called.
+    int declaredBefore(Location where, const std::vector<int>& indices) const {
+        for (const int index : indices) {
+            const Function& candidate = script_.functions[static_cast<std::size_t>(index)];
+            if (candidate.where.offset < where.offset) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    void unary(ExpressionId id) {
+        Expression& expression = at(id);
+        if (expression.op == "++" || expression.op == "--") {
+            increment(id);
+            return;
+        }
         value(expression.first);
-        value(expression.second);
-        const Expression& left = at(expression.first);
-        if (left.type == Type::kText) {
+        const Expression& operand = at(at(id).first);
+        if (!operand.type.isScalar()) {
+            fail(at(id).where, "unary " + quoted(at(id).op) + " takes a number, not " +
+                                   describeType(operand));
+        }
+        Expression& result = at(id);
+        result.type = Type{};
+        result.type.base = result.op == "!" ? BaseType::kBool : BaseType::kInt;
+    }
+
+    void increment(ExpressionId id) {
+        value(at(id).first);
+        const Expression& operand = at(at(id).first);
+        const std::string op = quoted(at(id).op);
+        if (!operand.type.isScalar()) {
+            fail(at(id).where, op + " takes a number, not " + describeType(operand));
+        }
+        if (operand.type.base == BaseType::kBool) {
+            fail(at(id).where, op + " on a bool is not C++ (C++17 removed it)");
+        }
+        requireModifiable(operand, at(id).where, op);
+        Expression& result = at(id);
+        result.type = operand.type.object();
+        result.type.isConst = false;
+        result.lvalue = result.kind == ExpressionKind::kUnary;
+        result.writes = result.writes || operand.writes;
+    }
+
+    void requireModifiable(const Expression& target, Location where, const std::string& what) {
+        if (!target.lvalue) {
+            fail(where, what + " needs an object to change, not a value");
+        }
+        if (target.type.isConst) {
+            fail(target.where, stringName(target) == "this String"
+                                   ? "this is const: " + what + " cannot change it"
+                                   : stringName(target) + " is const: " + what +
+                                         " cannot change it");
+        }
+    }
+
+    void binary(ExpressionId id) {
+        const std::string_view op = at(id).op;
+        value(at(id).first);
+        value(at(id).second);
+        const Expression& left = at(at(id).first);
+        const Expression& right = at(at(id).second);
+        if (op == "<<") {
+            shift(id);
+            return;
+        }
+        if (op == "+" && (left.type.isString() || left.type.base == BaseType::kText ||
+                          right.type.isString())) {
+            plus(id);
+            return;
+        }
+        for (const Expression* operand : {&left, &right}) {
+            if (operand->type.isString() || operand->type.base == BaseType::kText) {
+                fail(at(id).where, "String has no operator" + std::string(op) +
+                                       (op == "==" || op == "!=" || op == "<" || op == ">"
+                                            ? ": compare characters, or lengths"
+                                            : ""));
+            }
+            if (!operand->type.isScalar()) {
+                fail(operand->where, "operator " + quoted(op) + " takes numbers, not " +
+                                         describeType(*operand));
+            }
+            if (operand->kind == ExpressionKind::kNumber && operand->value > kLargestInt) {
+                fail(operand->where, std::to_string(operand->value) +
+                                         " does not fit an int: numbers up to 2147483647 are "
+                                         "supported");
+            }
+        }
+        const bool sequenced = op == "&&" || op == "||";
+        if (!sequenced && writesTrace(left) && writesTrace(right)) {
+            fail(at(id).where, "C++ leaves open which operand of " + quoted(op) +
+                                   " runs first, and both write trace lines: compute one of "
+                                   "them in a statement before");
+        }
+        Expression& result = at(id);
+        result.type = Type{};
+        const bool comparison = op == "==" || op == "!=" || op == "<" || op == ">" ||
+                                op == "<=" || op == ">=" || sequenced;
+        result.type.base = comparison ? BaseType::kBool : BaseType::kInt;
+    }
+
+    void plus(ExpressionId id) {
+        const Expression& left = at(at(id).first);
+        if (left.type.base == BaseType::kText) {
             fail(left.where,
                  "a text literal cannot be the left operand of +: String's operator+ is a "
                  "member, so the left operand must be a String; write String(\"...\") + ...");
         }
-        if (left.type != Type::kString) {
-            fail(expression.where,
-                 "+ is supported only on Strings: the left operand must be "
-                 "a String");
+        if (!left.type.isString()) {
+            fail(at(id).where, "+ is supported only on Strings: the left operand must be a String");
         }
-        requireString(expression.second, "the right operand of +");
-        sensitive_ = sensitive_ || (writesTrace(left) && writesTrace(at(expression.second)));
-        makeTemporary(expression);
+        requireString(at(id).second, "the right operand of +");
+        sensitive_ = sensitive_ || (writesTrace(left) && writesTrace(at(at(id).second)));
+        makeTemporary(at(id));
     }
 
-    void shift(Expression& expression) {
-        value(expression.first);
-        value(expression.second);
-        const Expression& left = at(expression.first);
-        if (left.type != Type::kStream) {
-            fail(expression.where,
-                 "<< is supported only for printing: its left operand must "
-                 "be std::cout (or std::cout << ...)");
+    void shift(ExpressionId id) {
+        const Expression& left = at(at(id).first);
+        const Expression& right = at(at(id).second);
+        if (left.type.base != BaseType::kStream) {
+            fail(at(id).where, left.type.isScalar()
+                                   ? "bit shifts are not supported: << is for printing, "
+                                     "std::cout << ..."
+                                   : "<< is supported only for printing: its left operand must "
+                                     "be std::cout (or std::cout << ...)");
         }
-        const Expression& right = at(expression.second);
-        if (right.type == Type::kStream) {
+        if (right.type.base == BaseType::kStream) {
             fail(right.where, "a stream cannot be printed");
         }
-        if (right.type == Type::kNumber && right.value > kLargestInt) {
+        if (right.type.isArray() || right.type.isStruct() || right.type.base == BaseType::kVoid) {
+            fail(right.where, "std::cout << prints Strings, texts, numbers, characters and "
+                              "bools, not " + describeType(right));
+        }
+        if (right.kind == ExpressionKind::kNumber && right.value > kLargestInt) {
             fail(right.where, "numbers printed are supported up to " + std::to_string(kLargestInt) +
                                   ", the largest int");
         }
-        expression.type = Type::kStream;
+        Expression& result = at(id);
+        result.type = Type{};
+        result.type.base = BaseType::kStream;
+        result.lvalue = true;
+        result.writes = true;
     }
 
-    void subscript(Expression& expression) {
-        value(expression.first);
-        value(expression.second);
-        const Expression& object = at(expression.first);
-        if (object.type == Type::kText) {
-            fail(expression.where, "[] on a text literal is not supported: subscript a String");
+    void conditional(ExpressionId id) {
+        condition(at(id).first);
+        value(at(id).second);
+        value(at(id).third);
+        const Expression& chosen = at(at(id).second);
+        const Expression& other = at(at(id).third);
+        Type type;
+        bool lvalue = false;
+        if (chosen.type.isString() || other.type.isString() ||
+            (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText)) {
+            if (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText) {
+                fail(at(id).where, "?: between two text literals is not supported: make one "
+                                   "a String");
+            }
+            requireString(at(id).second, "the second operand of ?:");
+            requireString(at(id).third, "the third operand of ?:");
+            type.base = BaseType::kString;
+            lvalue = chosen.lvalue && other.lvalue && chosen.type.isString() &&
+                     other.type.isString();
+            type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
+        } else if (chosen.type.isStruct() || other.type.isStruct()) {
+            if (chosen.type.record != other.type.record || !chosen.type.isStruct() ||
+                !other.type.isStruct()) {
+                fail(at(id).where, "the operands of ?: must be of one type");
+            }
+            type = chosen.type.object();
+            lvalue = chosen.lvalue && other.lvalue;
+            type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
+        } else if (chosen.type.isScalar() && other.type.isScalar()) {
+            lvalue = chosen.lvalue && other.lvalue && chosen.type.base == other.type.base;
+            type.base = lvalue ? chosen.type.base : commonScalar(chosen.type, other.type);
+            type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
+        } else {
+            fail(at(id).where, "?: is supported on Strings, structs and scalars of one kind");
         }
-        if (object.type != Type::kString) {
-            fail(expression.where, "[] is supported only on Strings");
+        Expression& result = at(id);
+        result.type = type;
+        result.lvalue = lvalue;
+        if (!lvalue && type.isClass()) {
+            result.writes = true;
         }
-        requireIndex(at(expression.second));
-        expression.type = Type::kCharacter;
-        expression.writable = !object.constString;
-        expression.traces = true;
     }
 
-    void getLength(Expression& expression) {
-        value(expression.first);
-        const Expression& object = at(expression.first);
-        if (object.type != Type::kString) {
-            fail(expression.where, ".getLength() is supported only on Strings");
+    static BaseType commonScalar(const Type& a, const Type& b) {
+        if (a.base == b.base && a.base != BaseType::kChar && a.base != BaseType::kUnsignedShort) {
+            return a.base;
         }
-        expression.type = Type::kLength;
-        expression.traces = object.traces;
+        return BaseType::kInt;
+    }
+
+    void subscript(ExpressionId id) {
+        value(at(id).first);
+        value(at(id).second);
+        const Expression& object = at(at(id).first);
+        if (object.type.base == BaseType::kText) {
+            fail(at(id).where, "[] on a text literal is not supported: subscript a String");
+        }
+        if (object.type.isArray()) {
+            arrayElement(id);
+            return;
+        }
+        if (!object.type.isString()) {
+            fail(at(id).where, "[] is supported only on Strings and arrays");
+        }
+        requireIndex(at(at(id).second));
+        Expression& result = at(id);
+        result.type = Type{};
+        result.type.base = BaseType::kChar;
+        result.lvalue = !object.type.isConst;
+        result.writes = true;
+    }
+
+    void arrayElement(ExpressionId id) {
+        const Expression& array = at(at(id).first);
+        const Expression& index = at(at(id).second);
+        if (!index.type.isScalar() || index.type.base == BaseType::kBool ||
+            index.type.base == BaseType::kChar) {
+            fail(index.where, "an array's index must be a number");
+        }
+        if (index.kind == ExpressionKind::kNumber &&
+            index.value >= static_cast<std::uint64_t>(array.type.extent)) {
+            fail(index.where, "index " + std::to_string(index.value) +
+                                  " is out of bounds: the array holds " +
+                                  std::to_string(array.type.extent) + " elements");
+        }
+        Expression& result = at(id);
+        result.type = array.type.element();
+        result.lvalue = array.lvalue;
+    }
+
+    void getLength(ExpressionId id) {
+        value(at(id).first);
+        const Expression& object = at(at(id).first);
+        if (!object.type.isString()) {
+            fail(at(id).where, ".getLength() is supported only on Strings");
+        }
+        Expression& result = at(id);
+        result.type = Type{};
+        result.type.base = BaseType::kUnsignedShort;
+    }
+
+    void memberAccess(ExpressionId id) {
+        value(at(id).first);
+        const Expression& object = at(at(id).first);
+        if (object.type.isString()) {
+            fail(at(id).where, quoted(at(id).name) +
+                                   " is not supported after '.': of String's members, the "
+                                   "subset calls getLength()");
+        }
+        if (!object.type.isStruct()) {
+            fail(at(id).where, "'.' is supported only on structs and Strings");
+        }
+        const Record& record = script_.records[static_cast<std::size_t>(object.type.record)];
+        for (int i = 0; i < record.memberCount; ++i) {
+            const Member& candidate =
+                script_.members[static_cast<std::size_t>(record.firstMember + i)];
+            if (candidate.name == at(id).name) {
+                Expression& result = at(id);
+                result.member = i;
+                result.type = candidate.type;
+                result.type.isConst = candidate.type.isConst || object.type.isConst;
+                result.lvalue = object.lvalue;
+                if (!object.lvalue) {
+                    fail(result.where, "members of a temporary struct are not supported: "
+                                       "declare it first");
+                }
+                return;
+            }
+        }
+        fail(at(id).where, std::string(record.name) + " has no member " + quoted(at(id).name));
+    }
+
+    void assignment(ExpressionId id) {
+        value(at(id).second);
+        value(at(id).first);
+        const Expression& target = at(at(id).first);
+        const Location where = at(id).where;
+        if (target.type.isArray()) {
+            fail(where, "arrays cannot be assigned: assign their elements one by one");
+        }
+        if (target.type.isString()) {
+            requireAssignableString(target, "assigned to");
+            requireString(at(id).second, "the right operand of =");
+        } else if (target.type.isStruct()) {
+            requireModifiable(target, where, "=");
+            copyInitialise(target.type.object(), at(id).second, "the right operand of =");
+        } else if (target.type.isScalar()) {
+            requireScalarTarget(target, where, "=");
+            scalarInitialise(target.type, at(id).second, false, "the right operand of =");
+        } else {
+            fail(where, "only Strings, structs, scalars and characters of Strings can be "
+                        "assigned to");
+        }
+        Expression& result = at(id);
+        result.type = target.type.object();
+        result.lvalue = true;
+        result.writes = result.writes || target.type.isClass();
+    }
+
+    void requireScalarTarget(const Expression& target, Location where, const std::string& op) {
+        if (!target.lvalue && target.kind == ExpressionKind::kSubscript) {
+            fail(target.where,
+                 "this character is a copy: a const String's read-only subscript returns a "
+                 "char, which cannot be assigned to");
+        }
+        requireModifiable(target, where, op);
+    }
+
+    void compound(ExpressionId id) {
+        value(at(id).second);
+        value(at(id).first);
+        const Expression& target = at(at(id).first);
+        const std::string op(at(id).op);
+        if (target.type.isString()) {
+            if (op != "+=") {
+                fail(at(id).where, "String has no operator" + op);
+            }
+            requireAssignableString(target, "appended to");
+            requireString(at(id).second, "the right operand of +=");
+            Expression& result = at(id);
+            result.type = Type{};
+            result.type.base = BaseType::kVoid;  // String's += returns nothing
+            result.writes = true;
+            return;
+        }
+        if (!target.type.isScalar()) {
+            fail(at(id).where, "only Strings and scalars can be changed with " + op);
+        }
+        requireScalarTarget(target, at(id).where, op);
+        const Expression& right = at(at(id).second);
+        if (!right.type.isScalar()) {
+            fail(right.where, "the right operand of " + op + " must be a number, not " +
+                                  describeType(right));
+        }
+        if (target.type.base == BaseType::kBool) {
+            fail(at(id).where, op + " on a bool is not supported");
+        }
+        Expression& result = at(id);
+        result.type = target.type.object();
+        result.lvalue = true;
+    }
+
+    static void requireAssignableString(const Expression& target, const std::string& what) {
+        if (!target.lvalue) {
+            fail(target.where,
+                 "a temporary String cannot be " + what + " in the subset: only named Strings can");
+        }
+        if (target.type.isConst) {
+            fail(target.where, stringName(target) + " is const: it cannot be " + what);
+        }
     }
 
     Script& script_;
+    ScriptErrors& errors_;
+    std::unordered_map<std::string_view, std::vector<int>> functionsNamed_;
     std::unordered_map<std::string_view, std::vector<Binding>> bindings_;
     std::vector<std::vector<std::string_view>> scopes_;
-    std::vector<bool> slotIsConst_;
+    std::vector<Type> slotTypes_;
+    // A return of the function being checked, with the slot of the named
+    // local it returns (-1 for anything else) and the scopes open around it.
+    struct ReturnSite {
+        StatementId statement = StatementId::kNone;
+        int slot = -1;
+        std::vector<int> openScopes;
+    };
+    std::vector<ReturnSite> returns_;
+    std::vector<int> scopeIds_;    // the open scopes, outermost first
+    std::vector<int> slotScopes_;  // the scope each slot is declared in
+    int nextScopeId_ = 0;
+    int outermostScope_ = 0;
+    StatementId statement_ = StatementId::kNone;
+    int function_ = 0;
+    int loops_ = 0;
     int initialising_ = -1;
     bool sensitive_ = false;
+    bool callsInside_ = false;
 };
 
 }  // namespace
 
-void check(Script& script) { Checker(script).run(); }
+void check(Script& script, ScriptErrors& errors) { Checker(script, errors).run(); }
 
 }  // namespace explore

@@ -9,12 +9,14 @@
 
 namespace explore {
 
-// Resolves every name to its variable (a slot), gives every expression its
-// type, and marks the statements whose trace may depend on the order of the
-// operands of +. Refuses (raises ScriptError) what C++ would reject and what
-// the subset leaves out, as explorer.h lists; the first refusal in the order
-// of the statements is the one raised.
-void check(Script& script);
+// Resolves every name to its variable (a slot of its function's frame) or
+// function, gives every expression its type and value category, marks the
+// statements whose trace may depend on an order C++ leaves open, and finds
+// the returns whose copy the compilers elide. Refuses what C++ would reject
+// and what the subset leaves out, as explorer.h lists: each refusal is added
+// to `errors`, and the checker goes on at the next statement or declaration
+// until `errors` is full.
+void check(Script& script, ScriptErrors& errors);
 
 }  // namespace explore
 

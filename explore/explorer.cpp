@@ -27,80 +27,49 @@ Diagnostic diagnose(std::string_view fileName, Location where, const std::string
     return diagnostic;
 }
 
-StatementKind kindOf(StatementForm form) {
-    switch (form) {
-        case StatementForm::kBlockEnd:
-            return StatementKind::kBlockEnd;
-        case StatementForm::kScriptEnd:
-            return StatementKind::kScriptEnd;
-        default:
-            return StatementKind::kStatement;
+Refusal refusalOf(std::string_view fileName, const std::vector<ScriptError>& errors) {
+    Refusal refusal;
+    for (const ScriptError& error : errors) {
+        refusal.diagnostics.push_back(diagnose(fileName, error.where(), error.what()));
     }
+    std::stable_sort(refusal.diagnostics.begin(), refusal.diagnostics.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+    return refusal;
 }
 
-Statement describe(const SyntaxStatement& syntax, std::string_view source) {
-    Statement statement;
-    statement.kind = kindOf(syntax.form);
-    statement.line = syntax.where.line;
-    statement.column = syntax.where.column;
-    statement.source = source.substr(syntax.where.offset, syntax.sourceEnd - syntax.where.offset);
-    return statement;
+std::uint64_t countedSoFar(bool bytes) {
+    const AllocationCount count = countedArrayAllocations();
+    return bytes ? count.bytes : count.calls;
 }
 
-// Runs every statement but the opening of a block (which does nothing) and
-// records what each wrote and allocated.
+// Runs main and records what each statement wrote and allocated.
 void runStatements(const Script& script, std::string_view source, const Options& options,
                    Results& results) {
     CaptureBuffer capture(options.maxOutputBytes);
     {
         const CoutCapture redirected(capture);
         const ArrayAllocationCounting counting;
-        Interpreter interpreter(script, options, capture);
-        for (const SyntaxStatement& syntax : script.statements) {
-            const AllocationCount before = countedArrayAllocations();
-            const std::size_t begin = capture.size();
-            bool orderDependent = false;
-            try {
-                orderDependent = interpreter.execute(syntax);
-            } catch (const std::bad_alloc&) {
-                throw ScriptError(syntax.where, "out of memory while running this statement");
-            }
-            if (syntax.form == StatementForm::kBlockBegin) {
-                continue;
-            }
-            const AllocationCount after = countedArrayAllocations();
-            Statement statement = describe(syntax, source);
-            statement.output = {begin, capture.size()};
-            statement.orderDependent = orderDependent;
-            statement.cost.allocations = after.calls - before.calls;
-            statement.cost.allocatedBytes = after.bytes - before.bytes;
-            results.statements.push_back(std::move(statement));
+        Interpreter interpreter(script, source, options, capture, results);
+        interpreter.countAllocationsWith(&countedSoFar);
+        try {
+            interpreter.run();
+        } catch (const std::bad_alloc&) {
+            throw ScriptError(script.end, "out of memory while running this script");
         }
-        results.printed = interpreter.printed();
     }
     results.raw = capture.text();
 }
 
 // Counts each statement's trace lines: its output less what it printed.
 void countTraceLines(Results& results) {
-    const std::string_view raw = results.raw;
-    auto printed = results.printed.begin();
     for (Statement& statement : results.statements) {
-        std::size_t position = statement.output.begin;
-        while (position < statement.output.end) {
-            while (printed != results.printed.end() && printed->end <= position) {
-                ++printed;
+        forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
+            if (!printed) {
+                countTraceLines(piece, statement.cost);
             }
-            const bool inPrinted = printed != results.printed.end() && printed->begin <= position;
-            const std::size_t next =
-                printed == results.printed.end()
-                    ? statement.output.end
-                    : std::min(statement.output.end, inPrinted ? printed->end : printed->begin);
-            if (!inPrinted) {
-                countTraceLines(raw.substr(position, next - position), statement.cost);
-            }
-            position = next;
-        }
+        });
         results.totals += statement.cost;
     }
 }
@@ -118,16 +87,27 @@ Cost& Cost::operator+=(const Cost& other) {
 }
 
 Outcome run(std::string_view source, std::string_view fileName, const Options& options) {
+    ScriptErrors errors;
     try {
-        Script script = parse(lex(source));
-        check(script);
+        // The results view the copy they keep, not the caller's text.
+        auto kept = std::make_shared<const std::string>(source);
+        const std::vector<Token> tokens = lex(*kept);
+        Script script = parse(tokens, errors);
+        if (!errors.errors.empty()) {
+            return refusalOf(fileName, errors.errors);
+        }
+        check(script, errors);
+        if (!errors.errors.empty()) {
+            return refusalOf(fileName, errors.errors);
+        }
         Results results;
         results.order = options.order;
-        runStatements(script, source, options, results);
+        results.script = kept;
+        runStatements(script, *kept, options, results);
         countTraceLines(results);
         return results;
     } catch (const ScriptError& error) {
-        return diagnose(fileName, error.where(), error.what());
+        return refusalOf(fileName, {error});
     }
 }
 
@@ -140,13 +120,49 @@ std::string_view orderName(OperandOrder order) {
     return order == OperandOrder::kLeftFirst ? "left-first" : "right-first";
 }
 
+std::string_view compilerOf(OperandOrder order) {
+    return order == OperandOrder::kLeftFirst ? "clang" : "g++";
+}
+
 std::string orderNote(OperandOrder order) {
     return std::string(
-               "C++ leaves the order of the operands of + unspecified: g++ evaluates "
-               "the right operand first, clang the left; this run evaluated the ") +
+               "C++ leaves open the order of the operands of + and of a call's arguments: g++ "
+               "evaluates them right to left, clang left to right; this run followed ") +
+           std::string(compilerOf(order)) + " (" +
            (order == OperandOrder::kLeftFirst ? "left" : "right") +
-           " operand first (--order=" + std::string(orderName(order)) +
-           "), and the other order writes a different trace";
+           " first), and the other order writes, or could write, a different trace";
+}
+
+std::vector<std::string> notesOf(const Statement& statement, OperandOrder order) {
+    const auto has = [&statement](Note note) {
+        return (statement.notes & static_cast<unsigned>(note)) != 0;
+    };
+    std::vector<std::string> notes;
+    if (has(Note::kParametersDieAtTheEnd)) {
+        notes.emplace_back(
+            "the by-value parameters die here, at the end of the caller's full expression: C++ "
+            "lets the compiler choose between this and the end of the call, and g++ and clang "
+            "both choose this");
+    }
+    const std::string followed = "this run followed " + std::string(compilerOf(order));
+    if (has(Note::kElisionDiffers)) {
+        notes.emplace_back(
+            std::string(has(Note::kCopyElided) ? "the named local is returned without a copy"
+                                               : "the named local is copied into the result") +
+            ": C++ allows the copy to be elided but does not require it, and here g++ and clang "
+            "differ (g++ elides it only for a local of the function's outermost block that every "
+            "return names, clang for a local that every return within its block names); " +
+            followed);
+    } else if (has(Note::kCopyElided)) {
+        notes.emplace_back(
+            "the named local is returned without a copy: C++ allows the copy to be elided, and "
+            "g++ and clang elide it when every return of the function names the same local");
+    } else if (has(Note::kCopyNotElided)) {
+        notes.emplace_back(
+            "the named local is copied into the result: C++ allows the copy to be elided, but "
+            "the returns of this function name different objects, and then g++ and clang copy");
+    }
+    return notes;
 }
 
 }  // namespace explore

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "interpreter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -25,174 +27,861 @@ std::string describeBytes(std::size_t count) {
                              : std::to_string(count) + " bytes";
 }
 
+constexpr std::int64_t kSmallestInt = std::numeric_limits<int>::min();
+constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
+
 }  // namespace
 
-Interpreter::Interpreter(const Script& script, const Options& options, CaptureBuffer& capture)
+Interpreter::Interpreter(const Script& script, std::string_view source, const Options& options,
+                         CaptureBuffer& capture, Results& results)
     : script_(script),
+      source_(source),
       order_(options.order),
       maxHeldBytes_(options.maxHeldBytes),
+      maxSteps_(options.maxSteps),
       capture_(capture),
-      named_(static_cast<std::size_t>(script.slotCount)),
+      results_(results),
       spans_(script.expressions.size()) {}
 
 Interpreter::~Interpreter() {
+    // A refused run unwinds: what it destroys is not shown.
     while (!temporaries_.empty()) {
         temporaries_.pop_back();
     }
-    while (!live_.empty()) {
-        named_[static_cast<std::size_t>(live_.back())].reset();
-        live_.pop_back();
+    while (!frames_.empty()) {
+        while (!frames_.back().locals.empty()) {
+            frames_.back().locals.pop_back();
+        }
+        frames_.pop_back();
     }
 }
 
-const Expression& Interpreter::at(int index) const {
-    return script_.expressions[static_cast<std::size_t>(index)];
-}
+// ---- Records
 
-void Interpreter::markOwn(int index) {
-    if (index >= 0) {
-        spans_[static_cast<std::size_t>(index)].own = capture_.size();
+void Interpreter::closeRecord() {
+    if (!recordOpen_) {
+        return;
     }
+    Statement& record = results_.statements.back();
+    record.output.end = capture_.size();
+    if (allocations_ != nullptr) {
+        record.cost.allocations = allocations_(false) - recordAllocations_;
+        record.cost.allocatedBytes = allocations_(true) - recordBytes_;
+    }
+    recordOpen_ = false;
 }
 
-bool Interpreter::execute(const SyntaxStatement& statement) {
-    bool orderDependent = false;
+void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::string_view source,
+                              bool resumed) {
+    closeRecord();
+    if (!resumed && ++steps_ > maxSteps_) {
+        throw ScriptError(where, "this run executes more than " + std::to_string(maxSteps_) +
+                                     " statements, the most the explorer runs (a loop "
+                                     "without end?); it is refused rather than shown in part");
+    }
+    Statement record;
+    record.kind = kind;
+    record.id = id;
+    record.line = where.line;
+    record.column = where.column;
+    record.source = source;
+    record.output.begin = capture_.size();
+    record.resumed = resumed;
+    const Frame& frame = frames_.back();
+    record.frame = frame.record;
+    record.iteration = frame.loops.empty() ? 0 : frame.loops.back();
+    record.laterIteration = laterLoops_ > 0;
+    if (allocations_ != nullptr) {
+        recordAllocations_ = allocations_(false);
+        recordBytes_ = allocations_(true);
+    }
+    results_.statements.push_back(record);
+    recordOpen_ = true;
+}
+
+void Interpreter::beginStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    Frame& frame = frames_.back();
+    frame.statement = id;
+    frame.firstRecord = results_.statements.size();
+    const std::size_t begin = statement.where.offset;
+    beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.where,
+                source_.substr(begin, statement.sourceEnd - begin));
+}
+
+// After a call returns, the rest of the caller's statement is a record of its own.
+void Interpreter::resumeStatement() {
+    const Frame& frame = frames_.back();
+    const Statement first = results_.statements[frame.firstRecord];
+    beginRecord(first.kind, first.id, Location{first.line, first.column, 0}, first.source, true);
+}
+
+// ---- Statements
+
+void Interpreter::run() {
+    const Function& main = script_.functions[static_cast<std::size_t>(script_.main)];
+    Frame frame;
+    frame.function = script_.main;
+    frame.slots.resize(static_cast<std::size_t>(main.slotCount));
+    results_.frames.push_back({"main", -1, 0});
+    frames_.push_back(std::move(frame));
+    block(main.body, true);
+    // The end of main, where its locals die unless a return destroyed them.
+    beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()),
+                script_.end, script_.wholeProgram ? "}" : "");
+    destroyLocalsDownTo(0);
+    checkOutput(script_.end);
+    closeRecord();
+    frames_.pop_back();
+}
+
+Interpreter::Flow Interpreter::execute(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
     switch (statement.form) {
         case StatementForm::kDeclaration:
-            for (int i = 0; i < statement.declaratorCount; ++i) {
-                const Declarator& declarator =
-                    script_.declarators[static_cast<std::size_t>(statement.firstDeclarator + i)];
-                declare(declarator);
-                endFullExpression(declarator.where);
-                orderDependent =
-                    orderDependent || (statement.orderSensitive && declarator.argument >= 0 &&
-                                       differsInOtherOrder(declarator.argument));
-            }
-            break;
+            beginStatement(id);
+            declaration(statement);
+            return Flow::kNormal;
         case StatementForm::kExpression:
-            evaluate(statement.expression);
-            endFullExpression(statement.where);
-            orderDependent = statement.orderSensitive && differsInOtherOrder(statement.expression);
-            break;
-        case StatementForm::kBlockBegin:
-            blockStarts_.push_back(live_.size());
-            break;
-        case StatementForm::kBlockEnd:
-            destroyNamedDownTo(blockStarts_.back(), statement.where);
-            blockStarts_.pop_back();
-            break;
-        case StatementForm::kScriptEnd:
-            destroyNamedDownTo(0, statement.where);
-            break;
+            beginStatement(id);
+            expressionStatement(statement.expression);
+            noteOrder(id, statement.expression);
+            return Flow::kNormal;
         case StatementForm::kEmpty:
-            break;
+            beginStatement(id);
+            return Flow::kNormal;
+        case StatementForm::kBlock:
+            return block(id, false);
+        case StatementForm::kIf:
+            return ifStatement(id);
+        case StatementForm::kWhile:
+            return whileLoop(id);
+        case StatementForm::kDoWhile:
+            return doWhileLoop(id);
+        case StatementForm::kFor:
+            return forLoop(id);
+        case StatementForm::kBreak:
+            beginStatement(id);
+            return Flow::kBreak;
+        case StatementForm::kContinue:
+            beginStatement(id);
+            return Flow::kContinue;
+        case StatementForm::kReturn:
+            return returnStatement(id);
     }
-    return orderDependent;
+    return Flow::kNormal;
+}
+
+// A statement with a scope of its own: its locals die when it ends.
+Interpreter::Flow Interpreter::executeScoped(StatementId id) {
+    const std::size_t mark = frames_.back().locals.size();
+    const Flow flow = execute(id);
+    destroyLocalsDownTo(mark);
+    return flow;
+}
+
+Interpreter::Flow Interpreter::block(StatementId id, bool functionBody) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = functionBody ? 0 : frames_.back().locals.size();
+    for (int i = 0; i < statement.childCount; ++i) {
+        const Flow flow = execute(script_.children[static_cast<std::size_t>(statement.firstChild + i)]);
+        if (flow != Flow::kNormal) {
+            destroyLocalsDownTo(mark);
+            return flow;
+        }
+    }
+    if (!functionBody) {
+        beginRecord(StatementKind::kBlockEnd, static_cast<int>(id), statement.end, "}");
+        destroyLocalsDownTo(mark);
+        checkOutput(statement.end);
+    }
+    return Flow::kNormal;
+}
+
+bool Interpreter::test(ExpressionId condition) {
+    const std::size_t mark = temporaryMark();
+    const Value value = evaluate(condition);
+    const bool result = scalarOf(value, script_.at(condition)) != 0;
+    endFullExpression(mark, script_.at(condition).where);
+    return result;
+}
+
+Interpreter::Flow Interpreter::ifStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    beginStatement(id);
+    const bool taken = test(statement.expression);
+    noteOrder(id, statement.expression);
+    if (taken) {
+        return executeScoped(statement.body);
+    }
+    if (statement.otherwise != StatementId::kNone) {
+        return executeScoped(statement.otherwise);
+    }
+    return Flow::kNormal;
+}
+
+namespace {
+
+// Counts a loop's runs in its frame while it lives.
+class LoopRuns {
+public:
+    LoopRuns(std::vector<std::uint32_t>& loops, int& laterLoops)
+        : loops_(loops), laterLoops_(laterLoops) {
+        loops_.push_back(0);
+    }
+    ~LoopRuns() {
+        if (loops_.back() > kShownIterations) {
+            --laterLoops_;
+        }
+        loops_.pop_back();
+    }
+    LoopRuns(const LoopRuns&) = delete;
+    LoopRuns& operator=(const LoopRuns&) = delete;
+
+    void next() {
+        if (++loops_.back() == kShownIterations + 1) {
+            ++laterLoops_;
+        }
+    }
+
+private:
+    std::vector<std::uint32_t>& loops_;
+    int& laterLoops_;
+};
+
+}  // namespace
+
+Interpreter::Flow Interpreter::whileLoop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    LoopRuns runs(frames_.back().loops, laterLoops_);
+    for (;;) {
+        runs.next();
+        beginStatement(id);
+        if (!test(statement.expression)) {
+            return Flow::kNormal;
+        }
+        noteOrder(id, statement.expression);
+        const Flow flow = executeScoped(statement.body);
+        if (flow == Flow::kBreak) {
+            return Flow::kNormal;
+        }
+        if (flow == Flow::kReturn) {
+            return flow;
+        }
+    }
+}
+
+Interpreter::Flow Interpreter::doWhileLoop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    LoopRuns runs(frames_.back().loops, laterLoops_);
+    for (;;) {
+        runs.next();
+        const Flow flow = executeScoped(statement.body);
+        if (flow == Flow::kBreak) {
+            return Flow::kNormal;
+        }
+        if (flow == Flow::kReturn) {
+            return flow;
+        }
+        Frame& frame = frames_.back();
+        frame.statement = id;
+        frame.firstRecord = results_.statements.size();
+        beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.end,
+                    source_.substr(statement.end.offset, statement.tailEnd - statement.end.offset));
+        if (!test(statement.expression)) {
+            return Flow::kNormal;
+        }
+    }
+}
+
+Interpreter::Flow Interpreter::forLoop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = frames_.back().locals.size();
+    beginStatement(id);
+    const SyntaxStatement& init = script_.at(statement.init);
+    if (init.form == StatementForm::kDeclaration) {
+        declaration(init);
+    } else if (init.form == StatementForm::kExpression) {
+        expressionStatement(init.expression);
+    }
+    Flow result = Flow::kNormal;
+    {
+        LoopRuns runs(frames_.back().loops, laterLoops_);
+        for (bool first = true;; first = false) {
+            runs.next();
+            if (!first) {
+                beginStatement(id);
+                if (statement.step != ExpressionId::kNone) {
+                    expressionStatement(statement.step);
+                }
+            }
+            if (statement.expression != ExpressionId::kNone && !test(statement.expression)) {
+                break;
+            }
+            const Flow flow = executeScoped(statement.body);
+            if (flow == Flow::kBreak) {
+                break;
+            }
+            if (flow == Flow::kReturn) {
+                result = flow;
+                break;
+            }
+        }
+    }
+    destroyLocalsDownTo(mark);
+    return result;
+}
+
+void Interpreter::declaration(const SyntaxStatement& statement) {
+    for (int i = 0; i < statement.declaratorCount; ++i) {
+        const Declarator& declarator =
+            script_.declarators[static_cast<std::size_t>(statement.firstDeclarator + i)];
+        const std::size_t mark = temporaryMark();
+        declare(declarator);
+        endFullExpression(mark, declarator.where);
+        if (declarator.argumentCount == 1) {
+            noteOrder(frames_.back().statement, script_.argument(declarator.firstArgument, 0));
+        }
+    }
 }
 
 void Interpreter::declare(const Declarator& declarator) {
-    std::unique_ptr<String>& variable = named_[static_cast<std::size_t>(declarator.slot)];
-    variable = construct(declarator.argument, -1);
-    hold(*variable, declarator.where);
-    live_.push_back(declarator.slot);
+    const auto slot = static_cast<std::size_t>(declarator.slot);
+    if (declarator.type.isReference) {
+        Object* const bound =
+            bind(declarator.type, script_.argument(declarator.firstArgument, 0), true);
+        frames_.back().slots[slot] = bound;
+        return;
+    }
+    std::unique_ptr<Object> object =
+        initialised(declarator.type, declarator.initialiser, declarator.firstArgument,
+                    declarator.argumentCount, declarator.where);
+    Frame& frame = frames_.back();
+    frame.slots[slot] = object.get();
+    frame.locals.push_back(std::move(object));
 }
 
-void Interpreter::endFullExpression(Location where) {
-    while (!temporaries_.empty()) {
-        release(*temporaries_.back());
+void Interpreter::expressionStatement(ExpressionId expression) {
+    const std::size_t mark = temporaryMark();
+    Value value = evaluate(expression);
+    if (value.made) {
+        keepTemporary(std::move(value.made));  // a discarded prvalue dies with the statement
+    }
+    endFullExpression(mark, script_.at(expression).where);
+}
+
+Interpreter::Flow Interpreter::returnStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    beginStatement(id);
+    const Function& function = script_.functions[static_cast<std::size_t>(frames_.back().function)];
+    if (statement.expression == ExpressionId::kNone) {
+        return Flow::kReturn;
+    }
+    const std::size_t mark = temporaryMark();
+    const Expression& expression = script_.at(statement.expression);
+    const Type& result = function.result;
+    unsigned note = 0;
+    if (result.isReference) {
+        Value value = evaluate(statement.expression);
+        Object& object = value.object != nullptr ? *value.object : materialise(value);
+        refuseDangling(object, statement.where);
+        frames_.back().returnedReference = &object;
+    } else if (result.isClass()) {
+        const unsigned elidedHere =
+            order_ == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
+        const bool elided = statement.returnsNamedLocal && (statement.elision & elidedHere) != 0;
+        if (elided) {
+            // The local is the result itself: it leaves the frame's locals alive.
+            Frame& here = frames_.back();
+            const Object* local = here.slots[static_cast<std::size_t>(expression.slot)];
+            const auto owned = std::find_if(here.locals.begin(), here.locals.end(),
+                                            [local](const std::unique_ptr<Object>& candidate) {
+                                                return candidate.get() == local;
+                                            });
+            here.returnedObject = std::move(*owned);
+            here.locals.erase(owned);
+        } else {
+            frames_.back().returnedObject = copyInitialised(result, statement.expression);
+        }
+        if (statement.returnsNamedLocal) {
+            note = static_cast<unsigned>(elided ? Note::kCopyElided : Note::kCopyNotElided);
+            const unsigned both = kElidedByClang | kElidedByGxx;
+            if (statement.elision != 0 && statement.elision != both) {
+                note |= static_cast<unsigned>(Note::kElisionDiffers);
+            }
+        }
+    } else {
+        const Value value = evaluate(statement.expression);
+        const std::int64_t number = scalarOf(value, expression);
+        frames_.back().returnedNumber =
+            function.name == "main" ? number : converted(result.base, number, expression.where);
+    }
+    results_.statements[frames_.back().firstRecord].notes |= note;
+    endFullExpression(mark, statement.where);
+    noteOrder(id, statement.expression);
+    return Flow::kReturn;
+}
+
+// Marks the statement's first record when its trace would, or could, differ
+// in the other order.
+void Interpreter::noteOrder(StatementId id, ExpressionId expression) {
+    const SyntaxStatement& statement = script_.at(id);
+    if (!statement.orderSensitive || expression == ExpressionId::kNone) {
+        return;
+    }
+    // A call may change what a later operand reads, so that the other order's
+    // trace is not a rearrangement of this one's: it could differ.
+    const bool differs = statement.callsInside || differsInOtherOrder(expression);
+    if (differs) {
+        results_.statements[frames_.back().firstRecord].orderDependent = true;
+    }
+}
+
+// ---- Lifetimes
+
+void Interpreter::endFullExpression(std::size_t mark, Location where) {
+    bool parameters = false;
+    Frame& frame = frames_.back();
+    while (temporaries_.size() > mark) {
+        Object& object = *temporaries_.back();
+        const auto parameter =
+            std::find(frame.parameters.begin(), frame.parameters.end(), &object);
+        if (parameter != frame.parameters.end()) {
+            frame.parameters.erase(parameter);
+            parameters = parameters || object.string != nullptr || !object.parts.empty();
+        }
+        destroy(object);
         temporaries_.pop_back();
     }
-    checkOutput(where);
-}
-
-void Interpreter::destroyNamedDownTo(std::size_t liveCount, Location where) {
-    while (live_.size() > liveCount) {
-        std::unique_ptr<String>& variable = named_[static_cast<std::size_t>(live_.back())];
-        release(*variable);
-        variable.reset();
-        live_.pop_back();
+    if (parameters) {
+        results_.statements.back().notes |= static_cast<unsigned>(Note::kParametersDieAtTheEnd);
     }
     checkOutput(where);
 }
 
-Interpreter::Value Interpreter::evaluate(int index) {
-    const Expression& expression = at(index);
-    if (expression.temporary) {
-        Value value;
-        value.string = &keep(produce(index), expression.where);
-        return value;
+void Interpreter::destroyLocalsDownTo(std::size_t mark) {
+    std::vector<std::unique_ptr<Object>>& locals = frames_.back().locals;
+    while (locals.size() > mark) {
+        destroy(*locals.back());
+        locals.pop_back();
     }
-    NodeSpans& spans = spans_[static_cast<std::size_t>(index)];
+}
+
+void Interpreter::destroy(Object& object) {
+    if (object.string) {
+        release(*object.string);
+        object.string.reset();
+        return;
+    }
+    while (!object.parts.empty()) {
+        destroy(*object.parts.back());
+        object.parts.pop_back();
+    }
+}
+
+Interpreter::Object& Interpreter::keepTemporary(std::unique_ptr<Object> object) {
+    temporaries_.push_back(std::move(object));
+    return *temporaries_.back();
+}
+
+Interpreter::Object& Interpreter::materialise(Value& value) {
+    if (value.object != nullptr) {
+        return *value.object;
+    }
+    value.object = &keepTemporary(std::move(value.made));
+    return *value.object;
+}
+
+std::unique_ptr<Interpreter::Object> Interpreter::newObject(const Type& /*type*/) {
+    return std::make_unique<Object>();
+}
+
+std::unique_ptr<Interpreter::Object> Interpreter::newString(std::unique_ptr<String> string) {
+    std::unique_ptr<Object> object = std::make_unique<Object>();
+    object->string = std::move(string);
+    return object;
+}
+
+// ---- Initialisation
+
+std::unique_ptr<Interpreter::Object> Interpreter::initialised(const Type& type, Initialiser form,
+                                                              int firstArgument, int count,
+                                                              Location where) {
+    const auto argument = [&](int i) { return script_.argument(firstArgument, i); };
+    if (form == Initialiser::kNone) {
+        return defaultInitialised(type, false);
+    }
+    if (form == Initialiser::kEquals) {
+        const Expression& value = script_.at(argument(0));
+        if (value.kind == ExpressionKind::kBraces) {
+            return fromList(type, argument(0));
+        }
+        return copyInitialised(type, argument(0));
+    }
+    const bool braces = form == Initialiser::kBraces;
+    if (type.isString()) {
+        std::unique_ptr<String> string =
+            count == 0 ? std::make_unique<String>() : stringFrom(argument(0), ExpressionId::kNone);
+        hold(*string, where);
+        return newString(std::move(string));
+    }
+    if (type.isArray() || (type.isStruct() && braces &&
+                           !(count == 1 && script_.at(argument(0)).type.isStruct() &&
+                             script_.at(argument(0)).kind != ExpressionKind::kBraces))) {
+        return aggregate(type, firstArgument, count);
+    }
+    if (count == 0) {
+        return defaultInitialised(type, true);
+    }
+    return copyInitialised(type, argument(0));
+}
+
+// The String that String(argument) or String{argument} makes.
+std::unique_ptr<String> Interpreter::stringFrom(ExpressionId argument, ExpressionId node) {
+    const Expression& expression = script_.at(argument);
+    Value value = evaluate(argument);
+    markOwn(node);
+    if (expression.type.base == BaseType::kText) {
+        return std::make_unique<String>(value.text);
+    }
+    if (expression.type.isString()) {
+        if (value.made) {
+            // A prvalue initialises the String directly.
+            return std::move(value.made->string);
+        }
+        return std::make_unique<String>(static_cast<const String&>(*value.object->string));
+    }
+    const std::int64_t length = scalarOf(value, expression);
+    return std::make_unique<String>(
+        static_cast<unsigned short>(converted(BaseType::kUnsignedShort, length, expression.where)));
+}
+
+std::unique_ptr<Interpreter::Object> Interpreter::copyInitialised(const Type& type,
+                                                                  ExpressionId source) {
+    const Expression& expression = script_.at(source);
+    if (type.isString()) {
+        Value value = evaluate(source);
+        if (expression.type.base == BaseType::kText) {
+            std::unique_ptr<String> string = std::make_unique<String>(value.text);
+            hold(*string, expression.where);
+            return newString(std::move(string));
+        }
+        if (value.made) {
+            return std::move(value.made);
+        }
+        std::unique_ptr<String> copy =
+            std::make_unique<String>(static_cast<const String&>(*value.object->string));
+        hold(*copy, expression.where);
+        return newString(std::move(copy));
+    }
+    if (type.isStruct()) {
+        Value value = evaluate(source);
+        if (value.made) {
+            return std::move(value.made);
+        }
+        return copyOf(type, *value.object);
+    }
+    // A scalar.
+    const Value value = evaluate(source);
+    std::unique_ptr<Object> object = newObject(type);
+    object->scalar = converted(type.base, scalarOf(value, expression), expression.where);
+    object->initialised = true;
+    return object;
+}
+
+// The implicit copy constructor: each member, or element, copied in order.
+std::unique_ptr<Interpreter::Object> Interpreter::copyOf(const Type& type, const Object& source) {
+    std::unique_ptr<Object> copy = newObject(type);
+    if (source.string) {
+        copy->string = std::make_unique<String>(static_cast<const String&>(*source.string));
+        hold(*copy->string, {});
+        return copy;
+    }
+    if (type.isScalar()) {
+        copy->scalar = source.scalar;
+        copy->initialised = source.initialised;
+        return copy;
+    }
+    for (std::size_t i = 0; i < source.parts.size(); ++i) {
+        Type partType;
+        if (type.isArray()) {
+            partType = type.element();
+        } else {
+            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+            partType = script_.members[static_cast<std::size_t>(record.firstMember) + i].type;
+        }
+        copy->parts.push_back(copyOf(partType, *source.parts[i]));
+        copy->parts.back()->parent = copy.get();
+    }
+    return copy;
+}
+
+// `T a;` (default-initialisation: scalars stay without a value) or `T a{};`
+// (value-initialisation: scalars are 0); Strings are default-constructed.
+std::unique_ptr<Interpreter::Object> Interpreter::defaultInitialised(const Type& type,
+                                                                     bool valueInitialise) {
+    std::unique_ptr<Object> object = newObject(type);
+    if (type.isString()) {
+        object->string = std::make_unique<String>();
+        hold(*object->string, {});
+        return object;
+    }
+    if (type.isScalar()) {
+        object->initialised = valueInitialise;
+        return object;
+    }
+    const int count = type.isArray()
+                          ? type.extent
+                          : script_.records[static_cast<std::size_t>(type.record)].memberCount;
+    for (int i = 0; i < count; ++i) {
+        Type partType = type.element();
+        if (!type.isArray()) {
+            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+            partType = script_.members[static_cast<std::size_t>(record.firstMember + i)].type;
+        }
+        object->parts.push_back(defaultInitialised(partType, valueInitialise));
+        object->parts.back()->parent = object.get();
+    }
+    return object;
+}
+
+// A struct or an array from the initialisers at `firstArgument`; the parts
+// without one are value-initialised.
+std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, int firstArgument,
+                                                            int count) {
+    std::unique_ptr<Object> object = newObject(type);
+    const int parts = type.isArray()
+                          ? type.extent
+                          : script_.records[static_cast<std::size_t>(type.record)].memberCount;
+    for (int i = 0; i < parts; ++i) {
+        Type partType = type.element();
+        if (!type.isArray()) {
+            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+            partType = script_.members[static_cast<std::size_t>(record.firstMember + i)].type;
+        }
+        std::unique_ptr<Object> part;
+        if (i < count) {
+            const ExpressionId initialiser = script_.argument(firstArgument, i);
+            part = script_.at(initialiser).kind == ExpressionKind::kBraces
+                       ? fromList(partType, initialiser)
+                       : copyInitialised(partType, initialiser);
+        } else {
+            part = defaultInitialised(partType, true);
+        }
+        part->parent = object.get();
+        object->parts.push_back(std::move(part));
+    }
+    return object;
+}
+
+std::unique_ptr<Interpreter::Object> Interpreter::fromList(const Type& type, ExpressionId list) {
+    const Expression& braces = script_.at(list);
+    if (type.isScalar()) {
+        if (braces.argumentCount == 0) {
+            return defaultInitialised(type, true);
+        }
+        return copyInitialised(type, script_.argument(braces.firstArgument, 0));
+    }
+    return aggregate(type, braces.firstArgument, braces.argumentCount);
+}
+
+// The object a reference of type `reference` binds to: the source itself, or
+// a temporary made from it for a const reference. A temporary bound by a
+// declaration lives as long as the reference (`extendLifetime`).
+Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId source,
+                                       bool extendLifetime) {
+    const Expression& expression = script_.at(source);
+    const Type target = reference.object();
+    const bool sameObject = expression.type.base == target.base &&
+                            expression.type.record == target.record &&
+                            expression.type.extent == target.extent && expression.lvalue;
+    if (sameObject) {
+        Value value = evaluate(source);
+        return value.object;
+    }
+    std::unique_ptr<Object> made = copyInitialised(target, source);
+    Object* object = made.get();
+    if (extendLifetime) {
+        frames_.back().locals.push_back(std::move(made));
+    } else {
+        keepTemporary(std::move(made));
+    }
+    return object;
+}
+
+// ---- Expressions
+
+void Interpreter::markOwn(ExpressionId id) {
+    if (id != ExpressionId::kNone) {
+        spans_[indexOf(id)].own = capture_.size();
+    }
+}
+
+Interpreter::Value Interpreter::evaluate(ExpressionId id) {
+    NodeSpans& spans = spans_[indexOf(id)];
     spans.begin = capture_.size();
-    const Value value = evaluateOperation(index);
-    spans.end = capture_.size();
-    checkOutput(expression.where);
+    spans.own = spans.begin;
+    Value value = evaluateKind(id);
+    spans_[indexOf(id)].end = capture_.size();
+    checkOutput(script_.at(id).where);
     return value;
 }
 
-Interpreter::Value Interpreter::evaluateOperation(int index) {
-    const Expression& expression = at(index);
+Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
+    const Expression& expression = script_.at(id);
     Value value;
     switch (expression.kind) {
         case ExpressionKind::kName:
-            value.string = named_[static_cast<std::size_t>(expression.slot)].get();
+            if (!expression.isStream) {
+                value.object = frames_.back().slots[static_cast<std::size_t>(expression.slot)];
+            }
             break;
         case ExpressionKind::kText:
             value.text = expression.text.c_str();
             break;
         case ExpressionKind::kCharacter:
-            value.character = static_cast<char>(static_cast<unsigned char>(expression.value));
+            value.number = static_cast<signed char>(static_cast<unsigned char>(expression.value));
             break;
         case ExpressionKind::kNumber:
-            value.number = expression.value;
+        case ExpressionKind::kBoolean:
+            value.number = static_cast<std::int64_t>(expression.value);
             break;
         case ExpressionKind::kCout:
         case ExpressionKind::kEndl:
+        case ExpressionKind::kBraces:
             break;
-        case ExpressionKind::kShift: {
-            evaluate(expression.first);
-            const Value printed = evaluate(expression.second);
-            markOwn(index);
-            print(printed, at(expression.second).type);
-            return value;
-        }
-        case ExpressionKind::kSubscript:
-            return subscript(index);
-        case ExpressionKind::kGetLength: {
-            const String& object = *evaluate(expression.first).string;
-            markOwn(index);
-            value.number = object.getLength();
-            return value;
-        }
-        case ExpressionKind::kAssign:
-            assign(index);
-            return value;
-        case ExpressionKind::kAppend:
-            append(index);
-            return value;
         case ExpressionKind::kConstruct:
-        case ExpressionKind::kPlus:
-            break;  // prvalues: evaluate() produces them
+            return construct(id);
+        case ExpressionKind::kCall:
+            return call(id);
+        case ExpressionKind::kUnary:
+            return unary(id);
+        case ExpressionKind::kPostfix:
+            return increment(id);
+        case ExpressionKind::kBinary:
+            return binary(id);
+        case ExpressionKind::kConditional:
+            return conditional(id);
+        case ExpressionKind::kSubscript:
+            return script_.at(expression.first).type.isArray() ? element(id) : subscript(id);
+        case ExpressionKind::kGetLength: {
+            Value object = evaluate(expression.first);
+            markOwn(id);
+            value.number = readString(object).getLength();
+            if (object.made) {
+                keepTemporary(std::move(object.made));
+            }
+            return value;
+        }
+        case ExpressionKind::kMember:
+            return member(id);
+        case ExpressionKind::kAssign:
+            return assign(id);
+        case ExpressionKind::kCompound:
+            return compound(id);
     }
-    markOwn(index);
+    markOwn(id);
     return value;
 }
 
-// A String prvalue, made directly where the caller keeps it.
-std::unique_ptr<String> Interpreter::produce(int index) {
-    const Expression& expression = at(index);
-    NodeSpans& spans = spans_[static_cast<std::size_t>(index)];
-    spans.begin = capture_.size();
-    std::unique_ptr<String> result = expression.kind == ExpressionKind::kPlus
-                                         ? concatenate(index)
-                                         : construct(expression.first, index);
-    spans.end = capture_.size();
+Interpreter::Value Interpreter::construct(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    std::unique_ptr<String> string;
+    if (expression.argumentCount == 0) {
+        markOwn(id);
+        string = std::make_unique<String>();
+    } else {
+        string = stringFrom(script_.argument(expression.firstArgument, 0), id);
+    }
+    hold(*string, expression.where);
+    Value value;
+    value.made = newString(std::move(string));
+    return value;
+}
+
+Interpreter::Value Interpreter::call(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Function& function = script_.functions[static_cast<std::size_t>(expression.function)];
+    if (static_cast<int>(frames_.size()) >= kMaxCallDepth) {
+        throw ScriptError(expression.where,
+                          "calls nest more than " + std::to_string(kMaxCallDepth) +
+                              " deep here, the most the explorer runs (a recursion without "
+                              "end?); it is refused rather than shown in part");
+    }
+    Frame frame;
+    frame.function = expression.function;
+    frame.slots.resize(static_cast<std::size_t>(function.slotCount));
+    std::vector<const Object*> parameters;
+    const int count = expression.argumentCount;
+    for (int step = 0; step < count; ++step) {
+        const int i = order_ == OperandOrder::kLeftFirst ? step : count - 1 - step;
+        const ExpressionId argument = script_.argument(expression.firstArgument, i);
+        const Parameter& parameter =
+            script_.parameters[static_cast<std::size_t>(function.firstParameter + i)];
+        Object* object = nullptr;
+        if (parameter.type.isReference) {
+            object = bind(parameter.type, argument, false);
+        } else {
+            // A by-value parameter belongs to the caller's full expression, and
+            // dies at its end.
+            object = &keepTemporary(copyInitialised(parameter.type, argument));
+            parameters.push_back(object);
+        }
+        frame.slots[static_cast<std::size_t>(parameter.slot)] = object;
+    }
+    markOwn(id);
+    Frame& caller = frames_.back();
+    caller.parameters.insert(caller.parameters.end(), parameters.begin(), parameters.end());
+    return runFunction(expression.function, std::move(frame), expression.where);
+}
+
+Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location where) {
+    const Function& function = script_.functions[static_cast<std::size_t>(index)];
+    frame.record = static_cast<int>(results_.frames.size());
+    results_.frames.push_back({function.name, frames_.back().record, where.line});
+    frames_.push_back(std::move(frame));
+    const Flow flow = block(function.body, true);
+    if (flow != Flow::kReturn) {
+        const SyntaxStatement& body = script_.at(function.body);
+        if (function.result.base != BaseType::kVoid) {
+            throw ScriptError(body.end, "this function ends without returning a value, which is "
+                                        "undefined behaviour in C++: return one on every path");
+        }
+        beginRecord(StatementKind::kBlockEnd, static_cast<int>(function.body), body.end, "}");
+        destroyLocalsDownTo(0);
+        checkOutput(body.end);
+    }
+    Value result;
+    Frame& callee = frames_.back();
+    result.made = std::move(callee.returnedObject);
+    result.object = callee.returnedReference;
+    result.number = callee.returnedNumber;
+    frames_.pop_back();
+    resumeStatement();
+    return result;
+}
+
+// The operand of +, = or +=: a String, or a text converted to a temporary one.
+String& Interpreter::stringOperand(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.type.base != BaseType::kText) {
+        Value value = evaluate(id);
+        return *materialise(value).string;
+    }
+    NodeSpans& spans = spans_[indexOf(id)];
+    spans.begin = spans.own = capture_.size();
+    std::unique_ptr<String> converted = std::make_unique<String>(expression.text.c_str());
+    hold(*converted, expression.where);
+    String& result = *keepTemporary(newString(std::move(converted))).string;
+    spans_[indexOf(id)].end = capture_.size();
     checkOutput(expression.where);
     return result;
 }
 
-std::unique_ptr<String> Interpreter::concatenate(int index) {
-    const Expression& expression = at(index);
+const String& Interpreter::readString(Value& value) { return *materialise(value).string; }
+
+Interpreter::Value Interpreter::plus(ExpressionId id) {
+    const Expression& expression = script_.at(id);
     const String* left = nullptr;
     const String* right = nullptr;
     if (order_ == OperandOrder::kLeftFirst) {
@@ -202,150 +891,408 @@ std::unique_ptr<String> Interpreter::concatenate(int index) {
         right = &stringOperand(expression.second);
         left = &stringOperand(expression.first);
     }
-    markOwn(index);
+    markOwn(id);
     // The result of + initialises the new String itself: no copy.
-    return std::unique_ptr<String>(new String(*left + *right));
-}
-
-// The String that String(argument) makes; `node` is the String(...)
-// expression, or -1 for a declarator. An argument of -1 is none.
-std::unique_ptr<String> Interpreter::construct(int argument, int node) {
-    if (argument == -1) {
-        markOwn(node);
-        return std::make_unique<String>();
-    }
-    const Expression& expression = at(argument);
-    if (expression.temporary) {
-        std::unique_ptr<String> result = produce(argument);
-        markOwn(node);
-        return result;
-    }
-    const Value value = evaluate(argument);
-    markOwn(node);
-    switch (expression.type) {
-        case Type::kString:
-            return std::make_unique<String>(static_cast<const String&>(*value.string));
-        case Type::kText:
-            return std::make_unique<String>(value.text);
-        default:
-            return std::make_unique<String>(static_cast<unsigned short>(value.number));
-    }
-}
-
-// The operand of +, = or +=: a String, or a text converted to a temporary one.
-String& Interpreter::stringOperand(int index) {
-    const Expression& expression = at(index);
-    if (expression.type != Type::kText) {
-        return *evaluate(index).string;
-    }
-    NodeSpans& spans = spans_[static_cast<std::size_t>(index)];
-    spans.begin = spans.own = capture_.size();
-    String& converted = keep(std::make_unique<String>(expression.text.c_str()), expression.where);
-    spans.end = capture_.size();
-    checkOutput(expression.where);
-    return converted;
-}
-
-String& Interpreter::keep(std::unique_ptr<String> temporary, Location where) {
-    hold(*temporary, where);
-    temporaries_.push_back(std::move(temporary));
-    return *temporaries_.back();
-}
-
-char Interpreter::characterOf(const Value& value, Type type) {
-    if (type == Type::kNumber) {
-        return static_cast<char>(static_cast<unsigned char>(value.number));
-    }
-    return value.writable != nullptr ? *value.writable : value.character;
-}
-
-Interpreter::Value Interpreter::subscript(int index) {
-    const Expression& expression = at(index);
-    String& object = *evaluate(expression.first).string;
-    const auto position = static_cast<unsigned short>(evaluate(expression.second).number);
-    markOwn(index);
+    std::unique_ptr<String> sum(new String(*left + *right));
+    hold(*sum, expression.where);
     Value value;
-    if (at(expression.first).constString) {
-        value.character = static_cast<const String&>(object)[position];
+    value.made = newString(std::move(sum));
+    return value;
+}
+
+Interpreter::Value Interpreter::subscript(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    Value object = evaluate(expression.first);
+    String& string = *materialise(object).string;
+    const Value indexValue = evaluate(expression.second);
+    const std::int64_t index = scalarOf(indexValue, script_.at(expression.second));
+    const auto position = static_cast<unsigned short>(
+        converted(BaseType::kUnsignedShort, index, script_.at(expression.second).where));
+    markOwn(id);
+    Value value;
+    if (script_.at(expression.first).type.isConst) {
+        value.number = static_cast<signed char>(static_cast<const String&>(string)[position]);
     } else {
-        value.writable = &object[position];
-        value.owner = &object;
+        value.character = &string[position];
+        value.owner = &string;
         value.index = position;
     }
     return value;
 }
 
-void Interpreter::assign(int index) {
-    const Expression& expression = at(index);
-    if (at(expression.first).type == Type::kString) {
+Interpreter::Value Interpreter::element(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    Value array = evaluate(expression.first);
+    const Value indexValue = evaluate(expression.second);
+    const std::int64_t index = scalarOf(indexValue, script_.at(expression.second));
+    const int extent = script_.at(expression.first).type.extent;
+    if (index < 0 || index >= extent) {
+        throw ScriptError(script_.at(expression.second).where,
+                          "index " + std::to_string(index) +
+                              " is out of bounds: the array holds " + std::to_string(extent) +
+                              " elements, and C++ leaves reading or writing past them undefined");
+    }
+    markOwn(id);
+    Value value;
+    value.object = array.object->parts[static_cast<std::size_t>(index)].get();
+    return value;
+}
+
+Interpreter::Value Interpreter::member(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    Value object = evaluate(expression.first);
+    markOwn(id);
+    Value value;
+    value.object = object.object->parts[static_cast<std::size_t>(expression.member)].get();
+    return value;
+}
+
+Interpreter::Value Interpreter::conditional(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Value test = evaluate(expression.first);
+    const bool taken = scalarOf(test, script_.at(expression.first)) != 0;
+    const ExpressionId chosen = taken ? expression.second : expression.third;
+    const Expression& operand = script_.at(chosen);
+    Value value;
+    if (expression.lvalue) {
+        value = evaluate(chosen);
+    } else if (expression.type.isClass()) {
+        value.made = copyInitialised(expression.type, chosen);
+    } else {
+        const Value scalar = evaluate(chosen);
+        value.number = scalarOf(scalar, operand);
+    }
+    markOwn(id);
+    return value;
+}
+
+Interpreter::Value Interpreter::unary(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.op == "++" || expression.op == "--") {
+        return increment(id);
+    }
+    const Value operand = evaluate(expression.first);
+    const std::int64_t number = scalarOf(operand, script_.at(expression.first));
+    markOwn(id);
+    Value value;
+    if (expression.op == "!") {
+        value.number = number == 0 ? 1 : 0;
+    } else if (expression.op == "-") {
+        value.number = -number;
+        if (value.number > kLargestInt) {
+            throw ScriptError(expression.where,
+                              "-(" + std::to_string(number) +
+                                  ") overflows an int, which is undefined behaviour in C++");
+        }
+    } else {
+        value.number = number;
+    }
+    return value;
+}
+
+Interpreter::Value Interpreter::increment(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    Value target = evaluate(expression.first);
+    const Expression& operand = script_.at(expression.first);
+    const std::int64_t before = scalarOf(target, operand);
+    const std::int64_t after = expression.op == "++" ? before + 1 : before - 1;
+    if (operand.type.base == BaseType::kInt && (after > kLargestInt || after < kSmallestInt)) {
+        throw ScriptError(expression.where, std::string(expression.op) + " takes " +
+                                                std::to_string(before) +
+                                                " past the range of an int: signed overflow is "
+                                                "undefined behaviour in C++");
+    }
+    markOwn(id);
+    storeScalar(target, operand.type.base, after, expression.where);
+    if (expression.kind == ExpressionKind::kUnary) {
+        return target;
+    }
+    Value value;
+    value.number = before;
+    return value;
+}
+
+Interpreter::Value Interpreter::binary(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const std::string_view op = expression.op;
+    if (op == "<<") {
+        return shift(id);
+    }
+    if (expression.type.isString()) {
+        return plus(id);
+    }
+    const Value left = evaluate(expression.first);
+    const std::int64_t a = scalarOf(left, script_.at(expression.first));
+    Value value;
+    if (op == "&&" || op == "||") {
+        const bool decided = op == "&&" ? a == 0 : a != 0;
+        if (decided) {
+            value.number = op == "||" ? 1 : 0;
+        } else {
+            const Value right = evaluate(expression.second);
+            value.number = scalarOf(right, script_.at(expression.second)) != 0 ? 1 : 0;
+        }
+        markOwn(id);
+        return value;
+    }
+    const Value right = evaluate(expression.second);
+    const std::int64_t b = scalarOf(right, script_.at(expression.second));
+    markOwn(id);
+    const auto undefined = [&](const std::string& what) {
+        throw ScriptError(expression.where, std::to_string(a) + " " + std::string(op) + " " +
+                                                std::to_string(b) + " " + what +
+                                                ", which is undefined behaviour in C++");
+    };
+    std::int64_t result = 0;
+    if (op == "+") {
+        result = a + b;
+    } else if (op == "-") {
+        result = a - b;
+    } else if (op == "*") {
+        result = a * b;
+    } else if (op == "/" || op == "%") {
+        if (b == 0) {
+            undefined("divides by zero");
+        }
+        result = op == "/" ? a / b : a % b;
+    } else if (op == "==") {
+        result = a == b;
+    } else if (op == "!=") {
+        result = a != b;
+    } else if (op == "<") {
+        result = a < b;
+    } else if (op == ">") {
+        result = a > b;
+    } else if (op == "<=") {
+        result = a <= b;
+    } else {
+        result = a >= b;
+    }
+    if (result > kLargestInt || result < kSmallestInt) {
+        undefined("overflows an int (signed overflow)");
+    }
+    value.number = result;
+    return value;
+}
+
+Interpreter::Value Interpreter::shift(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    evaluate(expression.first);
+    Value printed = evaluate(expression.second);
+    markOwn(id);
+    print(printed, script_.at(expression.second));
+    if (printed.made) {
+        keepTemporary(std::move(printed.made));
+    }
+    return {};
+}
+
+Interpreter::Value Interpreter::assign(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& targetExpression = script_.at(expression.first);
+    const Type& type = targetExpression.type;
+    if (type.isString()) {
         const String& source = stringOperand(expression.second);
-        String& target = *evaluate(expression.first).string;
-        markOwn(index);
-        release(target);
-        target = source;
-        hold(target, expression.where);
+        Value target = evaluate(expression.first);
+        markOwn(id);
+        String& string = *target.object->string;
+        release(string);
+        string = source;
+        hold(string, expression.where);
+        return target;
+    }
+    if (type.isStruct()) {
+        Value source = evaluate(expression.second);
+        Object& from = materialise(source);
+        Value target = evaluate(expression.first);
+        markOwn(id);
+        assignObject(type, *target.object, from);
+        return target;
+    }
+    const Value source = evaluate(expression.second);
+    const std::int64_t number = scalarOf(source, script_.at(expression.second));
+    Value target = evaluate(expression.first);
+    markOwn(id);
+    storeScalar(target, type.base, number, expression.where);
+    return target;
+}
+
+// The implicit copy assignment: each member, or element, assigned in order.
+void Interpreter::assignObject(const Type& type, Object& target, const Object& source) {
+    if (target.string) {
+        release(*target.string);
+        *target.string = *source.string;
+        hold(*target.string, {});
         return;
     }
-    const char character = characterOf(evaluate(expression.second), at(expression.second).type);
-    const Value target = evaluate(expression.first);
-    markOwn(index);
-    if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
-        throw ScriptError(expression.where,
-                          "this writes a character other than '\\0' over the String's "
-                          "terminator (index " +
-                              std::to_string(target.index) + " of a String of length " +
-                              std::to_string(target.owner->getLength()) +
-                              "): printing it afterwards would read past its buffer, so it is "
-                              "refused; only '\\0' may be written there");
+    if (type.isScalar()) {
+        target.scalar = source.scalar;
+        target.initialised = source.initialised;
+        return;
     }
-    *target.writable = character;
+    for (std::size_t i = 0; i < target.parts.size(); ++i) {
+        Type partType = type.element();
+        if (!type.isArray()) {
+            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+            partType = script_.members[static_cast<std::size_t>(record.firstMember) + i].type;
+        }
+        assignObject(partType, *target.parts[i], *source.parts[i]);
+    }
 }
 
-void Interpreter::append(int index) {
-    const Expression& expression = at(index);
-    const String& source = stringOperand(expression.second);
-    String& target = *evaluate(expression.first).string;
-    markOwn(index);
-    release(target);
-    target += source;
-    hold(target, expression.where);
+Interpreter::Value Interpreter::compound(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& targetExpression = script_.at(expression.first);
+    if (targetExpression.type.isString()) {
+        const String& source = stringOperand(expression.second);
+        Value target = evaluate(expression.first);
+        markOwn(id);
+        String& string = *target.object->string;
+        release(string);
+        string += source;
+        hold(string, expression.where);
+        return {};
+    }
+    const Value source = evaluate(expression.second);
+    const std::int64_t b = scalarOf(source, script_.at(expression.second));
+    Value target = evaluate(expression.first);
+    const std::int64_t a = scalarOf(target, targetExpression);
+    markOwn(id);
+    const std::string_view op = expression.op;
+    const auto undefined = [&](const std::string& what) {
+        throw ScriptError(expression.where, std::to_string(a) + " " + std::string(op) + " " +
+                                                std::to_string(b) + " " + what +
+                                                ", which is undefined behaviour in C++");
+    };
+    std::int64_t result = 0;
+    if (op == "+=") {
+        result = a + b;
+    } else if (op == "-=") {
+        result = a - b;
+    } else if (op == "*=") {
+        result = a * b;
+    } else {
+        if (b == 0) {
+            undefined("divides by zero");
+        }
+        result = op == "/=" ? a / b : a % b;
+    }
+    if (result > kLargestInt || result < kSmallestInt) {
+        undefined("overflows an int (signed overflow)");
+    }
+    storeScalar(target, targetExpression.type.base, result, expression.where);
+    return target;
 }
 
-void Interpreter::print(const Value& value, Type type) {
-    const std::size_t begin = capture_.size();
+std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) const {
+    if (value.character != nullptr) {
+        return static_cast<signed char>(*value.character);
+    }
+    if (value.object != nullptr) {
+        if (!value.object->initialised) {
+            throw ScriptError(expression.where,
+                              (expression.kind == ExpressionKind::kName
+                                   ? "'" + std::string(expression.name) + "'"
+                                   : std::string("this object")) +
+                                  " is read before it is given a value, which is undefined "
+                                  "behaviour in C++: initialise it where it is declared");
+        }
+        return value.object->scalar;
+    }
+    return value.number;
+}
+
+// `number` as a value of `type`, refused where C++ would change it: out of
+// the range of a char, or of an unsigned short (C++ would take it modulo 65536).
+std::int64_t Interpreter::converted(BaseType type, std::int64_t number, Location where) const {
     switch (type) {
-        case Type::kString:
-            std::cout << *value.string;
+        case BaseType::kBool:
+            return number != 0 ? 1 : 0;
+        case BaseType::kChar:
+            if (number < -128 || number > 255) {
+                throw ScriptError(where, std::to_string(number) +
+                                             " does not fit a char: characters from -128 to 255 "
+                                             "are supported");
+            }
+            return static_cast<signed char>(static_cast<unsigned char>(number & 0xFF));
+        case BaseType::kUnsignedShort:
+            if (number < 0 || number > 65535) {
+                throw ScriptError(where, std::to_string(number) +
+                                             " does not fit an unsigned short: C++ would take it "
+                                             "modulo 65536; numbers from 0 to 65535 are "
+                                             "supported");
+            }
+            return number;
+        default:
+            return number;
+    }
+}
+
+void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t number,
+                              Location where) {
+    if (target.character != nullptr) {
+        const std::int64_t stored = converted(BaseType::kChar, number, where);
+        const char character = static_cast<char>(stored);
+        if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
+            throw ScriptError(where,
+                              "this writes a character other than '\\0' over the String's "
+                              "terminator (index " +
+                                  std::to_string(target.index) + " of a String of length " +
+                                  std::to_string(target.owner->getLength()) +
+                                  "): printing it afterwards would read past its buffer, so it "
+                                  "is refused; only '\\0' may be written there");
+        }
+        *target.character = character;
+        return;
+    }
+    target.object->scalar = converted(type, number, where);
+    target.object->initialised = true;
+}
+
+void Interpreter::print(Value& value, const Expression& expression) {
+    const std::size_t begin = capture_.size();
+    const Type& type = expression.type;
+    switch (type.base) {
+        case BaseType::kString:
+            std::cout << readString(value);
             break;
-        case Type::kText:
+        case BaseType::kText:
             std::cout << value.text;
             break;
-        case Type::kCharacter:
-            std::cout << characterOf(value, type);
+        case BaseType::kChar:
+            std::cout << static_cast<char>(scalarOf(value, expression));
             break;
-        case Type::kNumber:
-            std::cout << static_cast<long long>(value.number);
+        case BaseType::kInt:
+            std::cout << static_cast<int>(scalarOf(value, expression));
             break;
-        case Type::kLength:
-            std::cout << static_cast<unsigned short>(value.number);
+        case BaseType::kBool:
+            std::cout << (scalarOf(value, expression) != 0);
             break;
-        case Type::kEndl:
+        case BaseType::kUnsignedShort:
+            std::cout << static_cast<unsigned short>(scalarOf(value, expression));
+            break;
+        case BaseType::kEndl:
             std::cout << std::endl;
             break;
-        case Type::kStream:
-        case Type::kNothing:
+        case BaseType::kVoid:
+        case BaseType::kStruct:
+        case BaseType::kStream:
+        case BaseType::kNothing:
             break;
     }
     const std::size_t end = capture_.size();
     if (end == begin) {
         return;
     }
-    if (!printed_.empty() && printed_.back().end == begin) {
-        printed_.back().end = end;
+    std::vector<Span>& printed = results_.printed;
+    if (!printed.empty() && printed.back().end == begin) {
+        printed.back().end = end;
     } else {
-        printed_.push_back({begin, end});
+        printed.push_back({begin, end});
     }
 }
+
+// ---- Limits and checks
 
 void Interpreter::hold(const String& string, Location where) {
     heldBytes_ += bytesHeld(string);
@@ -366,17 +1313,44 @@ void Interpreter::checkOutput(Location where) const {
     }
 }
 
+// Refuses a reference returned to an object that dies as the function
+// returns: one of its locals or by-value parameters, or a part of one.
+void Interpreter::refuseDangling(const Object& object, Location where) const {
+    const Object* whole = &object;
+    while (whole->parent != nullptr) {
+        whole = whole->parent;
+    }
+    const Frame& frame = frames_.back();
+    const bool local = std::any_of(
+        frame.locals.begin(), frame.locals.end(),
+        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+    const bool parameter = std::any_of(frame.slots.begin(), frame.slots.end(), [&](Object* slot) {
+        return slot == whole && std::any_of(temporaries_.begin(), temporaries_.end(),
+                                            [whole](const std::unique_ptr<Object>& temporary) {
+                                                return temporary.get() == whole;
+                                            });
+    });
+    if (local || parameter) {
+        throw ScriptError(where,
+                          std::string("this returns a reference to ") +
+                              (local ? "a local object" : "a by-value parameter or a temporary") +
+                              ", which dies as the function returns: the caller would use a "
+                              "dangling reference, which is undefined behaviour in C++");
+    }
+}
+
 // Whether the bytes that the expression `root` wrote would differ had the
-// operands of every + been evaluated in the other order. Evaluating an
-// operand of + changes no String that already exists, so each expression's
-// trace is its operands' traces, in the order they run, followed by its own,
-// which is the same in either order: the trace in the other order is the
-// same pieces of the capture, rearranged.
-bool Interpreter::differsInOtherOrder(int root) const {
+// operands of every + been evaluated in the other order. Without calls of
+// the script's own functions, evaluating an operand of + changes no String
+// that already exists, so each expression's trace is its operands' traces,
+// in the order they run, followed by its own, which is the same in either
+// order: the trace in the other order is the same pieces of the capture,
+// rearranged.
+bool Interpreter::differsInOtherOrder(ExpressionId root) const {
     std::vector<Span> pieces;
     appendOtherOrder(root, pieces);
     const std::string_view bytes = capture_.bytes();
-    std::size_t position = spans_[static_cast<std::size_t>(root)].begin;
+    std::size_t position = spans_[indexOf(root)].begin;
     for (const Span& piece : pieces) {
         const std::size_t length = piece.end - piece.begin;
         if (std::memcmp(bytes.data() + position, bytes.data() + piece.begin, length) != 0) {
@@ -387,23 +1361,26 @@ bool Interpreter::differsInOtherOrder(int root) const {
     return false;
 }
 
-void Interpreter::appendOtherOrder(int index, std::vector<Span>& pieces) const {
-    const Expression& expression = at(index);
-    int firstRun = expression.first;
-    int secondRun = expression.second;
-    const bool rightFirstNow = expression.kind == ExpressionKind::kPlus
-                                   ? order_ == OperandOrder::kLeftFirst
-                                   : expression.kind == ExpressionKind::kAssign ||
-                                         expression.kind == ExpressionKind::kAppend;
+void Interpreter::appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const {
+    const Expression& expression = script_.at(id);
+    ExpressionId firstRun = expression.first;
+    ExpressionId secondRun = expression.second;
+    const bool isPlus = expression.kind == ExpressionKind::kBinary && expression.type.isString();
+    const bool rightFirstNow = isPlus ? order_ == OperandOrder::kLeftFirst
+                                      : expression.kind == ExpressionKind::kAssign ||
+                                            expression.kind == ExpressionKind::kCompound;
     if (rightFirstNow) {
         std::swap(firstRun, secondRun);
     }
-    for (const int operand : {firstRun, secondRun}) {
-        if (operand >= 0) {
+    for (const ExpressionId operand : {firstRun, secondRun}) {
+        if (operand != ExpressionId::kNone) {
             appendOtherOrder(operand, pieces);
         }
     }
-    const NodeSpans& spans = spans_[static_cast<std::size_t>(index)];
+    for (int i = 0; i < expression.argumentCount; ++i) {
+        appendOtherOrder(script_.argument(expression.firstArgument, i), pieces);
+    }
+    const NodeSpans& spans = spans_[indexOf(id)];
     pieces.push_back({spans.own, spans.end});
 }
 

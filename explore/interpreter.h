@@ -1,103 +1,216 @@
 // SPDX-License-Identifier: MIT
-// The interpreter: runs a checked script's statements on real Strings.
+// The interpreter: runs a checked script on real Strings, as C++17 would.
 
 #ifndef TRACED_STRING_EXPLORE_INTERPRETER_H
 #define TRACED_STRING_EXPLORE_INTERPRETER_H
 
-#include <explore/explorer.h>
 #include <traced_string/String.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "capture.h"
 #include "syntax.h"
+#include <explore/vocabulary.h>
 
 namespace explore {
 
-// Runs statements of a checked script one by one, as C++17 would: named
-// Strings live until the end of their block, temporaries until the end of
-// their full expression, each group destroyed newest first; a prvalue
-// initialises its String directly. std::cout must write to `capture` while
-// it runs. The interpreter allocates no arrays with new[] of its own, so that
-// the Strings' allocations can be counted around it.
+// Takes a checked Script and gives the runs of its statements (Results'
+// statements, frames and printed spans; the costs are left to the caller),
+// with std::cout writing to `capture` all the while.
+//
+// One representation holds every rule of lifetime in one place: every object
+// a script makes (a String, a scalar, a struct, an array) is an Object, owned
+// by exactly one list whose end destroys it, newest first:
+//   - a frame's locals, for the variables of a function's blocks and the
+//     temporaries bound to a const reference (lifetime extension), cut back
+//     to a block's mark where the block ends;
+//   - the temporaries, for the prvalues a full expression materialises and the
+//     by-value parameters of the calls it makes, cut back to the full
+//     expression's mark where it ends;
+//   - a Value, for a prvalue not yet placed: it initialises its variable,
+//     parameter or result directly (C++17's guaranteed elision), and only what
+//     a Value still holds when it is dropped is destroyed there.
+// A variable is a slot of its frame naming an Object, its own or, for a
+// reference, another's. Control flow is a Flow returned by each statement,
+// so that break, continue and return unwind the blocks they leave, each block
+// destroying its own locals. The interpreter allocates no arrays with new[]
+// of its own, so that the Strings' allocations can be counted around it.
 class Interpreter {
 public:
-    Interpreter(const Script& script, const Options& options, CaptureBuffer& capture);
-    // Destroys what is still alive, as a program unwinding would.
+    Interpreter(const Script& script, std::string_view source, const Options& options,
+                CaptureBuffer& capture, Results& results);
     ~Interpreter();
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
 
-    // Runs one statement, and tells whether its trace would differ under
-    // the other order of the operands of +. Raises ScriptError for a
-    // refusal met while running.
-    bool execute(const SyntaxStatement& statement);
+    // Runs main, adding each statement's run to the results; raises
+    // ScriptError for a refusal met while running.
+    void run();
 
-    // The byte ranges of the capture that `std::cout <<` wrote, in order.
-    const std::vector<Span>& printed() const { return printed_; }
+    // The number of new[] calls and bytes made so far, read at each
+    // statement's start and end.
+    using AllocationReader = std::uint64_t (*)(bool bytes);
+    void countAllocationsWith(AllocationReader reader) { allocations_ = reader; }
 
 private:
-    // What an expression yields.
-    struct Value {
-        String* string = nullptr;    // a String
-        const char* text = nullptr;  // a text literal
-        char* writable = nullptr;    // a character from the writable subscript,
-        String* owner = nullptr;     // in this String,
-        unsigned short index = 0;    // designated by this index
-        char character = 0;          // a character value
-        std::uint64_t number = 0;    // a number or a length
+    // An object the script made: a String, a scalar, or the members or elements
+    // of a struct or an array. The parts of an aggregate are destroyed newest
+    // first, as C++ destroys members and elements.
+    struct Object {
+        std::unique_ptr<String> string;
+        std::int64_t scalar = 0;
+        bool initialised = false;
+        std::vector<std::unique_ptr<Object>> parts;
+        const Object* parent = nullptr;  // the aggregate it is a part of
+
+        Object() = default;
+        Object(const Object&) = delete;
+        Object& operator=(const Object&) = delete;
+        Object(Object&&) = delete;
+        Object& operator=(Object&&) = delete;
+        ~Object() {
+            while (!parts.empty()) {
+                parts.pop_back();
+            }
+        }
     };
 
-    // Where an expression's trace lies in the capture: its operands' traces
-    // from `begin`, then its own from `own` to `end`.
+    // What an expression yields: an object (an lvalue, or a temporary already
+    // placed), a prvalue object not yet placed, a scalar, a character of a
+    // String designated by its writable subscript, or a text literal.
+    struct Value {
+        Object* object = nullptr;
+        std::unique_ptr<Object> made;
+        std::int64_t number = 0;
+        char* character = nullptr;
+        String* owner = nullptr;  // the String *character is in,
+        unsigned short index = 0;  // at this index
+        const char* text = nullptr;
+    };
+
+    // A call of a function: its variables and its locals, newest last.
+    struct Frame {
+        int function = -1;
+        int record = 0;  // its index in Results::frames
+        std::vector<Object*> slots;
+        std::vector<std::unique_ptr<Object>> locals;
+        std::vector<const Object*> parameters;  // its by-value parameters, owned by the caller
+        // The statement running in this frame, to resume its record after a call.
+        StatementId statement = StatementId::kNone;
+        std::size_t firstRecord = 0;
+        std::vector<std::uint32_t> loops;  // the run of each open loop, innermost last
+        // What a return gives.
+        std::unique_ptr<Object> returnedObject;
+        Object* returnedReference = nullptr;
+        std::int64_t returnedNumber = 0;
+    };
+
+    enum class Flow { kNormal, kBreak, kContinue, kReturn };
+
+    // ---- Statements
+    void beginRecord(StatementKind kind, int id, Location where, std::string_view source,
+                     bool resumed = false);
+    void closeRecord();
+    void beginStatement(StatementId id);
+    void resumeStatement();
+    Flow execute(StatementId id);
+    Flow executeScoped(StatementId id);
+    Flow block(StatementId id, bool functionBody);
+    Flow ifStatement(StatementId id);
+    Flow whileLoop(StatementId id);
+    Flow doWhileLoop(StatementId id);
+    Flow forLoop(StatementId id);
+    Flow returnStatement(StatementId id);
+    void declaration(const SyntaxStatement& statement);
+    void declare(const Declarator& declarator);
+    bool test(ExpressionId condition);
+    void expressionStatement(ExpressionId expression);
+    void noteOrder(StatementId id, ExpressionId expression);
+
+    // ---- Lifetimes
+    std::size_t temporaryMark() const { return temporaries_.size(); }
+    void endFullExpression(std::size_t mark, Location where);
+    void destroyLocalsDownTo(std::size_t mark);
+    void destroy(Object& object);
+    Object& keepTemporary(std::unique_ptr<Object> object);
+    Object& materialise(Value& value);
+    std::unique_ptr<Object> newObject(const Type& type);
+
+    // ---- Initialisation
+    std::unique_ptr<Object> initialised(const Type& type, Initialiser form, int firstArgument,
+                                        int count, Location where);
+    std::unique_ptr<Object> copyInitialised(const Type& type, ExpressionId source);
+    std::unique_ptr<Object> copyOf(const Type& type, const Object& source);
+    std::unique_ptr<Object> defaultInitialised(const Type& type, bool valueInitialise);
+    std::unique_ptr<Object> aggregate(const Type& type, int firstArgument, int count);
+    std::unique_ptr<Object> fromList(const Type& type, ExpressionId list);
+    std::unique_ptr<Object> newString(std::unique_ptr<String> string);
+    std::unique_ptr<String> stringFrom(ExpressionId argument, ExpressionId node);
+    Object* bind(const Type& reference, ExpressionId source, bool extendLifetime);
+
+    // ---- Expressions
+    Value evaluate(ExpressionId id);
+    Value evaluateKind(ExpressionId id);
+    Value call(ExpressionId id);
+    Value runFunction(int function, Frame frame, Location where);
+    Value plus(ExpressionId id);
+    Value construct(ExpressionId id);
+    Value subscript(ExpressionId id);
+    Value element(ExpressionId id);
+    Value member(ExpressionId id);
+    Value conditional(ExpressionId id);
+    Value unary(ExpressionId id);
+    Value binary(ExpressionId id);
+    Value increment(ExpressionId id);
+    Value assign(ExpressionId id);
+    Value compound(ExpressionId id);
+    Value shift(ExpressionId id);
+    String& stringOperand(ExpressionId id);
+    const String& readString(Value& value);
+    std::int64_t scalarOf(const Value& value, const Expression& expression) const;
+    void storeScalar(const Value& target, BaseType type, std::int64_t number, Location where);
+    std::int64_t converted(BaseType type, std::int64_t number, Location where) const;
+    void assignObject(const Type& type, Object& target, const Object& source);
+    void print(Value& value, const Expression& expression);
+    void markOwn(ExpressionId id);
+
+    // ---- Limits and checks
+    void hold(const String& string, Location where);
+    void release(const String& string);
+    void checkOutput(Location where) const;
+    void refuseDangling(const Object& object, Location where) const;
+    bool differsInOtherOrder(ExpressionId root) const;
+    void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
+
+    const Script& script_;
+    std::string_view source_;
+    OperandOrder order_;
+    std::size_t maxHeldBytes_;
+    std::uint64_t maxSteps_;
+    CaptureBuffer& capture_;
+    Results& results_;
+    AllocationReader allocations_ = nullptr;
+    std::deque<Frame> frames_;  // a deque: references to a frame outlive calls it makes
+    std::vector<std::unique_ptr<Object>> temporaries_;
+    // Where each expression's trace lies in the capture, for the order check:
+    // its operands' traces from `begin`, then its own from `own` to `end`.
     struct NodeSpans {
         std::size_t begin = 0;
         std::size_t own = 0;
         std::size_t end = 0;
     };
-
-    const Expression& at(int index) const;
-    void markOwn(int index);
-
-    Value evaluate(int index);
-    Value evaluateOperation(int index);
-    std::unique_ptr<String> produce(int index);
-    std::unique_ptr<String> concatenate(int index);
-    std::unique_ptr<String> construct(int argument, int node);
-    String& stringOperand(int index);
-    String& keep(std::unique_ptr<String> temporary, Location where);
-    static char characterOf(const Value& value, Type type);
-
-    Value subscript(int index);
-    void assign(int index);
-    void append(int index);
-    void print(const Value& value, Type type);
-
-    void declare(const Declarator& declarator);
-    void endFullExpression(Location where);
-    void destroyNamedDownTo(std::size_t liveCount, Location where);
-
-    void hold(const String& string, Location where);
-    void release(const String& string);
-    void checkOutput(Location where) const;
-
-    bool differsInOtherOrder(int root) const;
-    void appendOtherOrder(int index, std::vector<Span>& pieces) const;
-
-    const Script& script_;
-    OperandOrder order_;
-    std::size_t maxHeldBytes_;
-    CaptureBuffer& capture_;
-    std::vector<std::unique_ptr<String>> named_;  // by slot
-    std::vector<int> live_;                       // slots alive, oldest first
-    std::vector<std::size_t> blockStarts_;        // live_.size() at each open block
-    std::vector<std::unique_ptr<String>> temporaries_;
-    std::vector<NodeSpans> spans_;  // by expression
-    std::vector<Span> printed_;
+    std::vector<NodeSpans> spans_;
     std::size_t heldBytes_ = 0;
+    std::uint64_t steps_ = 0;
+    int laterLoops_ = 0;  // loops, in any frame, past their first kShownIterations runs
+    std::uint64_t recordAllocations_ = 0;
+    std::uint64_t recordBytes_ = 0;
+    bool recordOpen_ = false;
 };
 
 }  // namespace explore

@@ -5,24 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "operations.h"
+
 namespace explore {
 namespace {
 
 using nlohmann::json;
 
-// The keys of the calls of each operation, in the order of String::Operation.
-constexpr std::string_view kCallKeys[] = {
-    "defaultConstructor", "lengthConstructor", "textConstructor",
-    "copyConstructor",    "destructor",        "subscript",
-    "constSubscript",     "assignment",        "append",
-    "concatenation",
-};
-static_assert(std::size(kCallKeys) == String::kOperationCount);
-
 json costJson(const Cost& cost) {
     json calls = json::object();
     for (std::size_t i = 0; i < cost.calls.size(); ++i) {
-        calls[std::string(kCallKeys[i])] = cost.calls[i];
+        calls[std::string(kOperations[i].key)] = cost.calls[i];
     }
     return {{"traceLines", cost.traceLines},
             {"allocations", cost.allocations},
@@ -54,21 +47,57 @@ json resultsJson(const Results& results) {
         if (statement.orderDependent) {
             entry["orderNote"] = orderNote(results.order);
         }
+        const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+        entry["id"] = statement.id;
+        entry["frame"] = statement.frame;
+        entry["function"] = frame.function;
+        entry["calledFrom"] = statement.frame == 0 ? json(nullptr) : json(frame.calledFromLine);
+        entry["iteration"] = statement.iteration;
+        entry["resumed"] = statement.resumed;
+        json notes = json::array();
+        for (const std::string& note : notesOf(statement, results.order)) {
+            notes.push_back(note);
+        }
+        entry["notes"] = std::move(notes);
         statements.push_back(std::move(entry));
     }
+    json frames = json::array();
+    for (const Frame& frame : results.frames) {
+        frames.push_back({{"function", frame.function},
+                          {"parent", frame.parent < 0 ? json(nullptr) : json(frame.parent)},
+                          {"calledFrom", frame.parent < 0 ? json(nullptr)
+                                                          : json(frame.calledFromLine)}});
+    }
+    json operations = json::array();
+    for (const OperationNames& operation : kOperations) {
+        operations.push_back({{"key", operation.key},
+                              {"name", operation.name},
+                              {"heading", operation.heading}});
+    }
     return {{"order", orderName(results.order)},
+            {"operations", std::move(operations)},
+            {"frames", std::move(frames)},
             {"statements", std::move(statements)},
             {"totals", costJson(results.totals)},
             {"raw", results.raw}};
 }
 
 json diagnosticJson(const Diagnostic& diagnostic) {
-    return {{"error",
-             {{"file", diagnostic.file},
-              {"line", diagnostic.line},
-              {"column", diagnostic.column},
-              {"message", diagnostic.message},
-              {"text", diagnostic.text}}}};
+    return {{"file", diagnostic.file},
+            {"line", diagnostic.line},
+            {"column", diagnostic.column},
+            {"message", diagnostic.message},
+            {"text", diagnostic.text}};
+}
+
+// The first refusal as "error", as a tool reading one expects, and all of
+// them as "errors".
+json refusalJson(const Refusal& refusal) {
+    json errors = json::array();
+    for (const Diagnostic& diagnostic : refusal.diagnostics) {
+        errors.push_back(diagnosticJson(diagnostic));
+    }
+    return {{"error", diagnosticJson(refusal.first())}, {"errors", std::move(errors)}};
 }
 
 }  // namespace
@@ -76,7 +105,7 @@ json diagnosticJson(const Diagnostic& diagnostic) {
 std::string toJson(const Outcome& outcome) {
     const json document = std::holds_alternative<Results>(outcome)
                               ? resultsJson(std::get<Results>(outcome))
-                              : diagnosticJson(std::get<Diagnostic>(outcome));
+                              : refusalJson(std::get<Refusal>(outcome));
     return document.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lexer.h"
 
-#include <explore/explorer.h>
-
 #include <array>
 #include <cstring>
 #include <string>
@@ -230,6 +228,9 @@ private:
 
     Token next() {
         const char c = peek();
+        if (c == '#' && atLineStart()) {
+            return directive();
+        }
         if (isLetter(c)) {
             return identifier();
         }
@@ -243,6 +244,44 @@ private:
             return literal(TokenKind::kCharacter);
         }
         return punctuator();
+    }
+
+    // Whether only spaces and tabs come before here_ on its line.
+    bool atLineStart() const {
+        for (std::size_t at = here_.offset; at > 0; --at) {
+            const char before = source_[at - 1];
+            if (before == '\n') {
+                return true;
+            }
+            if (before != ' ' && before != '\t') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A preprocessing directive: the whole line from its #, which the parser
+    // reads. A comment after it is left out.
+    Token directive() {
+        Token token = start(TokenKind::kDirective);
+        std::size_t end = here_.offset;
+        while (end < source_.size() && source_[end] != '\n' &&
+               source_.substr(end, 2) != "//" && source_.substr(end, 2) != "/*") {
+            ++end;
+        }
+        while (!atEnd() && here_.offset < end) {
+            if (peek() == '\\' && atLineSplice()) {
+                refuseLineSplice();
+            }
+            advanceInComment();
+        }
+        finish(token);
+        while (!token.spelling.empty() &&
+               (token.spelling.back() == ' ' || token.spelling.back() == '\t' ||
+                token.spelling.back() == '\r')) {
+            token.spelling.remove_suffix(1);
+        }
+        return token;
     }
 
     Token start(TokenKind kind) const {

@@ -131,8 +131,10 @@ std::optional<std::string> readScript(const Input& input) {
 }
 
 const explore::Results* resultsOf(const explore::Outcome& outcome) {
-    if (const auto* diagnostic = std::get_if<explore::Diagnostic>(&outcome)) {
-        std::cerr << diagnostic->text << '\n';
+    if (const auto* refusal = std::get_if<explore::Refusal>(&outcome)) {
+        for (const explore::Diagnostic& diagnostic : refusal->diagnostics) {
+            std::cerr << diagnostic.text << '\n';
+        }
         return nullptr;
     }
     return &std::get<explore::Results>(outcome);

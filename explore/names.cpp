@@ -59,7 +59,13 @@ bool writtenInCapitals(std::string_view name) {
     return name.size() > 1 && capitalsOnly;
 }
 
+#include "standard_names.inc"
+
 }  // namespace
+
+bool isStandardName(std::string_view name) {
+    return std::binary_search(std::begin(kStandardNames), std::end(kStandardNames), name);
+}
 
 bool isKeyword(std::string_view word) {
     return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);

@@ -21,6 +21,11 @@ bool isKeyword(std::string_view word);
 // errno, assert, getc, ...).
 std::optional<std::string> nameRefusal(std::string_view name);
 
+// Whether `name` is declared in namespace std by the headers a program may
+// include, so that under `using namespace std` a function or struct of the
+// same name could clash with it.
+bool isStandardName(std::string_view name);
+
 }  // namespace explore
 
 #endif  // TRACED_STRING_EXPLORE_NAMES_H

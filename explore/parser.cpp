@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "parser.h"
 
-#include <explore/explorer.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "names.h"
@@ -14,29 +13,32 @@ namespace explore {
 namespace {
 
 constexpr std::string_view kWhatAScriptHolds =
-    "a script holds declarations of Strings, expression statements (with =, +=, +, [], "
-    ".getLength() and std::cout <<) and blocks";
-constexpr std::string_view kOperatorsSupported = "the subset has =, +=, +, [], << and .getLength()";
+    "a script holds declarations, expressions, blocks, if, while, do, for, break, continue "
+    "and return";
+constexpr std::string_view kOperatorsSupported =
+    "the subset has =, +=, -=, *=, /=, %=, +, -, *, /, %, ==, !=, <, >, <=, >=, &&, ||, !, "
+    "++, --, ?:, [], << and .getLength()";
 
-constexpr std::string_view kTypeKeywords[] = {
-    "int",      "char",     "bool",      "short",   "long",   "signed",   "unsigned",
-    "float",    "double",   "void",      "wchar_t", "auto",   "char8_t",  "char16_t",
-    "char32_t", "volatile", "constexpr", "static",  "extern", "register", "thread_local",
+// The headers a whole program may include: the library's, and standard
+// headers that add nothing to what it and <iostream> declare for the subset.
+constexpr std::string_view kLibraryHeader = "traced_string/String.h";
+constexpr std::string_view kStreamHeader = "iostream";
+constexpr std::string_view kHarmlessHeaders[] = {"ostream", "string", "utility"};
+
+constexpr std::string_view kUnsupportedTypeWords[] = {
+    "long",   "signed",   "float",    "double",    "wchar_t",      "auto",     "char8_t",
+    "char16_t", "char32_t", "volatile", "constexpr", "static", "extern", "register",
+    "thread_local", "inline", "mutable", "class", "union", "enum", "typedef", "template",
 };
 
-constexpr std::string_view kOperators[] = {
-    "-",  "*",   "/",  "%",  "==", "!=", "<",  ">",  "<=", ">=", "<=>", "&&",
-    "||", "&",   "|",  "^",  "~",  "!",  "?",  ":",  ",",  ">>", "++",  "--",
-    "->", "->*", ".*", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=",
+constexpr std::string_view kUnsupportedOperators[] = {
+    "&",  "|",  "^",  "~",  ",",  ">>", "->", "->*", ".*", "<=>", "<<=", ">>=", "&=",
+    "|=", "^=", "::", "*",  "&&", "||", "!",  "==",  "!=", "<",   ">",   "<=",  ">=",
+    "-",  "/",  "%",  "?",  ":",  "++", "--", "-=",  "*=", "/=",  "%=",
 };
 
 bool contains(const std::string_view* begin, const std::string_view* end, std::string_view word) {
     return std::find(begin, end, word) != end;
-}
-
-bool isOperator(const Token& token) {
-    return token.kind == TokenKind::kPunctuator &&
-           contains(std::begin(kOperators), std::end(kOperators), token.spelling);
 }
 
 std::string describe(const Token& token) {
@@ -46,38 +48,60 @@ std::string describe(const Token& token) {
     return "'" + std::string(token.spelling) + "'";
 }
 
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A binary operator's precedence, higher binding tighter; 0 for none.
+int precedenceOf(const Token& token) {
+    if (token.kind != TokenKind::kPunctuator) {
+        return 0;
+    }
+    const std::string_view op = token.spelling;
+    if (op == "||") {
+        return 1;
+    }
+    if (op == "&&") {
+        return 2;
+    }
+    if (op == "==" || op == "!=") {
+        return 3;
+    }
+    if (op == "<" || op == ">" || op == "<=" || op == ">=") {
+        return 4;
+    }
+    if (op == "<<") {
+        return 5;
+    }
+    if (op == "+" || op == "-") {
+        return 6;
+    }
+    if (op == "*" || op == "/" || op == "%") {
+        return 7;
+    }
+    return 0;
+}
+
+bool isCompoundAssignment(const Token& token) {
+    return token.is("+=") || token.is("-=") || token.is("*=") || token.is("/=") || token.is("%=");
+}
+
 class Parser {
 public:
-    explicit Parser(const std::vector<Token>& tokens) : tokens_(tokens) {}
+    Parser(const std::vector<Token>& tokens, ScriptErrors& errors)
+        : tokens_(tokens), errors_(errors) {}
 
     Script run() {
-        std::vector<Location> openBlocks;
-        while (peek().kind != TokenKind::kEnd) {
-            if (peek().is("{")) {
-                openBlocks.push_back(peek().where);
-                addBlockMark(StatementForm::kBlockBegin);
-            } else if (peek().is("}")) {
-                if (openBlocks.empty()) {
-                    fail(peek().where, "this } closes no block");
-                }
-                openBlocks.pop_back();
-                addBlockMark(StatementForm::kBlockEnd);
-            } else {
-                statement();
-            }
+        script_.wholeProgram = isWholeProgram();
+        if (script_.wholeProgram) {
+            translationUnit();
+        } else {
+            mainBody();
         }
-        if (!openBlocks.empty()) {
-            fail(openBlocks.back(), "this { is never closed");
-        }
-        SyntaxStatement end;
-        end.form = StatementForm::kScriptEnd;
-        end.where = peek().where;
-        end.sourceEnd = end.where.offset;
-        script_.statements.push_back(end);
         return std::move(script_);
     }
 
 private:
+    // ---- Tokens
+
     const Token& peek(std::size_t ahead = 0) const {
         return tokens_[std::min(position_ + ahead, tokens_.size() - 1)];
     }
@@ -88,7 +112,12 @@ private:
         return token;
     }
 
+    bool atEnd() const { return peek().kind == TokenKind::kEnd; }
+
     std::size_t endOfPrevious() const {
+        if (position_ == 0) {
+            return 0;
+        }
         const Token& previous = tokens_[position_ - 1];
         return previous.where.offset + previous.spelling.size();
     }
@@ -101,94 +130,300 @@ private:
     // outside the subset if it is one.
     [[noreturn]] void unexpected(std::string_view expected) const {
         const Token& token = peek();
-        if (isOperator(token)) {
-            fail(token.where, "operator " + describe(token) +
-                                  " is not supported here: " + std::string(kOperatorsSupported));
+        if (token.kind == TokenKind::kPunctuator &&
+            contains(std::begin(kUnsupportedOperators), std::end(kUnsupportedOperators),
+                     token.spelling)) {
+            fail(token.where, "operator " + describe(token) + " is not supported here: " +
+                                  std::string(kOperatorsSupported));
         }
         fail(token.where, "expected " + std::string(expected) + ", found " + describe(token));
     }
 
     void expect(std::string_view punctuator) {
         if (!peek().is(punctuator)) {
-            unexpected("'" + std::string(punctuator) + "'");
+            unexpected(quoted(punctuator));
         }
         take();
     }
 
-    void addBlockMark(StatementForm form) {
-        SyntaxStatement mark;
-        mark.form = form;
-        mark.where = take().where;
-        mark.sourceEnd = endOfPrevious();
-        script_.statements.push_back(mark);
+    void record(const ScriptError& error) {
+        if (!errors_.full()) {
+            errors_.errors.push_back(error);
+        }
     }
 
-    void statement() {
-        SyntaxStatement statement;
-        statement.where = peek().where;
-        const Token& first = peek();
-        if (first.is(";")) {
+    // Skips to just past the next `;` at this depth of braces, or to the `}`
+    // that closes this depth (not taken), or past a `{...}` block that ends a
+    // declaration: where the next statement or declaration starts.
+    void synchronise() {
+        int depth = 0;
+        const std::size_t start = position_;
+        while (!atEnd()) {
+            const Token& token = peek();
+            if (token.is("{")) {
+                ++depth;
+            } else if (token.is("}")) {
+                if (depth == 0) {
+                    if (position_ == start) {
+                        take();  // a stray } would stop recovery here for ever
+                    }
+                    return;
+                }
+                --depth;
+                if (depth == 0) {
+                    take();
+                    if (peek().is(";")) {
+                        take();
+                    }
+                    return;
+                }
+            } else if (token.is(";") && depth == 0) {
+                take();
+                return;
+            }
             take();
-        } else if (first.isIdentifier("String") || first.isIdentifier("const")) {
-            declaration(statement);
-        } else {
-            refuseOtherStatements(first);
-            statement.form = StatementForm::kExpression;
-            statement.expression = expression();
-            expect(";");
-        }
-        statement.sourceEnd = endOfPrevious();
-        script_.statements.push_back(statement);
-    }
-
-    void refuseOtherStatements(const Token& first) const {
-        if (first.is("#")) {
-            fail(first.where,
-                 "preprocessor directives are not supported: the script is the body of main, "
-                 "and <traced_string/String.h> and <iostream> are already included");
-        }
-        if (first.kind != TokenKind::kIdentifier) {
-            return;
-        }
-        const std::string word(first.spelling);
-        if (contains(std::begin(kTypeKeywords), std::end(kTypeKeywords), first.spelling)) {
-            fail(first.where, "'" + word +
-                                  "' declarations are not supported: the subset "
-                                  "declares Strings only (String a;)");
-        }
-        if (isKeyword(first.spelling) && word != "this" && word != "nullptr" && word != "true" &&
-            word != "false") {
-            fail(first.where, "'" + word + "' is not supported: " + std::string(kWhatAScriptHolds));
-        }
-        if (peek(1).kind == TokenKind::kIdentifier) {
-            fail(first.where,
-                 "unknown type '" + word + "': the subset declares Strings only (String a;)");
         }
     }
 
-    void declaration(SyntaxStatement& statement) {
-        statement.form = StatementForm::kDeclaration;
-        if (peek().isIdentifier("const")) {
-            take();
-            statement.isConst = true;
-            if (!peek().isIdentifier("String")) {
-                fail(peek().where, "only const Strings are supported: write const String a(...);");
+    // ---- What kind of script
+
+    // A whole program holds a directive, or defines main at the top level.
+    bool isWholeProgram() const {
+        int depth = 0;
+        for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
+            const Token& token = tokens_[i];
+            if (token.kind == TokenKind::kDirective) {
+                return true;
+            }
+            depth += token.is("{") ? 1 : token.is("}") ? -1 : 0;
+            if (depth == 0 && token.isIdentifier("main") && tokens_[i + 1].is("(") && i > 0 &&
+                tokens_[i - 1].kind == TokenKind::kIdentifier) {
+                return true;
             }
         }
-        take();  // String
-        if (peek().isIdentifier("const")) {
+        return false;
+    }
+
+    // The script as main's body: a function main whose block is the script.
+    void mainBody() {
+        Function main;
+        main.name = "main";
+        main.result.base = BaseType::kInt;
+        includesLibrary_ = true;
+        includesStreams_ = true;
+        SyntaxStatement block;
+        block.form = StatementForm::kBlock;
+        block.where = peek().where;
+        std::vector<StatementId> children = statementsUntil(false);
+        block.end = peek().where;
+        script_.end = peek().where;
+        main.body = addStatement(std::move(block), std::move(children));
+        script_.main = static_cast<int>(script_.functions.size());
+        script_.functions.push_back(main);
+    }
+
+    void translationUnit() {
+        while (!atEnd() && !errors_.full()) {
+            try {
+                topLevelDeclaration();
+            } catch (const ScriptError& error) {
+                record(error);
+                if (peek().kind == TokenKind::kDirective) {
+                    take();
+                } else {
+                    synchronise();
+                }
+            }
+        }
+        if (script_.main < 0 && errors_.errors.empty()) {
+            fail(peek().where, "this program has no int main(): a whole program defines main");
+        }
+    }
+
+    void topLevelDeclaration() {
+        const Token& first = peek();
+        if (first.kind == TokenKind::kDirective) {
+            directive(take());
+            return;
+        }
+        if (first.is(";")) {
             take();
-            statement.isConst = true;
+            return;
         }
-        if (peek().is("(") || peek().is("{")) {
-            fail(peek().where,
-                 "a statement that begins with String is a declaration here: String(...) and "
-                 "String{...} as expressions are supported inside one (a = String(\"x\") + b;)");
+        if (first.isIdentifier("using")) {
+            usingDeclaration();
+            return;
         }
-        statement.firstDeclarator = static_cast<int>(script_.declarators.size());
+        if (first.isIdentifier("struct")) {
+            structDefinition();
+            return;
+        }
+        if (first.isIdentifier("namespace")) {
+            fail(first.where, "namespaces are not supported: define functions and structs at "
+                              "the top of the program");
+        }
+        if (!atTypeName()) {
+            if (first.kind == TokenKind::kIdentifier && !isKeyword(first.spelling) &&
+                peek(1).kind == TokenKind::kIdentifier) {
+                fail(first.where, "unknown type " + quoted(first.spelling) +
+                                      ": the subset has String, int, bool, char, unsigned "
+                                      "short, void and the structs it defines");
+            }
+            fail(first.where,
+                 "expected a declaration: at the top of a program the subset has #include, "
+                 "using, struct, and function declarations and definitions (int main() among "
+                 "them)");
+        }
+        const Type result = typeName(true);
+        Type returned = result;
+        if (peek().is("&")) {
+            take();
+            returned.isReference = true;
+        }
+        refusePointers();
+        const Token& name = peek();
+        if (name.kind != TokenKind::kIdentifier) {
+            unexpected("the name of a function");
+        }
+        take();
+        if (!peek().is("(")) {
+            fail(name.where, "variables outside functions are not supported: declare them in "
+                             "main or in a function");
+        }
+        function(returned, name);
+    }
+
+    void directive(const Token& token) {
+        std::string_view line = token.spelling.substr(1);
+        const auto skipSpace = [&line] {
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+                line.remove_prefix(1);
+            }
+        };
+        skipSpace();
+        constexpr std::string_view kInclude = "include";
+        if (line.substr(0, kInclude.size()) != kInclude) {
+            fail(token.where,
+                 "of the preprocessor's directives the subset has #include, of "
+                 "<traced_string/String.h>, <iostream> and a few other standard headers");
+        }
+        line.remove_prefix(kInclude.size());
+        skipSpace();
+        const bool angled = !line.empty() && line.front() == '<';
+        const char close = angled ? '>' : '"';
+        const std::size_t closing = line.size() > 1 ? line.find(close, 1) : std::string_view::npos;
+        if (line.empty() || (line.front() != '<' && line.front() != '"') ||
+            closing == std::string_view::npos || closing + 1 != line.size()) {
+            fail(token.where, "expected #include <header> or #include \"header\"");
+        }
+        const std::string_view header = line.substr(1, closing - 1);
+        if (header == kLibraryHeader) {
+            includesLibrary_ = true;
+        } else if (header == kStreamHeader && angled) {
+            includesStreams_ = true;
+        } else if (!angled || !contains(std::begin(kHarmlessHeaders), std::end(kHarmlessHeaders),
+                                        header)) {
+            fail(token.where, "#include " + std::string(line) +
+                                  " is not supported: a program may include "
+                                  "<traced_string/String.h>, <iostream>, <ostream>, <string> "
+                                  "and <utility>");
+        }
+    }
+
+    void usingDeclaration() {
+        const Location where = take().where;
+        if (peek().isIdentifier("namespace")) {
+            take();
+            if (!peek().isIdentifier("std")) {
+                unexpected("std after using namespace");
+            }
+            take();
+            expect(";");
+            script_.usesNamespaceStd = true;
+            return;
+        }
+        if (peek().isIdentifier("std") && peek(1).is("::")) {
+            take();
+            take();
+            const Token& member = take();
+            if (member.isIdentifier("cout") || member.isIdentifier("endl")) {
+                (member.isIdentifier("cout") ? script_.usesCout : script_.usesEndl) = true;
+                expect(";");
+                return;
+            }
+            fail(member.where, "using std::" + std::string(member.spelling) +
+                                   " is not supported: the subset has using std::cout, using "
+                                   "std::endl and using namespace std");
+        }
+        fail(where, "of the using declarations the subset has using namespace std, using "
+                    "std::cout and using std::endl");
+    }
+
+    void structDefinition() {
+        const Location where = take().where;
+        const Token& name = peek();
+        if (name.kind != TokenKind::kIdentifier) {
+            unexpected("the name of the struct");
+        }
+        take();
+        if (const auto refusal = nameRefusal(name.spelling)) {
+            fail(name.where, *refusal);
+        }
+        if (!peek().is("{")) {
+            fail(peek().where, "a struct is supported only with its definition: struct " +
+                                   std::string(name.spelling) + " { ... };");
+        }
+        take();
+        Record record;
+        record.name = name.spelling;
+        record.where = where;
+        record.firstMember = static_cast<int>(script_.members.size());
+        while (!peek().is("}")) {
+            if (atEnd()) {
+                fail(where, "this struct is never closed with }");
+            }
+            memberDeclaration();
+        }
+        take();
+        expect(";");
+        record.memberCount = static_cast<int>(script_.members.size()) - record.firstMember;
+        structNames_.insert(record.name);
+        script_.records.push_back(record);
+    }
+
+    void memberDeclaration() {
+        if (peek().isIdentifier("public") || peek().isIdentifier("private") ||
+            peek().isIdentifier("protected") || peek().isIdentifier("static")) {
+            fail(peek().where, "access specifiers and static members are not supported: a "
+                               "struct holds data members");
+        }
+        if (!atTypeName()) {
+            unexpected("a member declaration");
+        }
+        const Type type = typeName(false);
         for (;;) {
-            script_.declarators.push_back(declarator());
-            ++statement.declaratorCount;
+            if (peek().is("&") || peek().is("&&") || peek().is("*")) {
+                fail(peek().where, "members that are references or pointers are not supported");
+            }
+            const Token& name = peek();
+            if (name.kind != TokenKind::kIdentifier) {
+                unexpected("the name of a member");
+            }
+            take();
+            if (peek().is("(")) {
+                fail(peek().where, "member functions are not supported: a struct holds data "
+                                   "members; write a free function taking the struct");
+            }
+            Member member;
+            member.name = name.spelling;
+            member.where = name.where;
+            member.type = type;
+            member.type.extent = arrayExtent(true);
+            if (peek().is("=") || peek().is("{")) {
+                fail(peek().where, "default member initialisers are not supported: initialise "
+                                   "the members where the struct is declared");
+            }
+            script_.members.push_back(member);
             if (!peek().is(",")) {
                 break;
             }
@@ -197,75 +432,593 @@ private:
         expect(";");
     }
 
-    Declarator declarator() {
-        if (peek().is("&") || peek().is("*") || peek().is("&&")) {
-            fail(peek().where, "references and pointers are not supported: declare Strings");
+    // A function's declaration or definition, after its result type and name.
+    void function(Type result, const Token& name) {
+        Function function;
+        function.name = name.spelling;
+        function.where = name.where;
+        function.result = result;
+        take();  // (
+        function.firstParameter = static_cast<int>(script_.parameters.size());
+        if (peek().isIdentifier("void") && peek(1).is(")")) {
+            take();
         }
+        while (!peek().is(")")) {
+            if (function.parameterCount > 0) {
+                expect(",");
+            }
+            script_.parameters.push_back(parameter());
+            ++function.parameterCount;
+        }
+        take();
+        if (peek().isIdentifier("const") || peek().isIdentifier("noexcept")) {
+            fail(peek().where, describe(peek()) + " after a function's parameters is not supported");
+        }
+        const bool isMain = name.spelling == "main";
+        if (isMain) {
+            checkMain(function);
+        }
+        if (peek().is(";")) {
+            take();
+        } else {
+            if (!peek().is("{")) {
+                unexpected("'{' or ';' after a function's parameters");
+            }
+            function.body = block();
+        }
+        if (isMain) {
+            script_.main = static_cast<int>(script_.functions.size());
+            script_.end = lastBlockEnd_;
+        }
+        script_.functions.push_back(function);
+    }
+
+    void checkMain(const Function& main) const {
+        if (main.result.base != BaseType::kInt || main.result.isReference ||
+            main.result.isConst) {
+            fail(main.where, "main returns int: write int main()");
+        }
+        if (main.parameterCount > 0) {
+            fail(main.where, "main's parameters are not supported: the explorer runs "
+                             "int main() with no command line");
+        }
+        if (peek().is(";")) {
+            fail(main.where, "main must be defined here, with its body");
+        }
+        if (script_.main >= 0) {
+            fail(main.where, "main is defined twice");
+        }
+    }
+
+    Parameter parameter() {
+        if (!atTypeName()) {
+            unexpected("a parameter's type");
+        }
+        Parameter parameter;
+        parameter.where = peek().where;
+        parameter.type = typeName(false);
+        if (peek().is("&")) {
+            take();
+            parameter.type.isReference = true;
+        }
+        refusePointers();
+        if (peek().kind == TokenKind::kIdentifier) {
+            parameter.name = peek().spelling;
+            parameter.where = take().where;
+        }
+        if (peek().is("[")) {
+            fail(peek().where, "array parameters are not supported: C++ passes a pointer to the "
+                               "first element; wrap the array in a struct");
+        }
+        if (peek().is("=")) {
+            fail(peek().where, "default arguments are not supported");
+        }
+        return parameter;
+    }
+
+    void refusePointers() const {
+        if (peek().is("*")) {
+            fail(peek().where, "pointers are not supported: use a reference (String& a)");
+        }
+        if (peek().is("&&")) {
+            fail(peek().where, "rvalue references are not supported: String has no moves; "
+                               "use const String&");
+        }
+        if (peek().is("&")) {
+            fail(peek().where, "a reference to a reference is not C++");
+        }
+    }
+
+    // ---- Types
+
+    bool atTypeName() const {
+        const Token& token = peek();
+        if (token.kind != TokenKind::kIdentifier) {
+            return false;
+        }
+        const std::string_view word = token.spelling;
+        return word == "const" || word == "String" || word == "int" || word == "bool" ||
+               word == "char" || word == "unsigned" || word == "short" || word == "void" ||
+               contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords),
+                        word) ||
+               structNames_.count(word) != 0 || (word == "std" && peek(2).isIdentifier("string"));
+    }
+
+    // A type's name, const before or after it; `void` only where `voidAllowed`.
+    Type typeName(bool voidAllowed) {
+        Type type;
+        if (peek().isIdentifier("const")) {
+            take();
+            type.isConst = true;
+        }
+        const Token& word = peek();
+        if (word.kind != TokenKind::kIdentifier) {
+            unexpected("a type");
+        }
+        take();
+        const std::string_view name = word.spelling;
+        if (name == "String") {
+            requireLibrary(word);
+            type.base = BaseType::kString;
+        } else if (name == "int") {
+            type.base = BaseType::kInt;
+        } else if (name == "bool") {
+            type.base = BaseType::kBool;
+        } else if (name == "char") {
+            type.base = BaseType::kChar;
+        } else if (name == "unsigned" || name == "short") {
+            unsignedShort(word);
+            type.base = BaseType::kUnsignedShort;
+        } else if (name == "void") {
+            if (!voidAllowed) {
+                fail(word.where, "'void' is supported only as a function's result");
+            }
+            type.base = BaseType::kVoid;
+        } else if (structNames_.count(name) != 0) {
+            type.base = BaseType::kStruct;
+            type.record = recordNamed(name);
+        } else if (name == "std") {
+            fail(peek(1).where, "std::string is not supported: the subset's strings are String");
+        } else {
+            fail(word.where, quoted(name) + " is not supported: the subset's types are String, "
+                                            "int, bool, char, unsigned short, void and structs");
+        }
+        if (peek().isIdentifier("const")) {
+            take();
+            type.isConst = true;
+        }
+        if (type.isConst && type.base == BaseType::kVoid) {
+            fail(word.where, "const void is not supported");
+        }
+        return type;
+    }
+
+    // `unsigned short`, `unsigned short int` or `short unsigned`, after `first`.
+    void unsignedShort(const Token& first) {
+        const bool unsignedFirst = first.spelling == "unsigned";
+        if (unsignedFirst ? peek().isIdentifier("short") : peek().isIdentifier("unsigned")) {
+            take();
+            if (peek().isIdentifier("int")) {
+                take();
+            }
+            return;
+        }
+        fail(first.where, unsignedFirst ? "of the unsigned types the subset has unsigned short"
+                                        : "short is not supported: the subset has int and "
+                                          "unsigned short");
+    }
+
+    int recordNamed(std::string_view name) const {
+        for (std::size_t i = 0; i < script_.records.size(); ++i) {
+            if (script_.records[i].name == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    void requireLibrary(const Token& word) const {
+        if (!includesLibrary_) {
+            fail(word.where, "String is not declared: this program does not #include "
+                             "<traced_string/String.h> before it");
+        }
+    }
+
+    void requireStreams(const Token& word) const {
+        if (script_.wholeProgram && !includesStreams_) {
+            fail(word.where, "std::" + std::string(word.spelling) +
+                                 " is not declared: this program does not #include <iostream> "
+                                 "before it");
+        }
+    }
+
+    // `[N]` or `[]` after a name, as an extent; 0 for none.
+    int arrayExtent(bool required, bool* given = nullptr) {
+        if (!peek().is("[")) {
+            return 0;
+        }
+        const Location where = take().where;
+        if (peek().is("]") && !required) {
+            take();
+            if (given != nullptr) {
+                *given = false;
+            }
+            return -1;
+        }
+        const Token& size = peek();
+        if (size.kind != TokenKind::kNumber) {
+            fail(size.where, "an array's size must be a number: the subset has arrays of a "
+                             "size written in the declaration");
+        }
+        take();
+        expect("]");
+        if (size.value == 0 || size.value > kMaxArrayExtent) {
+            fail(size.where, "an array holds 1 to " + std::to_string(kMaxArrayExtent) +
+                                 " elements in the subset");
+        }
+        if (peek().is("[")) {
+            fail(where, "arrays of arrays are not supported");
+        }
+        return static_cast<int>(size.value);
+    }
+
+    // ---- Statements
+
+    StatementId addStatement(SyntaxStatement statement, std::vector<StatementId> children = {}) {
+        statement.firstChild = static_cast<int>(script_.children.size());
+        statement.childCount = static_cast<int>(children.size());
+        script_.children.insert(script_.children.end(), children.begin(), children.end());
+        script_.statements.push_back(std::move(statement));
+        return static_cast<StatementId>(script_.statements.size() - 1);
+    }
+
+    // Statements up to a `}` (inside a block) or the end of the script,
+    // going on after a refused one.
+    std::vector<StatementId> statementsUntil(bool inBlock) {
+        std::vector<StatementId> children;
+        while (!(inBlock ? peek().is("}") || atEnd() : atEnd()) && !errors_.full()) {
+            try {
+                if (!inBlock && peek().is("}")) {
+                    fail(peek().where, "this } closes no block");
+                }
+                children.push_back(statement());
+            } catch (const ScriptError& error) {
+                record(error);
+                synchronise();
+            }
+        }
+        return children;
+    }
+
+    StatementId block() {
+        if (++blockDepth_ > kMaxBlockNesting) {
+            fail(peek().where, "blocks and statements are nested more than " +
+                                   std::to_string(kMaxBlockNesting) + " deep here");
+        }
+        SyntaxStatement statement;
+        statement.form = StatementForm::kBlock;
+        statement.where = take().where;
+        std::vector<StatementId> children = statementsUntil(true);
+        if (!peek().is("}")) {
+            fail(statement.where, "this { is never closed");
+        }
+        statement.end = peek().where;
+        lastBlockEnd_ = statement.end;
+        take();
+        statement.sourceEnd = endOfPrevious();
+        --blockDepth_;
+        return addStatement(std::move(statement), std::move(children));
+    }
+
+    // A statement nested in an if or a loop, within kMaxBlockNesting.
+    StatementId nestedStatement() {
+        if (++blockDepth_ > kMaxBlockNesting) {
+            fail(peek().where, "blocks and statements are nested more than " +
+                                   std::to_string(kMaxBlockNesting) + " deep here");
+        }
+        const StatementId id = statement();
+        --blockDepth_;
+        return id;
+    }
+
+    StatementId statement() {
+        const Token& first = peek();
+        SyntaxStatement statement;
+        statement.where = first.where;
+        if (first.is("{")) {
+            return block();
+        }
+        if (first.kind == TokenKind::kDirective) {
+            fail(first.where, script_.wholeProgram
+                                  ? "directives are supported only at the top of a program"
+                                  : "write a whole program (#include lines, then int main() "
+                                    "{ ... }) to use #include: a script without main is "
+                                    "main's body, with <traced_string/String.h> and <iostream> "
+                                    "already included");
+        }
+        if (first.is(";")) {
+            take();
+        } else if (first.kind == TokenKind::kIdentifier && isKeyword(first.spelling) &&
+                   !atTypeName() && !first.isIdentifier("true") && !first.isIdentifier("false")) {
+            keywordStatement(statement);
+        } else if (atDeclaration()) {
+            declaration(statement);
+            expect(";");
+        } else {
+            refuseUnknownType(first);
+            statement.form = StatementForm::kExpression;
+            statement.expression = fullExpression();
+            expect(";");
+        }
+        statement.sourceEnd = endOfPrevious();
+        return addStatement(std::move(statement));
+    }
+
+    void keywordStatement(SyntaxStatement& statement) {
+        const Token& keyword = take();
+        const std::string_view word = keyword.spelling;
+        if (word == "if") {
+            statement.form = StatementForm::kIf;
+            condition(statement);
+            statement.body = nestedStatement();
+            if (peek().isIdentifier("else")) {
+                take();
+                statement.otherwise = nestedStatement();
+            }
+        } else if (word == "while") {
+            statement.form = StatementForm::kWhile;
+            condition(statement);
+            statement.body = nestedStatement();
+        } else if (word == "do") {
+            doWhile(statement);
+        } else if (word == "for") {
+            forLoop(statement);
+        } else if (word == "break" || word == "continue") {
+            statement.form = word == "break" ? StatementForm::kBreak : StatementForm::kContinue;
+            expect(";");
+            statement.sourceEnd = endOfPrevious();
+        } else if (word == "return") {
+            statement.form = StatementForm::kReturn;
+            if (!peek().is(";")) {
+                if (peek().is("{")) {
+                    fail(peek().where, "return {...} is not supported: name the type, "
+                                       "return String(...);");
+                }
+                statement.expression = fullExpression();
+            }
+            expect(";");
+            statement.sourceEnd = endOfPrevious();
+        } else if (word == "struct" || word == "using") {
+            fail(keyword.where, script_.wholeProgram
+                                    ? "'" + std::string(word) +
+                                          "' is supported only at the top of a program, "
+                                          "outside functions"
+                                    : "write a whole program (with int main() { ... }) to use '" +
+                                          std::string(word) + "'");
+        } else if (word == "else") {
+            fail(keyword.where, "this else follows no if");
+        } else {
+            fail(keyword.where, quoted(word) + " is not supported: " +
+                                    std::string(kWhatAScriptHolds));
+        }
+    }
+
+    // `( expression )` after if or while; the head of the statement ends there.
+    void condition(SyntaxStatement& statement) {
+        expect("(");
+        if (atDeclaration()) {
+            fail(peek().where, "a declaration as a condition is not supported: declare it "
+                               "before");
+        }
+        statement.expression = fullExpression();
+        expect(")");
+        statement.sourceEnd = endOfPrevious();
+    }
+
+    void doWhile(SyntaxStatement& statement) {
+        statement.form = StatementForm::kDoWhile;
+        statement.sourceEnd = endOfPrevious();
+        statement.body = nestedStatement();
+        if (!peek().isIdentifier("while")) {
+            unexpected("'while' after the body of do");
+        }
+        statement.end = take().where;
+        expect("(");
+        statement.expression = fullExpression();
+        expect(")");
+        expect(";");
+        statement.tailEnd = endOfPrevious();
+    }
+
+    void forLoop(SyntaxStatement& statement) {
+        statement.form = StatementForm::kFor;
+        expect("(");
+        SyntaxStatement init;
+        init.where = peek().where;
+        if (peek().is(";")) {
+            take();
+        } else if (atDeclaration()) {
+            declaration(init);
+            expect(";");
+        } else {
+            init.form = StatementForm::kExpression;
+            init.expression = fullExpression();
+            expect(";");
+        }
+        init.sourceEnd = endOfPrevious();
+        if (peek().is(":")) {
+            fail(peek().where, "range-based for loops are not supported: count with an int");
+        }
+        statement.init = addStatement(std::move(init));
+        if (!peek().is(";")) {
+            statement.expression = fullExpression();
+        }
+        expect(";");
+        if (!peek().is(")")) {
+            statement.step = fullExpression();
+        }
+        expect(")");
+        statement.sourceEnd = endOfPrevious();
+        statement.body = nestedStatement();
+    }
+
+    // `name name` where a statement starts: a declaration of a type unknown here.
+    void refuseUnknownType(const Token& first) const {
+        if (first.kind == TokenKind::kIdentifier && peek(1).kind == TokenKind::kIdentifier) {
+            fail(first.where, "unknown type " + quoted(first.spelling) +
+                                  ": the subset's types are String, int, bool, char, unsigned "
+                                  "short and the structs a program defines");
+        }
+    }
+
+    // Whether the statement at hand is a declaration: it begins with a type,
+    // and not with String( or String{, which make a temporary String.
+    bool atDeclaration() const {
+        if (!atTypeName()) {
+            return false;
+        }
+        if (peek().isIdentifier("String") && (peek(1).is("(") || peek(1).is("{"))) {
+            refuseParenthesisedDeclarator();
+            return false;
+        }
+        return true;
+    }
+
+    // `String(a);` declares a String named a, where a learner may expect a copy.
+    void refuseParenthesisedDeclarator() const {
+        if (peek(1).is("(") && peek(2).kind == TokenKind::kIdentifier && peek(3).is(")") &&
+            (peek(4).is(";") || peek(4).is(",") || peek(4).is("="))) {
+            const std::string name(peek(2).spelling);
+            fail(peek(2).where, "String(" + name + ") here declares a String named " + name +
+                                    " (C++ takes the parentheses as part of the declaration), "
+                                    "not a temporary copy of it: write String " +
+                                    name + "; or String{" + name + "};");
+        }
+    }
+
+    void declaration(SyntaxStatement& statement) {
+        statement.form = StatementForm::kDeclaration;
+        const Token& first = peek();
+        const Type type = typeName(false);
+        typeSpelling_ =
+            std::string_view(first.spelling.data(), endOfPrevious() - first.where.offset);
+        statement.firstDeclarator = static_cast<int>(script_.declarators.size());
+        for (;;) {
+            script_.declarators.push_back(declarator(type));
+            ++statement.declaratorCount;
+            if (!peek().is(",")) {
+                break;
+            }
+            take();
+        }
+    }
+
+    Declarator declarator(Type type) {
+        Declarator declarator;
+        if (peek().is("&")) {
+            take();
+            type.isReference = true;
+        }
+        refusePointers();
         const Token& name = peek();
         if (name.kind != TokenKind::kIdentifier) {
             unexpected("a name");
         }
         take();
-        Declarator declarator;
         declarator.name = name.spelling;
         declarator.where = name.where;
+        type.extent = arrayExtent(false, &declarator.extentGiven);
+        if (type.extent != 0 && type.isReference) {
+            fail(name.where, "references to arrays are not supported");
+        }
+        declarator.type = type;
+        declarator.firstArgument = static_cast<int>(script_.arguments.size());
         if (peek().is("(")) {
             take();
             declarator.initialiser = Initialiser::kParentheses;
             if (peek().is(")")) {
-                fail(declarator.where, "String " + std::string(name.spelling) +
-                                           "() declares a function, not a String: write String " +
-                                           std::string(name.spelling) + "; or String " +
-                                           std::string(name.spelling) + "{};");
+                const std::string declared =
+                    std::string(typeSpelling_) + " " + std::string(name.spelling);
+                fail(declarator.where, declared + "() declares a function, not a " +
+                                           (type.isString() ? "String" : "variable") +
+                                           ": write " + declared + "; or " + declared + "{};");
             }
-            declarator.argument = soleArgument(")");
+            argumentsUntil(")", declarator.argumentCount, declarator.firstArgument);
         } else if (peek().is("{")) {
-            take();
             declarator.initialiser = Initialiser::kBraces;
-            declarator.argument = peek().is("}") ? -1 : soleArgument("}");
-            if (declarator.argument == -1) {
-                take();
-            }
+            take();
+            argumentsUntil("}", declarator.argumentCount, declarator.firstArgument);
         } else if (peek().is("=")) {
             take();
             declarator.initialiser = Initialiser::kEquals;
-            if (peek().is("{")) {
-                fail(peek().where,
-                     "String a = {...} is not supported: write String a{...} or "
-                     "String a = ...");
+            if (peek().is("{") && type.isString()) {
+                fail(peek().where, "String a = {...} is not supported: write String a{...} or "
+                                   "String a = ...");
             }
-            declarator.argument = expression();
-        } else if (peek().is("[")) {
-            fail(peek().where, "arrays are not supported: declare Strings one by one");
+            const ExpressionId value = peek().is("{") ? braces() : expression();
+            declarator.firstArgument = static_cast<int>(script_.arguments.size());
+            script_.arguments.push_back(value);
+            declarator.argumentCount = 1;
+        }
+        if (declarator.type.extent < 0 && declarator.initialiser == Initialiser::kNone) {
+            fail(declarator.where, "an array declared with [] needs its initialisers: "
+                                   "String a[] = {...};");
         }
         return declarator;
     }
 
-    // The one argument of a constructor call, up to and including `close`.
-    int soleArgument(std::string_view close) {
-        const int argument = expression();
-        if (peek().is(",")) {
-            fail(peek().where,
-                 "String has no constructor taking two arguments: it has String(), "
-                 "String(\"text\"), String(n) and String(other)");
+    // Arguments separated by commas up to `close`, which is taken. They are
+    // added to Script::arguments as a range, after anything their own
+    // expressions add there.
+    void argumentsUntil(std::string_view close, int& count, int& first) {
+        std::vector<ExpressionId> arguments;
+        while (!peek().is(close)) {
+            if (!arguments.empty()) {
+                expect(",");
+            }
+            arguments.push_back(peek().is("{") ? braces() : expression());
         }
-        expect(close);
-        return argument;
+        take();
+        first = static_cast<int>(script_.arguments.size());
+        count = static_cast<int>(arguments.size());
+        script_.arguments.insert(script_.arguments.end(), arguments.begin(), arguments.end());
     }
 
-    int add(Expression expression) {
-        for (const int operand : {expression.first, expression.second}) {
-            if (operand >= 0) {
-                expression.depth =
-                    std::max(expression.depth,
-                             script_.expressions[static_cast<std::size_t>(operand)].depth + 1);
+    // A braced list of initialisers, `{...}`, each an expression or a list.
+    ExpressionId braces() {
+        Expression node;
+        node.kind = ExpressionKind::kBraces;
+        node.where = take().where;
+        if (++nesting_ > kMaxNesting) {
+            refuseNesting(node.where);
+        }
+        argumentsUntil("}", node.argumentCount, node.firstArgument);
+        --nesting_;
+        node.end = endOfPrevious();
+        return add(std::move(node));
+    }
+
+    // ---- Expressions
+
+    ExpressionId add(Expression expression) {
+        for (const ExpressionId operand : {expression.first, expression.second, expression.third}) {
+            if (operand != ExpressionId::kNone) {
+                expression.depth = std::max(expression.depth, script_.at(operand).depth + 1);
             }
+        }
+        for (int i = 0; i < expression.argumentCount; ++i) {
+            const Expression& argument =
+                script_.at(script_.argument(expression.firstArgument, i));
+            expression.depth = std::max(expression.depth, argument.depth + 1);
         }
         if (expression.depth > kMaxNesting) {
             refuseNesting(expression.where);
         }
+        if (expression.end == 0) {
+            expression.end = endOfPrevious();
+        }
         script_.expressions.push_back(std::move(expression));
-        return static_cast<int>(script_.expressions.size() - 1);
+        return static_cast<ExpressionId>(script_.expressions.size() - 1);
     }
 
     [[noreturn]] static void refuseNesting(Location where) {
@@ -273,147 +1026,232 @@ private:
                         " deep (each operator and each pair of parentheses is a level)");
     }
 
-    int binary(ExpressionKind kind, Location where, int first, int second) {
-        Expression node;
-        node.kind = kind;
-        node.where = where;
-        node.first = first;
-        node.second = second;
-        return add(std::move(node));
+    ExpressionId node(ExpressionKind kind, const Token& op, ExpressionId first,
+                      ExpressionId second = ExpressionId::kNone) {
+        Expression expression;
+        expression.kind = kind;
+        expression.where = op.where;
+        expression.op = op.spelling;
+        expression.first = first;
+        expression.second = second;
+        return add(std::move(expression));
     }
 
     // An expression, at the precedence of assignment (right to left).
-    int expression() {
+    ExpressionId expression() {
         // The expression of a statement is not nested in anything.
         if (++nesting_ > kMaxNesting + 1) {
             refuseNesting(peek().where);
         }
-        const int left = shift();
-        int result = left;
-        if (peek().is("=") || peek().is("+=")) {
+        const ExpressionId left = conditional();
+        ExpressionId result = left;
+        if (peek().is("=") || isCompoundAssignment(peek())) {
             const Token& op = take();
             if (peek().is("{")) {
                 fail(peek().where,
                      "a braced list on the right of " + describe(op) + " is not supported");
             }
-            result = binary(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kAppend,
-                            op.where, left, expression());
+            result = node(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kCompound, op,
+                          left, expression());
         }
         --nesting_;
         return result;
     }
 
-    int shift() {
-        int left = additive();
-        while (peek().is("<<")) {
-            const Location where = take().where;
-            left = binary(ExpressionKind::kShift, where, left, additive());
+    // An expression that a comma cannot follow: C++ would take it for the
+    // comma operator.
+    ExpressionId fullExpression() {
+        const ExpressionId result = expression();
+        if (peek().is(",")) {
+            fail(peek().where, "the comma operator is not supported: write two statements");
+        }
+        return result;
+    }
+
+    ExpressionId conditional() {
+        const ExpressionId test = binary(1);
+        if (!peek().is("?")) {
+            return test;
+        }
+        const Token& op = take();
+        const ExpressionId chosen = expression();
+        expect(":");
+        const ExpressionId other = assignmentOperand();
+        Expression expression;
+        expression.kind = ExpressionKind::kConditional;
+        expression.where = op.where;
+        expression.first = test;
+        expression.second = chosen;
+        expression.third = other;
+        return add(std::move(expression));
+    }
+
+    // The operand after `:`: an assignment expression, as C++'s grammar has it.
+    ExpressionId assignmentOperand() {
+        const ExpressionId left = conditional();
+        if (peek().is("=") || isCompoundAssignment(peek())) {
+            const Token& op = take();
+            return node(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kCompound, op,
+                        left, assignmentOperand());
         }
         return left;
     }
 
-    int additive() {
-        int left = postfix();
-        while (peek().is("+")) {
-            const Location where = take().where;
-            left = binary(ExpressionKind::kPlus, where, left, postfix());
-        }
-        return left;
-    }
-
-    int postfix() {
-        int operand = primary();
+    ExpressionId binary(int least) {
+        ExpressionId left = unary();
         for (;;) {
-            if (peek().is("[")) {
-                const Location where = take().where;
-                const int index = expression();
+            const Token& op = peek();
+            const int precedence = precedenceOf(op);
+            if (precedence < least || precedence == 0) {
+                if (op.is(">>")) {
+                    fail(op.where, "operator '>>' is not supported: scripts read no input");
+                }
+                if (op.is("&") || op.is("|") || op.is("^") || op.is("<=>")) {
+                    unexpected("an operator");
+                }
+                return left;
+            }
+            take();
+            const ExpressionId right = binary(precedence + 1);
+            left = node(ExpressionKind::kBinary, op, left, right);
+        }
+    }
+
+    ExpressionId unary() {
+        const Token& op = peek();
+        if (op.is("!") || op.is("-") || op.is("+") || op.is("++") || op.is("--")) {
+            take();
+            if (++nesting_ > kMaxNesting + 1) {
+                refuseNesting(op.where);
+            }
+            const ExpressionId operand = unary();
+            --nesting_;
+            return node(ExpressionKind::kUnary, op, operand);
+        }
+        if (op.is("*") || op.is("&") || op.is("~") || op.isIdentifier("sizeof") ||
+            op.isIdentifier("new") || op.isIdentifier("delete")) {
+            fail(op.where, "unary " + describe(op) + " is not supported: " +
+                               std::string(kOperatorsSupported));
+        }
+        return postfix();
+    }
+
+    ExpressionId postfix() {
+        ExpressionId operand = primary();
+        for (;;) {
+            const Token& op = peek();
+            if (op.is("[")) {
+                take();
+                const ExpressionId index = fullExpression();
                 expect("]");
-                operand = binary(ExpressionKind::kSubscript, where, operand, index);
-            } else if (peek().is(".")) {
-                const Location where = take().where;
-                memberCall();
-                operand = binary(ExpressionKind::kGetLength, where, operand, -1);
-            } else if (peek().is("(")) {
-                fail(peek().where,
-                     "calling a function is not supported: of String's members, "
-                     "the subset calls getLength()");
+                operand = node(ExpressionKind::kSubscript, op, operand, index);
+            } else if (op.is(".")) {
+                take();
+                operand = memberAccess(op, operand);
+            } else if (op.is("++") || op.is("--")) {
+                take();
+                operand = node(ExpressionKind::kPostfix, op, operand);
+            } else if (op.is("(")) {
+                fail(op.where, "only functions can be called, by their name: f(...)");
+            } else if (op.is("->")) {
+                fail(op.where, "-> is not supported: there are no pointers in the subset");
             } else {
                 return operand;
             }
         }
     }
 
-    void memberCall() {
+    ExpressionId memberAccess(const Token& dot, ExpressionId object) {
         const Token& member = peek();
-        if (!member.isIdentifier("getLength")) {
+        if (member.kind != TokenKind::kIdentifier) {
+            unexpected("a member's name after '.'");
+        }
+        take();
+        if (member.isIdentifier("getLength") && peek().is("(")) {
+            take();
+            if (!peek().is(")")) {
+                fail(peek().where, "getLength() takes no arguments");
+            }
+            take();
+            return node(ExpressionKind::kGetLength, dot, object);
+        }
+        if (peek().is("(")) {
             fail(member.where, describe(member) +
                                    " is not supported after '.': of String's members, the "
                                    "subset calls getLength()");
         }
-        take();
-        expect("(");
-        if (!peek().is(")")) {
-            fail(peek().where, "getLength() takes no arguments");
-        }
-        take();
+        Expression expression;
+        expression.kind = ExpressionKind::kMember;
+        expression.where = dot.where;
+        expression.first = object;
+        expression.name = member.spelling;
+        return add(std::move(expression));
     }
 
-    int primary() {
+    ExpressionId primary() {
         const Token& token = peek();
-        Expression node;
-        node.where = token.where;
+        Expression expression;
+        expression.where = token.where;
         switch (token.kind) {
             case TokenKind::kIdentifier:
                 return identifierExpression();
             case TokenKind::kText:
-                node.kind = ExpressionKind::kText;
+                expression.kind = ExpressionKind::kText;
                 while (peek().kind == TokenKind::kText) {
-                    node.text += take().text;
+                    expression.text += take().text;
                 }
-                return add(std::move(node));
+                return add(std::move(expression));
             case TokenKind::kCharacter:
             case TokenKind::kNumber:
-                node.kind = token.kind == TokenKind::kNumber ? ExpressionKind::kNumber
-                                                             : ExpressionKind::kCharacter;
-                node.value = take().value;
-                return add(std::move(node));
+                expression.kind = token.kind == TokenKind::kNumber ? ExpressionKind::kNumber
+                                                                   : ExpressionKind::kCharacter;
+                expression.spelling = token.spelling;
+                expression.value = take().value;
+                return add(std::move(expression));
             case TokenKind::kPunctuator:
                 if (token.is("(")) {
                     take();
-                    const int inner = expression();
+                    const ExpressionId inner = fullExpression();
                     expect(")");
                     return inner;
                 }
+                if (token.is("{")) {
+                    fail(token.where, "a braced list is supported only to initialise a "
+                                      "declaration");
+                }
                 if (token.is("::")) {
                     fail(token.where,
-                         "qualified names other than std::cout and std::endl are "
-                         "not supported");
-                }
-                if (isOperator(token) || token.is("+")) {
-                    fail(token.where, "unary " + describe(token) +
-                                          " is not supported: " + std::string(kOperatorsSupported));
+                         "qualified names other than std::cout and std::endl are not supported");
                 }
                 break;
+            case TokenKind::kDirective:
             case TokenKind::kEnd:
                 break;
         }
         unexpected("an expression");
     }
 
-    int identifierExpression() {
+    ExpressionId identifierExpression() {
         const Token& token = take();
-        Expression node;
-        node.where = token.where;
+        Expression expression;
+        expression.where = token.where;
         if (token.isIdentifier("String")) {
-            return construction(std::move(node));
+            requireLibrary(token);
+            return construction(std::move(expression));
+        }
+        if (token.isIdentifier("true") || token.isIdentifier("false")) {
+            expression.kind = ExpressionKind::kBoolean;
+            expression.value = token.isIdentifier("true") ? 1 : 0;
+            return add(std::move(expression));
         }
         if (token.isIdentifier("std")) {
             expect("::");
             const Token& member = take();
             if (member.isIdentifier("cout") || member.isIdentifier("endl")) {
-                node.kind =
+                requireStreams(member);
+                expression.kind =
                     member.isIdentifier("cout") ? ExpressionKind::kCout : ExpressionKind::kEndl;
-                return add(std::move(node));
+                return add(std::move(expression));
             }
             fail(member.where, "std::" + std::string(member.spelling) +
                                    " is not supported: of the standard library, the subset "
@@ -421,44 +1259,78 @@ private:
         }
         if (isKeyword(token.spelling)) {
             fail(token.where,
-                 describe(token) + " is not supported: " + std::string(kWhatAScriptHolds));
+                 describe(token) + " is not supported here: " + std::string(kWhatAScriptHolds));
         }
         if (peek().is("::")) {
             fail(peek().where,
-                 "qualified names other than std::cout and std::endl are not "
-                 "supported");
+                 "qualified names other than std::cout and std::endl are not supported");
         }
-        node.kind = ExpressionKind::kName;
-        node.name = token.spelling;
-        return add(std::move(node));
+        expression.name = token.spelling;
+        if (peek().is("(")) {
+            expression.kind = ExpressionKind::kCall;
+            take();
+            callArguments(expression);
+            return add(std::move(expression));
+        }
+        expression.kind = ExpressionKind::kName;
+        return add(std::move(expression));
     }
 
-    // String(...) or String{...}, with `node` at String.
-    int construction(Expression node) {
-        node.kind = ExpressionKind::kConstruct;
+    void callArguments(Expression& call) {
+        std::vector<ExpressionId> arguments;
+        while (!peek().is(")")) {
+            if (!arguments.empty()) {
+                expect(",");
+            }
+            if (peek().is("{")) {
+                fail(peek().where, "a braced list as an argument is not supported: name the "
+                                   "type, f(String(...))");
+            }
+            arguments.push_back(expression());
+        }
+        take();
+        call.firstArgument = static_cast<int>(script_.arguments.size());
+        call.argumentCount = static_cast<int>(arguments.size());
+        script_.arguments.insert(script_.arguments.end(), arguments.begin(), arguments.end());
+    }
+
+    // String(...) or String{...}, with `expression` at String.
+    ExpressionId construction(Expression expression) {
+        expression.kind = ExpressionKind::kConstruct;
         const bool braces = peek().is("{");
         if (!braces && !peek().is("(")) {
             unexpected("'(' or '{' after String in an expression");
         }
         take();
-        node.braces = braces;
-        const std::string_view close = braces ? "}" : ")";
-        if (peek().is(close)) {
-            take();
-        } else {
-            node.first = soleArgument(close);
-        }
-        return add(std::move(node));
+        expression.braces = braces;
+        argumentsUntil(braces ? "}" : ")", expression.argumentCount, expression.firstArgument);
+        return add(std::move(expression));
     }
 
     const std::vector<Token>& tokens_;
+    ScriptErrors& errors_;
     std::size_t position_ = 0;
     int nesting_ = 0;
+    int blockDepth_ = 0;
+    bool includesLibrary_ = false;
+    bool includesStreams_ = false;
+    Location lastBlockEnd_;
+    std::string_view typeSpelling_;  // the type of the declaration being parsed, as written
+    std::unordered_set<std::string_view> structNames_;
     Script script_;
 };
 
 }  // namespace
 
-Script parse(const std::vector<Token>& tokens) { return Parser(tokens).run(); }
+Script parse(const std::vector<Token>& tokens, ScriptErrors& errors) {
+    try {
+        return Parser(tokens, errors).run();
+    } catch (const ScriptError& error) {
+        if (!errors.full()) {
+            errors.errors.push_back(error);
+        }
+        return {};
+    }
+}
 
 }  // namespace explore

@@ -10,12 +10,16 @@
 
 namespace explore {
 
-// The script the tokens spell, its statements in order and ending with one
-// kScriptEnd. Refuses (raises ScriptError) a syntax error, a construct outside
-// the subset's grammar, and an expression nested deeper than kMaxNesting.
-// Names are not looked up here. The tree's names point into the tokens'
-// source.
-Script parse(const std::vector<Token>& tokens);
+// The script the tokens spell: a whole program (#include lines, using
+// declarations, structs, functions and int main()) when it has a directive or
+// defines main, otherwise the body of main. Refuses a syntax error, a
+// construct outside the subset's grammar, an expression nested deeper than
+// kMaxNesting and statements nested deeper than kMaxBlockNesting: each
+// refusal is added to `errors`, and the parser goes on at the next statement
+// or declaration, until `errors` is full. Names are not looked up here, but
+// for the names of structs, which a declaration needs to be told from an
+// expression. The tree's names point into the tokens' source.
+Script parse(const std::vector<Token>& tokens, ScriptErrors& errors);
 
 }  // namespace explore
 

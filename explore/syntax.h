@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The explorer's front end, shared by the lexer, the parser, the checker and
-// the interpreter: source locations, the error they all raise, tokens, and the
-// syntax tree.
+// the interpreter: source locations, the error they all raise, tokens, types
+// and the syntax tree.
 //
-// The tree is held in flat arrays and linked by index: an expression's
-// operands are indices into Script::expressions, and blocks are marked by
-// statements of their own (kBlockBegin, kBlockEnd) rather than nested, so that
-// nothing walks or destroys the tree recursively except along the depth of
-// one expression, which the parser keeps within kMaxNesting.
+// The tree is held in flat arrays and linked by typed indices: an
+// expression's operands are ExpressionIds into Script::expressions, a block's
+// statements a range of Script::children, so that nothing walks or destroys
+// the tree recursively except along the depth of one expression or one
+// nesting of statements, which the parser keeps within kMaxNesting and
+// kMaxBlockNesting.
 
 #ifndef TRACED_STRING_EXPLORE_SYNTAX_H
 #define TRACED_STRING_EXPLORE_SYNTAX_H
@@ -18,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <explore/vocabulary.h>
 
 namespace explore {
 
@@ -41,11 +44,18 @@ private:
     Location where_;
 };
 
-enum class TokenKind { kIdentifier, kNumber, kText, kCharacter, kPunctuator, kEnd };
+// Refusals gathered by a stage that goes on after one, in source order.
+struct ScriptErrors {
+    std::vector<ScriptError> errors;
+
+    bool full() const { return errors.size() >= kMaxDiagnostics; }
+};
+
+enum class TokenKind { kIdentifier, kNumber, kText, kCharacter, kPunctuator, kDirective, kEnd };
 
 struct Token {
     TokenKind kind = TokenKind::kEnd;
-    std::string_view spelling;  // as written, within the script
+    std::string_view spelling;  // as written, within the script; a directive's whole line
     Location where;
     std::string text;         // kText: the bytes it stands for, escapes decoded
     std::uint64_t value = 0;  // kNumber (saturated), kCharacter (the byte, 0 to 255)
@@ -58,43 +68,110 @@ struct Token {
     }
 };
 
-enum class ExpressionKind {
-    kName,       // a String variable
-    kCout,       // std::cout
-    kEndl,       // std::endl
-    kText,       // one or more adjacent text literals
-    kCharacter,  // a character literal
-    kNumber,     // an integer literal
-    kConstruct,  // String(...) or String{...}
-    kPlus,       // first + second
-    kShift,      // first << second
-    kSubscript,  // first[second]
-    kGetLength,  // first.getLength()
-    kAssign,     // first = second
-    kAppend,     // first += second
+// Indices into the tree's arrays, each a type of its own.
+enum class ExpressionId : int { kNone = -1 };
+enum class StatementId : int { kNone = -1 };
+
+inline std::size_t indexOf(ExpressionId id) { return static_cast<std::size_t>(id); }
+inline std::size_t indexOf(StatementId id) { return static_cast<std::size_t>(id); }
+
+// The types a script can name or an expression can have.
+enum class BaseType {
+    kVoid,
+    kString,
+    kInt,
+    kBool,
+    kChar,
+    kUnsignedShort,
+    kStruct,
+    // Only of expressions:
+    kText,     // a text literal
+    kStream,   // std::cout
+    kEndl,     // std::endl
+    kNothing,  // not yet known, or refused
 };
 
-// What an expression yields, as the checker finds it.
-enum class Type { kString, kText, kCharacter, kNumber, kLength, kStream, kEndl, kNothing };
+struct Type {
+    BaseType base = BaseType::kNothing;
+    int record = -1;       // kStruct: the index of its Record
+    int extent = 0;        // an array of this many elements; 0 for none
+    bool isConst = false;  // of the object (or of what a reference refers to)
+    bool isReference = false;
 
+    bool isScalar() const {
+        return extent == 0 && (base == BaseType::kInt || base == BaseType::kBool ||
+                               base == BaseType::kChar || base == BaseType::kUnsignedShort);
+    }
+    bool isString() const { return extent == 0 && base == BaseType::kString; }
+    bool isStruct() const { return extent == 0 && base == BaseType::kStruct; }
+    bool isArray() const { return extent > 0; }
+    // An object made of Strings, scalars or both: a struct, an array.
+    bool isClass() const { return isString() || isStruct(); }
+    // The type of one element of an array.
+    Type element() const {
+        Type type = *this;
+        type.extent = 0;
+        type.isReference = false;
+        return type;
+    }
+    // The object's type, without the reference.
+    Type object() const {
+        Type type = *this;
+        type.isReference = false;
+        return type;
+    }
+};
+
+enum class ExpressionKind {
+    kName,         // a variable, or `cout`/`endl` made visible by a using
+    kCout,         // std::cout
+    kEndl,         // std::endl
+    kText,         // one or more adjacent text literals
+    kCharacter,    // a character literal
+    kNumber,       // an integer literal
+    kBoolean,      // true or false
+    kConstruct,    // String(...) or String{...}
+    kBraces,       // {...}: an aggregate's or an array's initialisers
+    kCall,         // name(arguments)
+    kUnary,        // op first: - + ! ++ --
+    kPostfix,      // first op: ++ --
+    kBinary,       // first op second: + - * / % < > <= >= == != << && ||
+    kConditional,  // first ? second : third
+    kSubscript,    // first[second]
+    kGetLength,    // first.getLength()
+    kMember,       // first.name
+    kAssign,       // first = second
+    kCompound,     // first op= second: += -= *= /= %=
+};
+
+// The operators, by spelling; `op` holds the spelling of a kUnary, kPostfix,
+// kBinary or kCompound expression.
 struct Expression {
     ExpressionKind kind = ExpressionKind::kName;
     Location where;  // of its operator, or of its first token
-    int first = -1;  // the operand(s), by index; -1 for none
-    int second = -1;
-    std::string_view name;    // kName
+    std::size_t end = 0;  // the offset just past its last token
+    ExpressionId first = ExpressionId::kNone;
+    ExpressionId second = ExpressionId::kNone;
+    ExpressionId third = ExpressionId::kNone;
+    std::string_view op;
+    std::string_view name;    // kName, kCall, kMember
     std::string text;         // kText, joined
-    std::uint64_t value = 0;  // kNumber, kCharacter
-    bool braces = false;      // kConstruct: String{...}
-    int depth = 0;            // the operators above its deepest leaf
+    std::uint64_t value = 0;  // kNumber, kCharacter, kBoolean
+    std::string_view spelling;  // kNumber: as written
+    bool braces = false;        // kConstruct: String{...}
+    int firstArgument = 0;      // kCall, kConstruct, kBraces: a range of Script::arguments
+    int argumentCount = 0;
+    int depth = 0;  // the operators above its deepest leaf
 
     // Filled in by the checker.
-    Type type = Type::kNothing;
-    int slot = -1;             // kName: the variable
-    bool constString = false;  // a String that is const
-    bool temporary = false;    // a String prvalue
-    bool writable = false;     // a character given by the writable subscript
-    bool traces = false;       // evaluating it writes trace lines (as an operand of +)
+    Type type;
+    bool lvalue = false;
+    int slot = -1;      // kName: the variable, in its function's frame
+    int function = -1;  // kCall: the function called
+    int member = -1;    // kMember: the member's position in its Record
+    bool writes = false;    // evaluating it may write trace lines or print
+    bool calls = false;     // it calls a function of the script's own
+    bool isStream = false;  // kName resolved to cout or endl
 };
 
 // How a declarator is initialised.
@@ -103,31 +180,113 @@ enum class Initialiser { kNone, kParentheses, kBraces, kEquals };
 struct Declarator {
     std::string_view name;
     Location where;
+    Type type;  // the declaration's type with this declarator's & and [N]
+    bool extentGiven = true;  // false for `T a[] = {...}`
     Initialiser initialiser = Initialiser::kNone;
-    int argument = -1;  // the initialising expression; -1 for none (or empty braces)
-    int slot = -1;      // filled in by the checker
+    int firstArgument = 0;  // a range of Script::arguments
+    int argumentCount = 0;
+    int slot = -1;  // filled in by the checker
 };
 
-enum class StatementForm { kDeclaration, kExpression, kEmpty, kBlockBegin, kBlockEnd, kScriptEnd };
+enum class StatementForm {
+    kDeclaration,
+    kExpression,
+    kEmpty,
+    kBlock,
+    kIf,
+    kWhile,
+    kDoWhile,
+    kFor,
+    kBreak,
+    kContinue,
+    kReturn,
+};
+
+inline constexpr unsigned kElidedByClang = 1U << 0U;
+inline constexpr unsigned kElidedByGxx = 1U << 1U;
 
 struct SyntaxStatement {
     StatementForm form = StatementForm::kEmpty;
     Location where;             // of its first token
-    std::size_t sourceEnd = 0;  // offset just past its last token
-    bool isConst = false;       // kDeclaration
+    std::size_t sourceEnd = 0;  // offset just past its last token; of the head of a loop or an if
+    Location end;               // kBlock: its `}`; kDoWhile: its `while`
+    std::size_t tailEnd = 0;    // kDoWhile: the offset just past its `;`
     int firstDeclarator = 0;    // kDeclaration: a range of Script::declarators
     int declaratorCount = 0;
-    int expression = -1;  // kExpression
-    // Filled in by the checker: an operand of + whose operands both write
-    // trace lines, so that the other order might change the trace.
+    ExpressionId expression = ExpressionId::kNone;  // the expression, condition or value returned
+    ExpressionId step = ExpressionId::kNone;        // kFor
+    StatementId init = StatementId::kNone;          // kFor
+    StatementId body = StatementId::kNone;          // loops, kIf's then
+    StatementId otherwise = StatementId::kNone;     // kIf's else
+    int firstChild = 0;                             // kBlock: a range of Script::children
+    int childCount = 0;
+    // Filled in by the checker: two operands of + or two arguments of a call
+    // both write trace lines, so that the other order might change the trace.
     bool orderSensitive = false;
+    bool callsInside = false;  // the expressions call the script's own functions
+    int function = -1;         // the function it belongs to
+    // kReturn of a named local: whether the copy into the result is elided,
+    // by clang (kElidedByClang) and by g++ (kElidedByGxx), which differ.
+    bool returnsNamedLocal = false;
+    unsigned elision = 0;
+};
+
+struct Parameter {
+    std::string_view name;  // may be empty in a declaration
+    Location where;
+    Type type;
+    int slot = -1;  // filled in by the checker
+};
+
+struct Function {
+    std::string_view name;
+    Location where;
+    Type result;
+    int firstParameter = 0;  // a range of Script::parameters
+    int parameterCount = 0;
+    StatementId body = StatementId::kNone;  // kNone for a declaration only
+    // Filled in by the checker.
+    int definition = -1;  // the Function that defines it, for a declaration
+    int slotCount = 0;
+};
+
+struct Member {
+    std::string_view name;
+    Location where;
+    Type type;
+};
+
+struct Record {
+    std::string_view name;
+    Location where;
+    int firstMember = 0;  // a range of Script::members
+    int memberCount = 0;
 };
 
 struct Script {
     std::vector<Expression> expressions;
+    std::vector<ExpressionId> arguments;
     std::vector<Declarator> declarators;
-    std::vector<SyntaxStatement> statements;  // ends with one kScriptEnd
-    int slotCount = 0;                        // filled in by the checker
+    std::vector<SyntaxStatement> statements;
+    std::vector<StatementId> children;
+    std::vector<Parameter> parameters;
+    std::vector<Function> functions;
+    std::vector<Record> records;
+    std::vector<Member> members;
+    int main = -1;              // the Function that is main
+    bool wholeProgram = false;  // written with #include and int main(), not as main's body
+    bool usesNamespaceStd = false;  // using namespace std;
+    bool usesCout = false;          // using std::cout;
+    bool usesEndl = false;          // using std::endl;
+    Location end;               // main's end: its `}`, or the end of the script
+
+    const Expression& at(ExpressionId id) const { return expressions[indexOf(id)]; }
+    Expression& at(ExpressionId id) { return expressions[indexOf(id)]; }
+    const SyntaxStatement& at(StatementId id) const { return statements[indexOf(id)]; }
+    SyntaxStatement& at(StatementId id) { return statements[indexOf(id)]; }
+    ExpressionId argument(int firstArgument, int i) const {
+        return arguments[static_cast<std::size_t>(firstArgument + i)];
+    }
 };
 
 }  // namespace explore

@@ -4,10 +4,11 @@
 #ifndef TRACED_STRING_EXPLORE_TRACE_LINES_H
 #define TRACED_STRING_EXPLORE_TRACE_LINES_H
 
-#include <explore/explorer.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+
+#include <explore/vocabulary.h>
 
 namespace explore {
 
@@ -36,6 +37,31 @@ private:
 // Adds to `cost` the trace lines in `bytes`, as TraceLineScanner reads them:
 // one count per line and one call of the operation that wrote it.
 void countTraceLines(std::string_view bytes, Cost& cost);
+
+// Calls visit(piece, printed) for each piece of `span` of the results' raw
+// output in order: what `std::cout <<` printed (printed true), and the trace
+// lines between (printed false).
+template <typename Visit>
+void forEachPiece(const Results& results, Span span, Visit visit) {
+    const auto printedEnd = results.printed.end();
+    auto printed =
+        std::upper_bound(results.printed.begin(), printedEnd, span.begin,
+                         [](std::size_t position, const Span& other) { return position < other.end; });
+    const std::string_view raw = results.raw;
+    std::size_t position = span.begin;
+    while (position < span.end) {
+        const bool inPrinted = printed != printedEnd && printed->begin <= position;
+        std::size_t next = span.end;
+        if (printed != printedEnd) {
+            next = std::min(next, inPrinted ? printed->end : printed->begin);
+        }
+        visit(raw.substr(position, next - position), inPrinted);
+        if (inPrinted) {
+            ++printed;
+        }
+        position = next;
+    }
+}
 
 }  // namespace explore
 

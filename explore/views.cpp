@@ -11,23 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "operations.h"
 #include "trace_lines.h"
 
 namespace explore {
 namespace {
-
-// The operations' names, in the order of String::Operation, in full and as
-// the summary's column headings.
-constexpr std::string_view kOperationNames[] = {
-    "default constructor", "length constructor", "text constructor", "copy constructor",
-    "destructor",          "operator[]",         "operator[] const", "operator=",
-    "operator+=",          "operator+",
-};
-constexpr std::string_view kOperationHeadings[] = {
-    "def", "len", "text", "copy", "dtor", "[]", "[]c", "=", "+=", "+",
-};
-static_assert(std::size(kOperationNames) == String::kOperationCount);
-static_assert(std::size(kOperationHeadings) == String::kOperationCount);
 
 constexpr std::size_t kStatementWidth = 32;
 constexpr std::size_t kComparedStatementWidth = 24;
@@ -95,7 +85,7 @@ std::string plural(std::uint64_t count, std::string_view noun) {
 // The statement on one line: spaces, tabs and newlines run together, cut to
 // `width` characters.
 std::string oneLine(const Statement& statement, std::size_t width) {
-    if (statement.kind == StatementKind::kScriptEnd) {
+    if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
         return "(end of script)";
     }
     std::string line;
@@ -128,7 +118,7 @@ std::string costLine(const Cost& cost) {
     std::string calls;
     for (std::size_t i = 0; i < cost.calls.size(); ++i) {
         if (cost.calls[i] != 0) {
-            calls += (calls.empty() ? "" : ", ") + std::string(kOperationNames[i]) + " " +
+            calls += (calls.empty() ? "" : ", ") + std::string(kOperations[i].name) + " " +
                      std::to_string(cost.calls[i]);
         }
     }
@@ -142,6 +132,83 @@ std::string costLine(const Cost& cost) {
 }
 
 std::size_t digits(std::uint64_t number) { return std::to_string(number).size(); }
+
+// Later runs of loops, gathered into one line of the annotated view.
+class FoldedRuns {
+public:
+    void add(const Statement& statement) {
+        ++runs_;
+        cost_ += statement.cost;
+        if (firstLine_ == 0) {
+            firstLine_ = statement.line;
+        }
+    }
+
+    void write(Writer& writer, std::string_view gutter) {
+        if (runs_ == 0) {
+            return;
+        }
+        writer << gutter << " ~ " << plural(runs_, "more statement run")
+               << " in later iterations, folded (from line " << std::to_string(firstLine_)
+               << ")\n";
+        writer << gutter << " = " << costLine(cost_) << '\n';
+        *this = FoldedRuns();
+    }
+
+private:
+    std::uint64_t runs_ = 0;
+    Cost cost_;
+    int firstLine_ = 0;
+};
+
+// Where a run happened, when it is not main's straight-line code.
+void writeContext(Writer& writer, const Results& results, const Statement& statement) {
+    const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+    std::string context;
+    if (statement.frame != 0) {
+        context = "in " + std::string(frame.function) + ", called from line " +
+                  std::to_string(frame.calledFromLine);
+    }
+    if (statement.iteration > 0) {
+        context += (context.empty() ? "" : "; ") + std::string("iteration ") +
+                   std::to_string(statement.iteration);
+    }
+    if (!context.empty()) {
+        writer << "   [" << context << "]";
+    }
+}
+
+// A source statement with all its runs: the first, how many, and their cost.
+struct SourceRow {
+    Statement first;
+    std::uint64_t runs = 0;
+    Cost cost;
+};
+
+std::vector<SourceRow> sourceRows(const Results& results) {
+    std::vector<SourceRow> rows;
+    std::vector<std::size_t> rowOf;
+    for (const Statement& statement : results.statements) {
+        const auto id = static_cast<std::size_t>(statement.id);
+        if (id >= rowOf.size()) {
+            rowOf.resize(id + 1, SIZE_MAX);
+        }
+        if (rowOf[id] == SIZE_MAX) {
+            rowOf[id] = rows.size();
+            rows.push_back({statement, 0, {}});
+        }
+        SourceRow& row = rows[rowOf[id]];
+        row.runs += statement.resumed ? 0 : 1;
+        row.cost += statement.cost;
+        row.first.orderDependent = row.first.orderDependent || statement.orderDependent;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
+        return a.first.line != b.first.line ? a.first.line < b.first.line
+                                            : a.first.column < b.first.column;
+    });
+    return rows;
+}
+
 
 // Writes `bytes` as lines, each after `prefix`, ending the last with a newline.
 void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes) {
@@ -174,29 +241,15 @@ private:
 
 void writeOutput(Writer& writer, const Results& results, const Statement& statement,
                  const IndentedTraceLines& traceLines, std::string_view printedPrefix) {
-    const auto printedEnd = results.printed.end();
-    auto printed = std::upper_bound(
-        results.printed.begin(), printedEnd, statement.output.begin,
-        [](std::size_t position, const Span& span) { return position < span.end; });
-    std::size_t position = statement.output.begin;
-    while (position < statement.output.end) {
-        const bool inPrinted = printed != printedEnd && printed->begin <= position;
-        std::size_t next = statement.output.end;
-        if (printed != printedEnd) {
-            next = std::min(next, inPrinted ? printed->end : printed->begin);
-        }
-        const std::string_view piece =
-            std::string_view(results.raw).substr(position, next - position);
-        if (inPrinted) {
+    forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
+        if (printed) {
             writeLines(writer, printedPrefix, piece);
-            ++printed;
-        } else {
-            for (TraceLineScanner lines(piece); !lines.done();) {
-                writer << traceLines[lines.next()];
-            }
+            return;
         }
-        position = next;
-    }
+        for (TraceLineScanner lines(piece); !lines.done();) {
+            writer << traceLines[lines.next()];
+        }
+    });
 }
 
 int largestLine(const Results& results) {
@@ -207,22 +260,51 @@ int largestLine(const Results& results) {
     return largest;
 }
 
-void writeTableHeading(Writer& writer, std::size_t lineWidth) {
-    writer.right("line", lineWidth) << "  ";
-    writer.left("statement", kStatementWidth + 3) << "  lines";
-    for (const std::string_view heading : kOperationHeadings) {
-        writer.right(heading, 5);
+// The summary's columns, each wide enough for its heading and its largest
+// figure (the totals), with two spaces between.
+struct ColumnWidths {
+    template <typename Rows>
+    ColumnWidths(const Rows& rows, const Cost& totals) {
+        runs = std::max<std::size_t>(4, digits(static_cast<std::uint64_t>(rows.size()))) + 2;
+        std::uint64_t mostRuns = 0;
+        for (const auto& row : rows) {
+            mostRuns = std::max(mostRuns, row.runs);
+        }
+        runs = std::max(runs, digits(mostRuns) + 2);
+        lines = std::max<std::size_t>(5, digits(totals.traceLines)) + 2;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            calls[i] = std::max(kOperations[i].heading.size(), digits(totals.calls[i])) + 2;
+        }
+        allocations = std::max<std::size_t>(6, digits(totals.allocations)) + 2;
+        bytes = std::max<std::size_t>(5, digits(totals.allocatedBytes)) + 2;
     }
-    writer << "  allocs   bytes\n";
+
+    std::size_t runs = 0;
+    std::size_t lines = 0;
+    std::array<std::size_t, String::kOperationCount> calls{};
+    std::size_t allocations = 0;
+    std::size_t bytes = 0;
+};
+
+void writeTableHeading(Writer& writer, std::size_t lineWidth, const ColumnWidths& widths) {
+    writer.right("line", lineWidth) << "  ";
+    writer.left("statement", kStatementWidth + 3);
+    writer.right("runs", widths.runs);
+    writer.right("lines", widths.lines);
+    for (std::size_t i = 0; i < kOperations.size(); ++i) {
+        writer.right(kOperations[i].heading, widths.calls[i]);
+    }
+    writer.right("allocs", widths.allocations);
+    writer.right("bytes", widths.bytes) << "\n";
 }
 
-void writeCostColumns(Writer& writer, const Cost& cost) {
-    writer.right(cost.traceLines, 7);
-    for (const std::uint64_t calls : cost.calls) {
-        writer.right(calls, 5);
+void writeCostColumns(Writer& writer, const Cost& cost, const ColumnWidths& widths) {
+    writer.right(cost.traceLines, widths.lines);
+    for (std::size_t i = 0; i < cost.calls.size(); ++i) {
+        writer.right(cost.calls[i], widths.calls[i]);
     }
-    writer.right(cost.allocations, 8);
-    writer.right(cost.allocatedBytes, 8) << '\n';
+    writer.right(cost.allocations, widths.allocations);
+    writer.right(cost.allocatedBytes, widths.bytes) << '\n';
 }
 
 bool anyOrderDependent(const Results& results) {
@@ -232,8 +314,8 @@ bool anyOrderDependent(const Results& results) {
 
 void writeLegend(Writer& writer, const Results& results) {
     writer << "\n";
-    for (std::size_t i = 0; i < std::size(kOperationNames); ++i) {
-        writer << (i == 0 ? "" : ", ") << kOperationHeadings[i] << ": " << kOperationNames[i];
+    for (std::size_t i = 0; i < kOperations.size(); ++i) {
+        writer << (i == 0 ? "" : ", ") << kOperations[i].heading << ": " << kOperations[i].name;
     }
     writer << "\n";
     if (anyOrderDependent(results)) {
@@ -246,16 +328,17 @@ std::string lineLabel(const Statement& statement) {
 }
 
 // One side of a comparison's row: the statement and its main costs.
-void writeComparedStatement(Writer& writer, const Statement* statement, std::size_t lineWidth) {
-    if (statement == nullptr) {
+template <typename Row>
+void writeComparedStatement(Writer& writer, const Row* row, std::size_t lineWidth) {
+    if (row == nullptr) {
         writer << std::string(lineWidth + 2 + kComparedStatementWidth + 3 + 7 + 8 + 8, ' ');
         return;
     }
-    writer.right(lineLabel(*statement), lineWidth + 1) << ' ';
-    writer.left(oneLine(*statement, kComparedStatementWidth), kComparedStatementWidth + 3);
-    writer.right(statement->cost.traceLines, 7);
-    writer.right(statement->cost.allocations, 8);
-    writer.right(statement->cost.allocatedBytes, 8);
+    writer.right(lineLabel(row->first), lineWidth + 1) << ' ';
+    writer.left(oneLine(row->first, kComparedStatementWidth), kComparedStatementWidth + 3);
+    writer.right(row->cost.traceLines, 7);
+    writer.right(row->cost.allocations, 8);
+    writer.right(row->cost.allocatedBytes, 8);
 }
 
 std::string difference(std::uint64_t first, std::uint64_t second) {
@@ -287,6 +370,7 @@ std::string comparisonVerdict(const Cost& first, const Cost& second) {
            " than the first.";
 }
 
+
 }  // namespace
 
 void writeRaw(std::ostream& out, const Results& results) {
@@ -294,7 +378,7 @@ void writeRaw(std::ostream& out, const Results& results) {
 }
 
 void writeAnnotated(std::ostream& out, const Results& results) {
-    if (results.statements.size() <= 1) {
+    if (results.statements.size() <= 1 && results.raw.empty()) {
         return;  // only the end of an empty script
     }
     Writer writer(out);
@@ -304,39 +388,69 @@ void writeAnnotated(std::ostream& out, const Results& results) {
     const std::string continuation = gutter + " | ";
     const IndentedTraceLines traceLines(gutter + " |   ");
     const std::string printedPrefix = gutter + " > ";
+    FoldedRuns folded;
     for (const Statement& statement : results.statements) {
+        if (statement.laterIteration) {
+            folded.add(statement);
+            continue;
+        }
+        folded.write(writer, gutter);
+        if (statement.resumed && statement.output.begin == statement.output.end &&
+            statement.notes == 0) {
+            continue;
+        }
         writer.right(static_cast<std::uint64_t>(statement.line), lineWidth) << " | ";
-        if (statement.kind == StatementKind::kScriptEnd) {
-            writer << "(end of script)\n";
+        if (statement.resumed) {
+            writer << "(back from the call) ";
+        }
+        if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
+            writer << "(end of script)";
         } else {
-            std::string_view source = statement.source;
+            const std::string_view source = statement.source;
             const std::size_t newline = source.find('\n');
-            writer << source.substr(0, newline) << '\n';
+            writer << source.substr(0, newline);
+            writeContext(writer, results, statement);
+            writer << '\n';
             if (newline != std::string_view::npos) {
                 writeLines(writer, continuation, source.substr(newline + 1));
             }
+        }
+        if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
+            writer << '\n';
         }
         writeOutput(writer, results, statement, traceLines, printedPrefix);
         if (statement.orderDependent) {
             writer << gutter << " ! " << orderNote(results.order) << '\n';
         }
+        for (const std::string& note : notesOf(statement, results.order)) {
+            writer << gutter << " ! " << note << '\n';
+        }
         writer << gutter << " = " << costLine(statement.cost) << '\n';
     }
+    folded.write(writer, gutter);
 }
 
 void writeSummary(std::ostream& out, const Results& results) {
     Writer writer(out);
+    const std::vector<SourceRow> rows = sourceRows(results);
     const std::size_t lineWidth =
         std::max<std::size_t>(4, digits(static_cast<std::uint64_t>(largestLine(results))) + 1);
-    writeTableHeading(writer, lineWidth);
-    for (const Statement& statement : results.statements) {
-        writer.right(lineLabel(statement), lineWidth + 1) << ' ';
-        writer.left(oneLine(statement, kStatementWidth), kStatementWidth + 3);
-        writeCostColumns(writer, statement.cost);
+    const ColumnWidths widths(rows, results.totals);
+    writeTableHeading(writer, lineWidth, widths);
+    for (const SourceRow& row : rows) {
+        writer.right(lineLabel(row.first), lineWidth + 1) << ' ';
+        writer.left(oneLine(row.first, kStatementWidth), kStatementWidth + 3);
+        writer.right(row.runs, widths.runs);
+        writeCostColumns(writer, row.cost, widths);
     }
     writer.right("", lineWidth) << "  ";
     writer.left("total", kStatementWidth + 3);
-    writeCostColumns(writer, results.totals);
+    std::uint64_t runs = 0;
+    for (const SourceRow& row : rows) {
+        runs += row.runs;
+    }
+    writer.right(runs, widths.runs);
+    writeCostColumns(writer, results.totals, widths);
     writeLegend(writer, results);
 }
 
@@ -354,13 +468,15 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
         writer.left("statement", kComparedStatementWidth + 3) << "  lines  allocs   bytes";
         writer << (side == 0 ? " | " : "\n");
     }
-    const std::size_t rows = std::max(first.statements.size(), second.statements.size());
+    const std::vector<SourceRow> firstRows = sourceRows(first);
+    const std::vector<SourceRow> secondRows = sourceRows(second);
+    const std::size_t rows = std::max(firstRows.size(), secondRows.size());
     for (std::size_t row = 0; row < rows; ++row) {
-        writeComparedStatement(
-            writer, row < first.statements.size() ? &first.statements[row] : nullptr, lineWidth);
+        writeComparedStatement(writer, row < firstRows.size() ? &firstRows[row] : nullptr,
+                               lineWidth);
         writer << " | ";
-        writeComparedStatement(
-            writer, row < second.statements.size() ? &second.statements[row] : nullptr, lineWidth);
+        writeComparedStatement(writer, row < secondRows.size() ? &secondRows[row] : nullptr,
+                               lineWidth);
         writer << '\n';
     }
     writer << "\n";
@@ -370,7 +486,7 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
     writer.right("change", 10) << '\n';
     writeTotalRow(writer, "trace lines", first.totals.traceLines, second.totals.traceLines);
     for (std::size_t i = 0; i < first.totals.calls.size(); ++i) {
-        writeTotalRow(writer, kOperationNames[i], first.totals.calls[i], second.totals.calls[i]);
+        writeTotalRow(writer, kOperations[i].name, first.totals.calls[i], second.totals.calls[i]);
     }
     writeTotalRow(writer, "allocations", first.totals.allocations, second.totals.allocations);
     writeTotalRow(writer, "bytes allocated", first.totals.allocatedBytes,

@@ -3,8 +3,8 @@
 // in both orders of the operands of +. Besides crashes, leaks and undefined
 // behaviour, it stops at any broken promise of the results: the statements'
 // outputs that do not make up the whole output, costs that do not add up to
-// the totals, a script refused in one order only, or an order note that does
-// not say exactly where the two orders' traces differ.
+// the totals, a script refused in one order only, or a statement whose trace
+// differs in the other order without a note saying it may.
 
 #include <explore/explorer.h>
 
@@ -60,17 +60,47 @@ void checkResults(const explore::Results& results) {
     explore::writeComparison(nowhere, "first", results, "second", results);
 }
 
+// Whether the run of `statement`, or of the statement it resumes, carries a
+// note that its trace may differ in the other order or with the other
+// compiler's choice of copy elision.
+bool noted(const explore::Results& results, std::size_t index) {
+    std::size_t first = index;
+    while (results.statements[first].resumed && first > 0 &&
+           !(results.statements[first - 1].id == results.statements[index].id &&
+             !results.statements[first - 1].resumed)) {
+        --first;
+    }
+    if (results.statements[first].resumed && first > 0) {
+        --first;
+    }
+    const auto marked = [](const explore::Statement& statement) {
+        return statement.orderDependent ||
+               (statement.notes & static_cast<unsigned>(explore::Note::kElisionDiffers)) != 0;
+    };
+    return marked(results.statements[index]) || marked(results.statements[first]);
+}
+
+bool anyNoted(const explore::Results& results) {
+    for (std::size_t i = 0; i < results.statements.size(); ++i) {
+        if (noted(results, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void checkOrders(const explore::Results& leftFirst, const explore::Results& rightFirst) {
-    require(leftFirst.statements.size() == rightFirst.statements.size() &&
-                leftFirst.raw.size() == rightFirst.raw.size(),
-            "both orders run the same statements and write as much");
+    const bool sameShape = leftFirst.statements.size() == rightFirst.statements.size();
+    require(sameShape || anyNoted(leftFirst),
+            "both orders run the same statements unless a note says they may not");
+    if (!sameShape) {
+        return;
+    }
     for (std::size_t i = 0; i < leftFirst.statements.size(); ++i) {
-        const explore::Statement& left = leftFirst.statements[i];
-        const explore::Statement& right = rightFirst.statements[i];
-        const bool differ =
-            explore::outputOf(leftFirst, left) != explore::outputOf(rightFirst, right);
-        require(left.orderDependent == differ && right.orderDependent == differ,
-                "an order note marks exactly the statements whose trace differs");
+        const bool differ = explore::outputOf(leftFirst, leftFirst.statements[i]) !=
+                            explore::outputOf(rightFirst, rightFirst.statements[i]);
+        require(!differ || (noted(leftFirst, i) && noted(rightFirst, i)),
+                "a note marks every statement whose trace differs in the other order");
     }
 }
 
@@ -87,9 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const explore::Outcome rightFirst = explore::run(script, "fuzz", options);
     require(leftFirst.index() == rightFirst.index(), "a script is refused in both orders or none");
     static_cast<void>(explore::toJson(leftFirst));
-    if (const auto* refusal = std::get_if<explore::Diagnostic>(&leftFirst)) {
-        require(refusal->line >= 1 && refusal->column >= 1 && refusal->text.rfind("fuzz:", 0) == 0,
-                "a refusal says where it is");
+    if (const auto* refusal = std::get_if<explore::Refusal>(&leftFirst)) {
+        require(!refusal->diagnostics.empty() &&
+                    refusal->diagnostics.size() <= explore::kMaxDiagnostics,
+                "a refusal gives one diagnostic or more, up to the most reported");
+        for (const explore::Diagnostic& diagnostic : refusal->diagnostics) {
+            require(diagnostic.line >= 1 && diagnostic.column >= 1 &&
+                        diagnostic.text.rfind("fuzz:", 0) == 0,
+                    "a refusal says where it is");
+        }
         return 0;
     }
     const auto& left = std::get<explore::Results>(leftFirst);

@@ -49,6 +49,8 @@ emscripten::val copyToArray(const char* arrayType, const Element* data, std::siz
 explore::Results withoutBytes(const explore::Results& results) {
     explore::Results structure;
     structure.order = results.order;
+    structure.script = results.script;
+    structure.frames = results.frames;
     structure.statements = results.statements;
     structure.totals = results.totals;
     for (explore::Statement& statement : structure.statements) {

@@ -13,20 +13,25 @@ explore::Results ranScript(std::string_view script, explore::OperandOrder order)
     explore::Options options;
     options.order = order;
     explore::Outcome outcome = explore::run(script, "test.cpp", options);
-    if (const auto* refusal = std::get_if<explore::Diagnostic>(&outcome)) {
-        ADD_FAILURE() << "refused: " << refusal->text << "\nscript: " << script;
+    if (const auto* refusal = std::get_if<explore::Refusal>(&outcome)) {
+        ADD_FAILURE() << "refused: " << refusal->first().text << "\nscript: " << script;
         return {};
     }
     return std::get<explore::Results>(std::move(outcome));
 }
 
 explore::Diagnostic refusalOf(std::string_view script, const explore::Options& options) {
+    return refusalsOf(script, options).front();
+}
+
+std::vector<explore::Diagnostic> refusalsOf(std::string_view script,
+                                            const explore::Options& options) {
     explore::Outcome outcome = explore::run(script, "test.cpp", options);
-    if (!std::holds_alternative<explore::Diagnostic>(outcome)) {
+    if (!std::holds_alternative<explore::Refusal>(outcome)) {
         ADD_FAILURE() << "ran, but should be refused: " << script;
-        return {};
+        return {explore::Diagnostic{}};
     }
-    return std::get<explore::Diagnostic>(std::move(outcome));
+    return std::get<explore::Refusal>(std::move(outcome)).diagnostics;
 }
 
 std::string compiledOutput(void (*code)()) {

@@ -8,14 +8,19 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The results of `script`, which must run; a refusal fails the calling test
 // and gives empty results.
 explore::Results ranScript(std::string_view script,
                            explore::OperandOrder order = explore::OperandOrder::kLeftFirst);
 
-// The refusal of `script`, which must be refused (named "test.cpp").
+// The first refusal of `script`, which must be refused (named "test.cpp").
 explore::Diagnostic refusalOf(std::string_view script, const explore::Options& options = {});
+
+// All the refusals of `script`, which must be refused, in source order.
+std::vector<explore::Diagnostic> refusalsOf(std::string_view script,
+                                            const explore::Options& options = {});
 
 // What `code` writes to std::cout, run here.
 std::string compiledOutput(void (*code)());

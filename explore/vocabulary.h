@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// The explorer's shared vocabulary: its limits, how a run is asked for, and
+// what it gives (a refusal, or the statements that ran with what each wrote
+// and cost). Every stage below the entry point (explorer.h) includes this
+// header, and none of them includes explorer.h.
+
+#ifndef TRACED_STRING_EXPLORE_VOCABULARY_H
+#define TRACED_STRING_EXPLORE_VOCABULARY_H
+
+#include <traced_string/String.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace explore {
+
+// The largest script accepted, in bytes.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+// The most output a run may write before it is refused, in bytes.
+inline constexpr std::size_t kMaxOutputBytes = std::size_t{64} << 20;
+// The most bytes all live Strings may hold at once (length + 1 each).
+inline constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
+// The deepest nesting of operators and parentheses within one expression.
+inline constexpr int kMaxNesting = 100;
+// The deepest nesting of blocks and statements within one function.
+inline constexpr int kMaxBlockNesting = 100;
+// The most statements a run may execute (each test of a loop's condition
+// counts as one), so that a loop without end is refused within a second or so.
+inline constexpr std::uint64_t kMaxSteps = 1000000;
+// The most calls that may be active at once, so that a recursion without end
+// is refused before it exhausts the explorer's own stack.
+inline constexpr int kMaxCallDepth = 200;
+// The most elements of an array.
+inline constexpr int kMaxArrayExtent = 4096;
+// The most refusals reported for one script.
+inline constexpr std::size_t kMaxDiagnostics = 20;
+
+// Where C++ leaves the order of evaluation open (the operands of +, the
+// arguments of a call), which order is used: clang's, left to right, or
+// g++'s, right to left.
+enum class OperandOrder { kLeftFirst, kRightFirst };
+
+// How to run a script.
+struct Options {
+    OperandOrder order = OperandOrder::kLeftFirst;
+    // The limits of a run, lower for a smaller machine or a test.
+    std::size_t maxOutputBytes = kMaxOutputBytes;
+    std::size_t maxHeldBytes = kMaxHeldBytes;
+    std::uint64_t maxSteps = kMaxSteps;
+};
+
+// Why a script was refused, and where.
+struct Diagnostic {
+    std::string file;  // as given to run(): a path, "-" for standard input, ...
+    int line = 0;      // from 1
+    int column = 0;    // from 1, in characters (UTF-8 code points)
+    std::string message;
+    std::string text;  // "FILE:LINE:COLUMN: error: MESSAGE"
+};
+
+// A refused script: its refusals in the order of the source, at least one and
+// at most kMaxDiagnostics. Nothing ran, or what ran is not shown.
+struct Refusal {
+    std::vector<Diagnostic> diagnostics;
+
+    const Diagnostic& first() const { return diagnostics.front(); }
+};
+
+// What one statement, or the whole run, cost.
+struct Cost {
+    std::uint64_t traceLines = 0;
+    // Calls of each traced operation, indexed by String::Operation.
+    std::array<std::uint64_t, String::kOperationCount> calls{};
+    // new[] calls made, and the bytes they asked for.
+    std::uint64_t allocations = 0;
+    std::uint64_t allocatedBytes = 0;
+
+    Cost& operator+=(const Cost& other);
+};
+
+enum class StatementKind {
+    kStatement,  // a declaration, an expression, a jump, or the test of an if or a loop
+    kBlockEnd,   // the `}` of a block or a function: destroys what it declared
+    kScriptEnd,  // the end of main: destroys the rest, as main's scope ends
+};
+
+// A byte range of Results::raw.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// What a statement's run may carry besides its order note, each where it
+// changes or could change what is printed.
+enum class Note : unsigned {
+    kNone = 0,
+    // By-value parameters destroyed at the end of the caller's full expression.
+    kParametersDieAtTheEnd = 1U << 0U,
+    // A named local returned without a copy (the copy is allowed to be elided).
+    kCopyElided = 1U << 1U,
+    // A named local returned with a copy.
+    kCopyNotElided = 1U << 2U,
+    // g++ and clang differ on whether this return copies.
+    kElisionDiffers = 1U << 3U,
+};
+
+// One run of a statement. A statement in a loop or a function runs, and is
+// listed, once each time.
+struct Statement {
+    StatementKind kind = StatementKind::kStatement;
+    int id = 0;  // the same for every run of one source statement, from 0
+    int line = 0;
+    int column = 0;
+    std::string_view source;  // as written (a loop's or an if's head only); "}"; "" for the script end
+    Span output;              // what it wrote: trace lines and printed text, in Results::raw
+    Cost cost;
+    // Whether its trace would, or could, differ under the other OperandOrder.
+    bool orderDependent = false;
+    // The rest of a statement after a call it made returned, which the
+    // called function's statements interrupted.
+    bool resumed = false;
+    unsigned notes = 0;  // Note flags
+    int frame = 0;       // the call it ran in: an index of Results::frames
+    // Its run of the innermost loop around it in its function, from 1; 0 outside loops.
+    std::uint32_t iteration = 0;
+    // Whether some loop around it, in its function or a caller, is past its
+    // first kShownIterations runs: the annotated view folds such statements.
+    bool laterIteration = false;
+};
+
+// The runs of a loop shown in full in the annotated view; later ones are folded.
+inline constexpr std::uint32_t kShownIterations = 3;
+
+// A call of a function, or main's own run (frame 0).
+struct Frame {
+    std::string_view function;  // "main" for the script itself
+    int parent = -1;            // the calling frame
+    int calledFromLine = 0;     // the line of the call, in the parent
+};
+
+// A script that ran to its end.
+struct Results {
+    OperandOrder order = OperandOrder::kLeftFirst;
+    std::shared_ptr<const std::string> script;  // the source, which `source` fields view
+    std::vector<Statement> statements;
+    std::vector<Frame> frames;
+    Cost totals;
+    std::string raw;            // all the program would write, exactly
+    std::vector<Span> printed;  // what `std::cout <<` wrote, in order; the rest is trace lines
+};
+
+// What run() gives: the refusal, or the results.
+using Outcome = std::variant<Refusal, Results>;
+
+}  // namespace explore
+
+#endif  // TRACED_STRING_EXPLORE_VOCABULARY_H
