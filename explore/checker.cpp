@@ -18,6 +18,14 @@ constexpr std::uint64_t kLargestInt = 2147483647;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+// `noun` after "a" or "an", as it is read.
+std::string article(const std::string& noun) {
+    const bool vowel =
+        !noun.empty() && std::string_view("aeiouAEIOU").find(noun[0]) != std::string_view::npos;
+    const bool spelledUnsigned = noun.rfind("unsigned", 0) == 0;
+    return (vowel && !spelledUnsigned ? "an " : "a ") + noun;
+}
+
 class Checker {
 public:
     Checker(Script& script, ScriptErrors& errors) : script_(script), errors_(errors) {}
@@ -167,10 +175,10 @@ private:
         for (const int other : earlier) {
             const Function& previous = script_.functions[static_cast<std::size_t>(other)];
             if (!sameSignature(previous, function)) {
-                fail(function.where, "overloaded functions are not supported: " +
-                                         quoted(function.name) +
-                                         " is already declared with other parameters or "
-                                         "another result");
+                fail(function.where,
+                     "overloaded functions are not supported: " + quoted(function.name) +
+                         " is already declared with other parameters or "
+                         "another result");
             }
             if (previous.body != StatementId::kNone && function.body != StatementId::kNone) {
                 fail(function.where, quoted(function.name) + " is already defined");
@@ -181,7 +189,8 @@ private:
     void declareRecord(const Record& record) const {
         refuseStandardName(record.name, record.where);
         for (int i = 0; i < record.memberCount; ++i) {
-            const Member& member = script_.members[static_cast<std::size_t>(record.firstMember + i)];
+            const Member& member =
+                script_.members[static_cast<std::size_t>(record.firstMember + i)];
             if (const auto refusal = nameRefusal(member.name)) {
                 fail(member.where, *refusal);
             }
@@ -366,10 +375,9 @@ private:
             case StatementForm::kBreak:
             case StatementForm::kContinue:
                 if (loops_ == 0) {
-                    fail(syntax.where, std::string(syntax.form == StatementForm::kBreak
-                                                       ? "break"
-                                                       : "continue") +
-                                           " is supported only inside a loop");
+                    fail(syntax.where,
+                         std::string(syntax.form == StatementForm::kBreak ? "break" : "continue") +
+                             " is supported only inside a loop");
                 }
                 break;
             case StatementForm::kReturn:
@@ -427,7 +435,7 @@ private:
         if (expression.type.base == BaseType::kVoid) {
             return "nothing (void)";
         }
-        return "a " + typeName(expression.type.object());
+        return article(typeName(expression.type.object()));
     }
 
     void returnStatement(const SyntaxStatement& syntax) {
@@ -435,8 +443,8 @@ private:
         const Type& result = function.result;
         if (syntax.expression == ExpressionId::kNone) {
             if (result.base != BaseType::kVoid && function.name != "main") {
-                fail(syntax.where, "this function returns " + typeName(result) +
-                                       ": return needs a value");
+                fail(syntax.where,
+                     "this function returns " + typeName(result) + ": return needs a value");
             }
             returns_.push_back({statement_, -1, scopeIds_});
             return;
@@ -449,8 +457,9 @@ private:
         if (result.isReference) {
             bindReference(result, syntax.expression, "the value returned");
             if (!returned.lvalue) {
-                fail(returned.where, "this returns a reference to a temporary, which dies at the "
-                                     "end of the return statement");
+                fail(returned.where,
+                     "this returns a reference to a temporary, which dies at the "
+                     "end of the return statement");
             }
             return;
         }
@@ -505,8 +514,9 @@ private:
     void inferExtent(Declarator& declarator) {
         if (declarator.initialiser != Initialiser::kEquals || declarator.argumentCount != 1 ||
             at(script_.argument(declarator.firstArgument, 0)).kind != ExpressionKind::kBraces) {
-            fail(declarator.where, "an array declared with [] needs a braced list of "
-                                   "initialisers: T a[] = {...};");
+            fail(declarator.where,
+                 "an array declared with [] needs a braced list of "
+                 "initialisers: T a[] = {...};");
         }
         const Expression& list = at(script_.argument(declarator.firstArgument, 0));
         if (list.argumentCount == 0) {
@@ -521,9 +531,8 @@ private:
         const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
         if (type.isReference) {
             if (declarator.initialiser == Initialiser::kNone) {
-                fail(declarator.where, "a reference must be initialised: " +
-                                           typeName(type) + " " + std::string(declarator.name) +
-                                           " = ...;");
+                fail(declarator.where, "a reference must be initialised: " + typeName(type) + " " +
+                                           std::string(declarator.name) + " = ...;");
             }
             if (count != 1 || at(argument(0)).kind == ExpressionKind::kBraces) {
                 fail(declarator.where, "a reference is initialised with one object");
@@ -615,8 +624,8 @@ private:
     void aggregate(const Type& type, int firstArgument, int count, Location where) {
         if (type.isArray()) {
             if (count > type.extent) {
-                fail(where, "too many initialisers: the array holds " +
-                                std::to_string(type.extent));
+                fail(where,
+                     "too many initialisers: the array holds " + std::to_string(type.extent));
             }
             for (int i = 0; i < count; ++i) {
                 member(type.element(), script_.argument(firstArgument, i));
@@ -656,8 +665,9 @@ private:
             return;
         }
         if (type.isString()) {
-            fail(list.where, "String a = {...} is not supported: write String a{...} or "
-                             "String a = ...");
+            fail(list.where,
+                 "String a = {...} is not supported: write String a{...} or "
+                 "String a = ...");
         }
         if (list.argumentCount > 1) {
             fail(list.where, "a scalar is initialised with one value");
@@ -678,12 +688,12 @@ private:
                                 source.type.extent == target.extent;
         if (!type.isConst) {
             if (!sameObject) {
-                fail(source.where, "a " + typeName(type) + " binds only to a " +
-                                       typeName(target) + " (" + role + " is " +
+                fail(source.where, article(typeName(type)) + " binds only to " +
+                                       article(typeName(target)) + " (" + role + " is " +
                                        describeType(source) + ")");
             }
             if (!source.lvalue) {
-                fail(source.where, "a non-const reference cannot bind to a temporary: bind a " +
+                fail(source.where, "a non-const reference cannot bind to a temporary: bind the " +
                                        typeName(type) + " to a named object, or make it const");
             }
             if (source.type.isConst) {
@@ -717,26 +727,28 @@ private:
             return;
         }
         if (type.isArray()) {
-            fail(source.where, "arrays cannot be copied: C++ copies an array only as a "
-                               "struct's member");
+            fail(source.where,
+                 "arrays cannot be copied: C++ copies an array only as a "
+                 "struct's member");
         }
         fail(source.where, role + " cannot initialise a " + typeName(type));
     }
 
-    void scalarInitialise(const Type& type, ExpressionId id, bool braces,
-                          const std::string& role) {
+    void scalarInitialise(const Type& type, ExpressionId id, bool braces, const std::string& role) {
         const Expression& source = at(id);
         if (!source.type.isScalar()) {
-            fail(source.where, role + " must be a number, a character or a bool for a " +
-                                   typeName(type.object()) + ", not " + describeType(source));
+            fail(source.where, role + " must be a number, a character or a bool for " +
+                                   article(typeName(type.object())) + ", not " +
+                                   describeType(source));
         }
         if (source.kind == ExpressionKind::kNumber) {
             requireLiteralFits(type, source);
             return;
         }
         if (braces && narrows(source.type, type)) {
-            fail(source.where, "narrowing conversion of a " + typeName(source.type.object()) +
-                                   " to " + typeName(type.object()) + " inside braces");
+            fail(source.where, "narrowing conversion of " +
+                                   article(typeName(source.type.object())) + " to " +
+                                   typeName(type.object()) + " inside braces");
         }
     }
 
@@ -894,8 +906,9 @@ private:
     static void requireLength(const Expression& number, bool braces) {
         if (number.kind != ExpressionKind::kNumber) {
             if (braces && number.type.base != BaseType::kUnsignedShort) {
-                fail(number.where, "narrowing conversion of an int to unsigned short inside "
-                                   "braces: write String(n), or make n an unsigned short");
+                fail(number.where,
+                     "narrowing conversion of an int to unsigned short inside "
+                     "braces: write String(n), or make n an unsigned short");
             }
             return;
         }
@@ -974,8 +987,8 @@ private:
                  name + " is not declared: write std::" + std::string(expression.name));
         }
         if (functionsNamed_.count(expression.name) != 0) {
-            fail(expression.where, name + " is a function: call it, " +
-                                       std::string(expression.name) + "(...)");
+            fail(expression.where,
+                 name + " is a function: call it, " + std::string(expression.name) + "(...)");
         }
         fail(expression.where, name + " is not declared: declare it first (String " +
                                    std::string(expression.name) + ";)");
@@ -1120,8 +1133,8 @@ private:
             const ExpressionId argument = script_.argument(expression.firstArgument, i);
             value(argument);
             const Type& type = parameter(function, i).type;
-            const std::string role = "argument " + std::to_string(i + 1) + " of " +
-                                     std::string(expression.name);
+            const std::string role =
+                "argument " + std::to_string(i + 1) + " of " + std::string(expression.name);
             if (type.isReference) {
                 bindReference(type, argument, role);
             } else {
@@ -1161,8 +1174,8 @@ private:
         value(expression.first);
         const Expression& operand = at(at(id).first);
         if (!operand.type.isScalar()) {
-            fail(at(id).where, "unary " + quoted(at(id).op) + " takes a number, not " +
-                                   describeType(operand));
+            fail(at(id).where,
+                 "unary " + quoted(at(id).op) + " takes a number, not " + describeType(operand));
         }
         Expression& result = at(id);
         result.type = Type{};
@@ -1192,10 +1205,10 @@ private:
             fail(where, what + " needs an object to change, not a value");
         }
         if (target.type.isConst) {
-            fail(target.where, stringName(target) == "this String"
-                                   ? "this is const: " + what + " cannot change it"
-                                   : stringName(target) + " is const: " + what +
-                                         " cannot change it");
+            fail(target.where,
+                 stringName(target) == "this String"
+                     ? "this is const: " + what + " cannot change it"
+                     : stringName(target) + " is const: " + what + " cannot change it");
         }
     }
 
@@ -1209,8 +1222,8 @@ private:
             shift(id);
             return;
         }
-        if (op == "+" && (left.type.isString() || left.type.base == BaseType::kText ||
-                          right.type.isString())) {
+        if (op == "+" &&
+            (left.type.isString() || left.type.base == BaseType::kText || right.type.isString())) {
             plus(id);
             return;
         }
@@ -1222,8 +1235,8 @@ private:
                                             : ""));
             }
             if (!operand->type.isScalar()) {
-                fail(operand->where, "operator " + quoted(op) + " takes numbers, not " +
-                                         describeType(*operand));
+                fail(operand->where,
+                     "operator " + quoted(op) + " takes numbers, not " + describeType(*operand));
             }
             if (operand->kind == ExpressionKind::kNumber && operand->value > kLargestInt) {
                 fail(operand->where, std::to_string(operand->value) +
@@ -1239,8 +1252,8 @@ private:
         }
         Expression& result = at(id);
         result.type = Type{};
-        const bool comparison = op == "==" || op == "!=" || op == "<" || op == ">" ||
-                                op == "<=" || op == ">=" || sequenced;
+        const bool comparison = op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+                                op == ">=" || sequenced;
         result.type.base = comparison ? BaseType::kBool : BaseType::kInt;
     }
 
@@ -1273,8 +1286,10 @@ private:
             fail(right.where, "a stream cannot be printed");
         }
         if (right.type.isArray() || right.type.isStruct() || right.type.base == BaseType::kVoid) {
-            fail(right.where, "std::cout << prints Strings, texts, numbers, characters and "
-                              "bools, not " + describeType(right));
+            fail(right.where,
+                 "std::cout << prints Strings, texts, numbers, characters and "
+                 "bools, not " +
+                     describeType(right));
         }
         if (right.kind == ExpressionKind::kNumber && right.value > kLargestInt) {
             fail(right.where, "numbers printed are supported up to " + std::to_string(kLargestInt) +
@@ -1298,14 +1313,15 @@ private:
         if (chosen.type.isString() || other.type.isString() ||
             (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText)) {
             if (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText) {
-                fail(at(id).where, "?: between two text literals is not supported: make one "
-                                   "a String");
+                fail(at(id).where,
+                     "?: between two text literals is not supported: make one "
+                     "a String");
             }
             requireString(at(id).second, "the second operand of ?:");
             requireString(at(id).third, "the third operand of ?:");
             type.base = BaseType::kString;
-            lvalue = chosen.lvalue && other.lvalue && chosen.type.isString() &&
-                     other.type.isString();
+            lvalue =
+                chosen.lvalue && other.lvalue && chosen.type.isString() && other.type.isString();
             type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
         } else if (chosen.type.isStruct() || other.type.isStruct()) {
             if (chosen.type.record != other.type.record || !chosen.type.isStruct() ||
@@ -1410,8 +1426,9 @@ private:
                 result.type.isConst = candidate.type.isConst || object.type.isConst;
                 result.lvalue = object.lvalue;
                 if (!object.lvalue) {
-                    fail(result.where, "members of a temporary struct are not supported: "
-                                       "declare it first");
+                    fail(result.where,
+                         "members of a temporary struct are not supported: "
+                         "declare it first");
                 }
                 return;
             }
@@ -1437,8 +1454,9 @@ private:
             requireScalarTarget(target, where, "=");
             scalarInitialise(target.type, at(id).second, false, "the right operand of =");
         } else {
-            fail(where, "only Strings, structs, scalars and characters of Strings can be "
-                        "assigned to");
+            fail(where,
+                 "only Strings, structs, scalars and characters of Strings can be "
+                 "assigned to");
         }
         Expression& result = at(id);
         result.type = target.type.object();
@@ -1478,8 +1496,8 @@ private:
         requireScalarTarget(target, at(id).where, op);
         const Expression& right = at(at(id).second);
         if (!right.type.isScalar()) {
-            fail(right.where, "the right operand of " + op + " must be a number, not " +
-                                  describeType(right));
+            fail(right.where,
+                 "the right operand of " + op + " must be a number, not " + describeType(right));
         }
         if (target.type.base == BaseType::kBool) {
             fail(at(id).where, op + " on a bool is not supported");

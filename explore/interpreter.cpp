@@ -127,8 +127,8 @@ void Interpreter::run() {
     frames_.push_back(std::move(frame));
     block(main.body, true);
     // The end of main, where its locals die unless a return destroyed them.
-    beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()),
-                script_.end, script_.wholeProgram ? "}" : "");
+    beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()), script_.end,
+                script_.wholeProgram ? "}" : "");
     destroyLocalsDownTo(0);
     checkOutput(script_.end);
     closeRecord();
@@ -184,7 +184,8 @@ Interpreter::Flow Interpreter::block(StatementId id, bool functionBody) {
     const SyntaxStatement& statement = script_.at(id);
     const std::size_t mark = functionBody ? 0 : frames_.back().locals.size();
     for (int i = 0; i < statement.childCount; ++i) {
-        const Flow flow = execute(script_.children[static_cast<std::size_t>(statement.firstChild + i)]);
+        const Flow flow =
+            execute(script_.children[static_cast<std::size_t>(statement.firstChild + i)]);
         if (flow != Flow::kNormal) {
             destroyLocalsDownTo(mark);
             return flow;
@@ -414,7 +415,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
         const Value value = evaluate(statement.expression);
         const std::int64_t number = scalarOf(value, expression);
         frames_.back().returnedNumber =
-            function.name == "main" ? number : converted(result.base, number, expression.where);
+            function.name == "main" ? number : converted(result.base, number);
     }
     results_.statements[frames_.back().firstRecord].notes |= note;
     endFullExpression(mark, statement.where);
@@ -444,8 +445,7 @@ void Interpreter::endFullExpression(std::size_t mark, Location where) {
     Frame& frame = frames_.back();
     while (temporaries_.size() > mark) {
         Object& object = *temporaries_.back();
-        const auto parameter =
-            std::find(frame.parameters.begin(), frame.parameters.end(), &object);
+        const auto parameter = std::find(frame.parameters.begin(), frame.parameters.end(), &object);
         if (parameter != frame.parameters.end()) {
             frame.parameters.erase(parameter);
             parameters = parameters || object.string != nullptr || !object.parts.empty();
@@ -552,8 +552,7 @@ std::unique_ptr<String> Interpreter::stringFrom(ExpressionId argument, Expressio
         return std::make_unique<String>(static_cast<const String&>(*value.object->string));
     }
     const std::int64_t length = scalarOf(value, expression);
-    return std::make_unique<String>(
-        static_cast<unsigned short>(converted(BaseType::kUnsignedShort, length, expression.where)));
+    return std::make_unique<String>(countOf(length, "length", expression.where));
 }
 
 std::unique_ptr<Interpreter::Object> Interpreter::copyInitialised(const Type& type,
@@ -584,7 +583,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::copyInitialised(const Type& ty
     // A scalar.
     const Value value = evaluate(source);
     std::unique_ptr<Object> object = newObject(type);
-    object->scalar = converted(type.base, scalarOf(value, expression), expression.where);
+    object->scalar = converted(type.base, scalarOf(value, expression));
     object->initialised = true;
     return object;
 }
@@ -830,6 +829,7 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
         frame.slots[static_cast<std::size_t>(parameter.slot)] = object;
     }
     markOwn(id);
+    frame.ownParameters = parameters;
     Frame& caller = frames_.back();
     caller.parameters.insert(caller.parameters.end(), parameters.begin(), parameters.end());
     return runFunction(expression.function, std::move(frame), expression.where);
@@ -844,8 +844,9 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
     if (flow != Flow::kReturn) {
         const SyntaxStatement& body = script_.at(function.body);
         if (function.result.base != BaseType::kVoid) {
-            throw ScriptError(body.end, "this function ends without returning a value, which is "
-                                        "undefined behaviour in C++: return one on every path");
+            throw ScriptError(body.end,
+                              "this function ends without returning a value, which is "
+                              "undefined behaviour in C++: return one on every path");
         }
         beginRecord(StatementKind::kBlockEnd, static_cast<int>(function.body), body.end, "}");
         destroyLocalsDownTo(0);
@@ -906,8 +907,7 @@ Interpreter::Value Interpreter::subscript(ExpressionId id) {
     String& string = *materialise(object).string;
     const Value indexValue = evaluate(expression.second);
     const std::int64_t index = scalarOf(indexValue, script_.at(expression.second));
-    const auto position = static_cast<unsigned short>(
-        converted(BaseType::kUnsignedShort, index, script_.at(expression.second).where));
+    const unsigned short position = countOf(index, "index", script_.at(expression.second).where);
     markOwn(id);
     Value value;
     if (script_.at(expression.first).type.isConst) {
@@ -928,8 +928,8 @@ Interpreter::Value Interpreter::element(ExpressionId id) {
     const int extent = script_.at(expression.first).type.extent;
     if (index < 0 || index >= extent) {
         throw ScriptError(script_.at(expression.second).where,
-                          "index " + std::to_string(index) +
-                              " is out of bounds: the array holds " + std::to_string(extent) +
+                          "index " + std::to_string(index) + " is out of bounds: the array holds " +
+                              std::to_string(extent) +
                               " elements, and C++ leaves reading or writing past them undefined");
     }
     markOwn(id);
@@ -1190,10 +1190,13 @@ std::int64_t Interpreter::scalarOf(const Value& value, const Expression& express
     }
     if (value.object != nullptr) {
         if (!value.object->initialised) {
+            const std::string named = expression.kind == ExpressionKind::kName
+                                          ? "'" + std::string(expression.name) + "'"
+                                      : expression.kind == ExpressionKind::kMember
+                                          ? "the member '" + std::string(expression.name) + "'"
+                                          : std::string("this element");
             throw ScriptError(expression.where,
-                              (expression.kind == ExpressionKind::kName
-                                   ? "'" + std::string(expression.name) + "'"
-                                   : std::string("this object")) +
+                              named +
                                   " is read before it is given a value, which is undefined "
                                   "behaviour in C++: initialise it where it is declared");
         }
@@ -1202,36 +1205,37 @@ std::int64_t Interpreter::scalarOf(const Value& value, const Expression& express
     return value.number;
 }
 
-// `number` as a value of `type`, refused where C++ would change it: out of
-// the range of a char, or of an unsigned short (C++ would take it modulo 65536).
-std::int64_t Interpreter::converted(BaseType type, std::int64_t number, Location where) const {
+// `number` converted to `type`, as C++ converts it: an unsigned short takes
+// it modulo 65536, a char (signed, as on the platforms the explorer stands
+// for) modulo 256, a bool is whether it is not 0.
+std::int64_t Interpreter::converted(BaseType type, std::int64_t number) {
     switch (type) {
         case BaseType::kBool:
             return number != 0 ? 1 : 0;
         case BaseType::kChar:
-            if (number < -128 || number > 255) {
-                throw ScriptError(where, std::to_string(number) +
-                                             " does not fit a char: characters from -128 to 255 "
-                                             "are supported");
-            }
             return static_cast<signed char>(static_cast<unsigned char>(number & 0xFF));
         case BaseType::kUnsignedShort:
-            if (number < 0 || number > 65535) {
-                throw ScriptError(where, std::to_string(number) +
-                                             " does not fit an unsigned short: C++ would take it "
-                                             "modulo 65536; numbers from 0 to 65535 are "
-                                             "supported");
-            }
-            return number;
+            return number & 0xFFFF;
         default:
             return number;
     }
 }
 
+// `number` as a String's length or index, an unsigned short: refused where
+// C++ would take it modulo 65536, as a number written so is.
+unsigned short Interpreter::countOf(std::int64_t number, std::string_view what, Location where) {
+    if (number < 0 || number > 65535) {
+        throw ScriptError(where, "the " + std::string(what) + " " + std::to_string(number) +
+                                     " does not fit an unsigned short: C++ would take it modulo "
+                                     "65536; numbers from 0 to 65535 are supported");
+    }
+    return static_cast<unsigned short>(number);
+}
+
 void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t number,
                               Location where) {
     if (target.character != nullptr) {
-        const std::int64_t stored = converted(BaseType::kChar, number, where);
+        const std::int64_t stored = converted(BaseType::kChar, number);
         const char character = static_cast<char>(stored);
         if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
             throw ScriptError(where,
@@ -1245,7 +1249,7 @@ void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t n
         *target.character = character;
         return;
     }
-    target.object->scalar = converted(type, number, where);
+    target.object->scalar = converted(type, number);
     target.object->initialised = true;
 }
 
@@ -1324,18 +1328,13 @@ void Interpreter::refuseDangling(const Object& object, Location where) const {
     const bool local = std::any_of(
         frame.locals.begin(), frame.locals.end(),
         [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
-    const bool parameter = std::any_of(frame.slots.begin(), frame.slots.end(), [&](Object* slot) {
-        return slot == whole && std::any_of(temporaries_.begin(), temporaries_.end(),
-                                            [whole](const std::unique_ptr<Object>& temporary) {
-                                                return temporary.get() == whole;
-                                            });
-    });
+    const bool parameter = std::find(frame.ownParameters.begin(), frame.ownParameters.end(),
+                                     whole) != frame.ownParameters.end();
     if (local || parameter) {
-        throw ScriptError(where,
-                          std::string("this returns a reference to ") +
-                              (local ? "a local object" : "a by-value parameter or a temporary") +
-                              ", which dies as the function returns: the caller would use a "
-                              "dangling reference, which is undefined behaviour in C++");
+        throw ScriptError(where, std::string("this returns a reference to ") +
+                                     (local ? "a local object" : "a by-value parameter") +
+                                     ", which dies as the function returns: the caller would use a "
+                                     "dangling reference, which is undefined behaviour in C++");
     }
 }
 

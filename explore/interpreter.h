@@ -4,6 +4,7 @@
 #ifndef TRACED_STRING_EXPLORE_INTERPRETER_H
 #define TRACED_STRING_EXPLORE_INTERPRETER_H
 
+#include <explore/vocabulary.h>
 #include <traced_string/String.h>
 
 #include <cstddef>
@@ -15,7 +16,6 @@
 
 #include "capture.h"
 #include "syntax.h"
-#include <explore/vocabulary.h>
 
 namespace explore {
 
@@ -88,7 +88,7 @@ private:
         std::unique_ptr<Object> made;
         std::int64_t number = 0;
         char* character = nullptr;
-        String* owner = nullptr;  // the String *character is in,
+        String* owner = nullptr;   // the String *character is in,
         unsigned short index = 0;  // at this index
         const char* text = nullptr;
     };
@@ -99,7 +99,10 @@ private:
         int record = 0;  // its index in Results::frames
         std::vector<Object*> slots;
         std::vector<std::unique_ptr<Object>> locals;
-        std::vector<const Object*> parameters;  // its by-value parameters, owned by the caller
+        // The by-value parameters of the calls it makes, which it owns until
+        // the end of the full expression, and its own, which its caller owns.
+        std::vector<const Object*> parameters;
+        std::vector<const Object*> ownParameters;
         // The statement running in this frame, to resume its record after a call.
         StatementId statement = StatementId::kNone;
         std::size_t firstRecord = 0;
@@ -174,7 +177,8 @@ private:
     const String& readString(Value& value);
     std::int64_t scalarOf(const Value& value, const Expression& expression) const;
     void storeScalar(const Value& target, BaseType type, std::int64_t number, Location where);
-    std::int64_t converted(BaseType type, std::int64_t number, Location where) const;
+    static std::int64_t converted(BaseType type, std::int64_t number);
+    static unsigned short countOf(std::int64_t number, std::string_view what, Location where);
     void assignObject(const Type& type, Object& target, const Object& source);
     void print(Value& value, const Expression& expression);
     void markOwn(ExpressionId id);

@@ -63,23 +63,19 @@ json resultsJson(const Results& results) {
     }
     json frames = json::array();
     for (const Frame& frame : results.frames) {
-        frames.push_back({{"function", frame.function},
-                          {"parent", frame.parent < 0 ? json(nullptr) : json(frame.parent)},
-                          {"calledFrom", frame.parent < 0 ? json(nullptr)
-                                                          : json(frame.calledFromLine)}});
+        frames.push_back(
+            {{"function", frame.function},
+             {"parent", frame.parent < 0 ? json(nullptr) : json(frame.parent)},
+             {"calledFrom", frame.parent < 0 ? json(nullptr) : json(frame.calledFromLine)}});
     }
     json operations = json::array();
     for (const OperationNames& operation : kOperations) {
-        operations.push_back({{"key", operation.key},
-                              {"name", operation.name},
-                              {"heading", operation.heading}});
+        operations.push_back(
+            {{"key", operation.key}, {"name", operation.name}, {"heading", operation.heading}});
     }
-    return {{"order", orderName(results.order)},
-            {"operations", std::move(operations)},
-            {"frames", std::move(frames)},
-            {"statements", std::move(statements)},
-            {"totals", costJson(results.totals)},
-            {"raw", results.raw}};
+    return {{"order", orderName(results.order)},  {"operations", std::move(operations)},
+            {"frames", std::move(frames)},        {"statements", std::move(statements)},
+            {"totals", costJson(results.totals)}, {"raw", results.raw}};
 }
 
 json diagnosticJson(const Diagnostic& diagnostic) {

@@ -265,8 +265,8 @@ private:
     Token directive() {
         Token token = start(TokenKind::kDirective);
         std::size_t end = here_.offset;
-        while (end < source_.size() && source_[end] != '\n' &&
-               source_.substr(end, 2) != "//" && source_.substr(end, 2) != "/*") {
+        while (end < source_.size() && source_[end] != '\n' && source_.substr(end, 2) != "//" &&
+               source_.substr(end, 2) != "/*") {
             ++end;
         }
         while (!atEnd() && here_.offset < end) {

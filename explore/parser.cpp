@@ -26,15 +26,16 @@ constexpr std::string_view kStreamHeader = "iostream";
 constexpr std::string_view kHarmlessHeaders[] = {"ostream", "string", "utility"};
 
 constexpr std::string_view kUnsupportedTypeWords[] = {
-    "long",   "signed",   "float",    "double",    "wchar_t",      "auto",     "char8_t",
-    "char16_t", "char32_t", "volatile", "constexpr", "static", "extern", "register",
-    "thread_local", "inline", "mutable", "class", "union", "enum", "typedef", "template",
+    "long",    "signed",   "float",        "double",   "wchar_t",   "auto",
+    "char8_t", "char16_t", "char32_t",     "volatile", "constexpr", "static",
+    "extern",  "register", "thread_local", "inline",   "mutable",   "class",
+    "union",   "enum",     "typedef",      "template",
 };
 
 constexpr std::string_view kUnsupportedOperators[] = {
-    "&",  "|",  "^",  "~",  ",",  ">>", "->", "->*", ".*", "<=>", "<<=", ">>=", "&=",
-    "|=", "^=", "::", "*",  "&&", "||", "!",  "==",  "!=", "<",   ">",   "<=",  ">=",
-    "-",  "/",  "%",  "?",  ":",  "++", "--", "-=",  "*=", "/=",  "%=",
+    "&",  "|",  "^",  "~", ",",  ">>", "->", "->*", ".*", "<=>", "<<=", ">>=", "&=",
+    "|=", "^=", "::", "*", "&&", "||", "!",  "==",  "!=", "<",   ">",   "<=",  ">=",
+    "-",  "/",  "%",  "?", ":",  "++", "--", "-=",  "*=", "/=",  "%=",
 };
 
 bool contains(const std::string_view* begin, const std::string_view* end, std::string_view word) {
@@ -133,8 +134,8 @@ private:
         if (token.kind == TokenKind::kPunctuator &&
             contains(std::begin(kUnsupportedOperators), std::end(kUnsupportedOperators),
                      token.spelling)) {
-            fail(token.where, "operator " + describe(token) + " is not supported here: " +
-                                  std::string(kOperatorsSupported));
+            fail(token.where, "operator " + describe(token) +
+                                  " is not supported here: " + std::string(kOperatorsSupported));
         }
         fail(token.where, "expected " + std::string(expected) + ", found " + describe(token));
     }
@@ -259,8 +260,9 @@ private:
             return;
         }
         if (first.isIdentifier("namespace")) {
-            fail(first.where, "namespaces are not supported: define functions and structs at "
-                              "the top of the program");
+            fail(first.where,
+                 "namespaces are not supported: define functions and structs at "
+                 "the top of the program");
         }
         if (!atTypeName()) {
             if (first.kind == TokenKind::kIdentifier && !isKeyword(first.spelling) &&
@@ -287,8 +289,9 @@ private:
         }
         take();
         if (!peek().is("(")) {
-            fail(name.where, "variables outside functions are not supported: declare them in "
-                             "main or in a function");
+            fail(name.where,
+                 "variables outside functions are not supported: declare them in "
+                 "main or in a function");
         }
         function(returned, name);
     }
@@ -321,8 +324,8 @@ private:
             includesLibrary_ = true;
         } else if (header == kStreamHeader && angled) {
             includesStreams_ = true;
-        } else if (!angled || !contains(std::begin(kHarmlessHeaders), std::end(kHarmlessHeaders),
-                                        header)) {
+        } else if (!angled ||
+                   !contains(std::begin(kHarmlessHeaders), std::end(kHarmlessHeaders), header)) {
             fail(token.where, "#include " + std::string(line) +
                                   " is not supported: a program may include "
                                   "<traced_string/String.h>, <iostream>, <ostream>, <string> "
@@ -355,8 +358,9 @@ private:
                                    " is not supported: the subset has using std::cout, using "
                                    "std::endl and using namespace std");
         }
-        fail(where, "of the using declarations the subset has using namespace std, using "
-                    "std::cout and using std::endl");
+        fail(where,
+             "of the using declarations the subset has using namespace std, using "
+             "std::cout and using std::endl");
     }
 
     void structDefinition() {
@@ -374,33 +378,59 @@ private:
                                    std::string(name.spelling) + " { ... };");
         }
         take();
-        Record record;
-        record.name = name.spelling;
-        record.where = where;
-        record.firstMember = static_cast<int>(script_.members.size());
+        Record made;
+        made.name = name.spelling;
+        made.where = where;
+        made.firstMember = static_cast<int>(script_.members.size());
         while (!peek().is("}")) {
             if (atEnd()) {
                 fail(where, "this struct is never closed with }");
             }
-            memberDeclaration();
+            try {
+                memberDeclaration();
+            } catch (const ScriptError& error) {
+                record(error);
+                skipMember();
+            }
         }
         take();
         expect(";");
-        record.memberCount = static_cast<int>(script_.members.size()) - record.firstMember;
-        structNames_.insert(record.name);
-        script_.records.push_back(record);
+        made.memberCount = static_cast<int>(script_.members.size()) - made.firstMember;
+        structNames_.insert(made.name);
+        script_.records.push_back(made);
+    }
+
+    // Skips past the next `;` in a struct, or to its `}`.
+    void skipMember() {
+        int depth = 0;
+        while (!atEnd() && !(depth == 0 && peek().is("}"))) {
+            const Token& token = take();
+            depth += token.is("{") || token.is("(") ? 1 : token.is("}") || token.is(")") ? -1 : 0;
+            if (depth == 0 && token.is(";")) {
+                return;
+            }
+        }
     }
 
     void memberDeclaration() {
         if (peek().isIdentifier("public") || peek().isIdentifier("private") ||
             peek().isIdentifier("protected") || peek().isIdentifier("static")) {
-            fail(peek().where, "access specifiers and static members are not supported: a "
-                               "struct holds data members");
+            fail(peek().where,
+                 "access specifiers and static members are not supported: a "
+                 "struct holds data members");
         }
         if (!atTypeName()) {
             unexpected("a member declaration");
         }
-        const Type type = typeName(false);
+        const Type type = typeName(true);
+        if (peek().kind == TokenKind::kIdentifier && peek(1).is("(")) {
+            fail(peek(1).where,
+                 "member functions are not supported: a struct holds data "
+                 "members; write a free function taking the struct");
+        }
+        if (type.base == BaseType::kVoid) {
+            fail(peek().where, "a member cannot be void");
+        }
         for (;;) {
             if (peek().is("&") || peek().is("&&") || peek().is("*")) {
                 fail(peek().where, "members that are references or pointers are not supported");
@@ -411,8 +441,9 @@ private:
             }
             take();
             if (peek().is("(")) {
-                fail(peek().where, "member functions are not supported: a struct holds data "
-                                   "members; write a free function taking the struct");
+                fail(peek().where,
+                     "member functions are not supported: a struct holds data "
+                     "members; write a free function taking the struct");
             }
             Member member;
             member.name = name.spelling;
@@ -420,8 +451,9 @@ private:
             member.type = type;
             member.type.extent = arrayExtent(true);
             if (peek().is("=") || peek().is("{")) {
-                fail(peek().where, "default member initialisers are not supported: initialise "
-                                   "the members where the struct is declared");
+                fail(peek().where,
+                     "default member initialisers are not supported: initialise "
+                     "the members where the struct is declared");
             }
             script_.members.push_back(member);
             if (!peek().is(",")) {
@@ -452,7 +484,8 @@ private:
         }
         take();
         if (peek().isIdentifier("const") || peek().isIdentifier("noexcept")) {
-            fail(peek().where, describe(peek()) + " after a function's parameters is not supported");
+            fail(peek().where,
+                 describe(peek()) + " after a function's parameters is not supported");
         }
         const bool isMain = name.spelling == "main";
         if (isMain) {
@@ -474,13 +507,13 @@ private:
     }
 
     void checkMain(const Function& main) const {
-        if (main.result.base != BaseType::kInt || main.result.isReference ||
-            main.result.isConst) {
+        if (main.result.base != BaseType::kInt || main.result.isReference || main.result.isConst) {
             fail(main.where, "main returns int: write int main()");
         }
         if (main.parameterCount > 0) {
-            fail(main.where, "main's parameters are not supported: the explorer runs "
-                             "int main() with no command line");
+            fail(main.where,
+                 "main's parameters are not supported: the explorer runs "
+                 "int main() with no command line");
         }
         if (peek().is(";")) {
             fail(main.where, "main must be defined here, with its body");
@@ -507,8 +540,9 @@ private:
             parameter.where = take().where;
         }
         if (peek().is("[")) {
-            fail(peek().where, "array parameters are not supported: C++ passes a pointer to the "
-                               "first element; wrap the array in a struct");
+            fail(peek().where,
+                 "array parameters are not supported: C++ passes a pointer to the "
+                 "first element; wrap the array in a struct");
         }
         if (peek().is("=")) {
             fail(peek().where, "default arguments are not supported");
@@ -521,8 +555,9 @@ private:
             fail(peek().where, "pointers are not supported: use a reference (String& a)");
         }
         if (peek().is("&&")) {
-            fail(peek().where, "rvalue references are not supported: String has no moves; "
-                               "use const String&");
+            fail(peek().where,
+                 "rvalue references are not supported: String has no moves; "
+                 "use const String&");
         }
         if (peek().is("&")) {
             fail(peek().where, "a reference to a reference is not C++");
@@ -539,8 +574,7 @@ private:
         const std::string_view word = token.spelling;
         return word == "const" || word == "String" || word == "int" || word == "bool" ||
                word == "char" || word == "unsigned" || word == "short" || word == "void" ||
-               contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords),
-                        word) ||
+               contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords), word) ||
                structNames_.count(word) != 0 || (word == "std" && peek(2).isIdentifier("string"));
     }
 
@@ -580,8 +614,9 @@ private:
         } else if (name == "std") {
             fail(peek(1).where, "std::string is not supported: the subset's strings are String");
         } else {
-            fail(word.where, quoted(name) + " is not supported: the subset's types are String, "
-                                            "int, bool, char, unsigned short, void and structs");
+            fail(word.where, quoted(name) +
+                                 " is not supported: the subset's types are String, "
+                                 "int, bool, char, unsigned short, void and structs");
         }
         if (peek().isIdentifier("const")) {
             take();
@@ -619,8 +654,9 @@ private:
 
     void requireLibrary(const Token& word) const {
         if (!includesLibrary_) {
-            fail(word.where, "String is not declared: this program does not #include "
-                             "<traced_string/String.h> before it");
+            fail(word.where,
+                 "String is not declared: this program does not #include "
+                 "<traced_string/String.h> before it");
         }
     }
 
@@ -647,8 +683,9 @@ private:
         }
         const Token& size = peek();
         if (size.kind != TokenKind::kNumber) {
-            fail(size.where, "an array's size must be a number: the subset has arrays of a "
-                             "size written in the declaration");
+            fail(size.where,
+                 "an array's size must be a number: the subset has arrays of a "
+                 "size written in the declaration");
         }
         take();
         expect("]");
@@ -781,8 +818,9 @@ private:
             statement.form = StatementForm::kReturn;
             if (!peek().is(";")) {
                 if (peek().is("{")) {
-                    fail(peek().where, "return {...} is not supported: name the type, "
-                                       "return String(...);");
+                    fail(peek().where,
+                         "return {...} is not supported: name the type, "
+                         "return String(...);");
                 }
                 statement.expression = fullExpression();
             }
@@ -798,8 +836,8 @@ private:
         } else if (word == "else") {
             fail(keyword.where, "this else follows no if");
         } else {
-            fail(keyword.where, quoted(word) + " is not supported: " +
-                                    std::string(kWhatAScriptHolds));
+            fail(keyword.where,
+                 quoted(word) + " is not supported: " + std::string(kWhatAScriptHolds));
         }
     }
 
@@ -807,8 +845,9 @@ private:
     void condition(SyntaxStatement& statement) {
         expect("(");
         if (atDeclaration()) {
-            fail(peek().where, "a declaration as a condition is not supported: declare it "
-                               "before");
+            fail(peek().where,
+                 "a declaration as a condition is not supported: declare it "
+                 "before");
         }
         statement.expression = fullExpression();
         expect(")");
@@ -839,6 +878,9 @@ private:
             take();
         } else if (atDeclaration()) {
             declaration(init);
+            if (peek().is(":")) {
+                fail(peek().where, "range-based for loops are not supported: count with an int");
+            }
             expect(";");
         } else {
             init.form = StatementForm::kExpression;
@@ -846,9 +888,6 @@ private:
             expect(";");
         }
         init.sourceEnd = endOfPrevious();
-        if (peek().is(":")) {
-            fail(peek().where, "range-based for loops are not supported: count with an int");
-        }
         statement.init = addStatement(std::move(init));
         if (!peek().is(";")) {
             statement.expression = fullExpression();
@@ -940,8 +979,8 @@ private:
                 const std::string declared =
                     std::string(typeSpelling_) + " " + std::string(name.spelling);
                 fail(declarator.where, declared + "() declares a function, not a " +
-                                           (type.isString() ? "String" : "variable") +
-                                           ": write " + declared + "; or " + declared + "{};");
+                                           (type.isString() ? "String" : "variable") + ": write " +
+                                           declared + "; or " + declared + "{};");
             }
             argumentsUntil(")", declarator.argumentCount, declarator.firstArgument);
         } else if (peek().is("{")) {
@@ -952,8 +991,9 @@ private:
             take();
             declarator.initialiser = Initialiser::kEquals;
             if (peek().is("{") && type.isString()) {
-                fail(peek().where, "String a = {...} is not supported: write String a{...} or "
-                                   "String a = ...");
+                fail(peek().where,
+                     "String a = {...} is not supported: write String a{...} or "
+                     "String a = ...");
             }
             const ExpressionId value = peek().is("{") ? braces() : expression();
             declarator.firstArgument = static_cast<int>(script_.arguments.size());
@@ -961,8 +1001,9 @@ private:
             declarator.argumentCount = 1;
         }
         if (declarator.type.extent < 0 && declarator.initialiser == Initialiser::kNone) {
-            fail(declarator.where, "an array declared with [] needs its initialisers: "
-                                   "String a[] = {...};");
+            fail(declarator.where,
+                 "an array declared with [] needs its initialisers: "
+                 "String a[] = {...};");
         }
         return declarator;
     }
@@ -1007,8 +1048,7 @@ private:
             }
         }
         for (int i = 0; i < expression.argumentCount; ++i) {
-            const Expression& argument =
-                script_.at(script_.argument(expression.firstArgument, i));
+            const Expression& argument = script_.at(script_.argument(expression.firstArgument, i));
             expression.depth = std::max(expression.depth, argument.depth + 1);
         }
         if (expression.depth > kMaxNesting) {
@@ -1091,8 +1131,8 @@ private:
         const ExpressionId left = conditional();
         if (peek().is("=") || isCompoundAssignment(peek())) {
             const Token& op = take();
-            return node(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kCompound, op,
-                        left, assignmentOperand());
+            return node(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kCompound, op, left,
+                        assignmentOperand());
         }
         return left;
     }
@@ -1130,8 +1170,8 @@ private:
         }
         if (op.is("*") || op.is("&") || op.is("~") || op.isIdentifier("sizeof") ||
             op.isIdentifier("new") || op.isIdentifier("delete")) {
-            fail(op.where, "unary " + describe(op) + " is not supported: " +
-                               std::string(kOperatorsSupported));
+            fail(op.where, "unary " + describe(op) +
+                               " is not supported: " + std::string(kOperatorsSupported));
         }
         return postfix();
     }
@@ -1216,8 +1256,9 @@ private:
                     return inner;
                 }
                 if (token.is("{")) {
-                    fail(token.where, "a braced list is supported only to initialise a "
-                                      "declaration");
+                    fail(token.where,
+                         "a braced list is supported only to initialise a "
+                         "declaration");
                 }
                 if (token.is("::")) {
                     fail(token.where,
@@ -1283,8 +1324,9 @@ private:
                 expect(",");
             }
             if (peek().is("{")) {
-                fail(peek().where, "a braced list as an argument is not supported: name the "
-                                   "type, f(String(...))");
+                fail(peek().where,
+                     "a braced list as an argument is not supported: name the "
+                     "type, f(String(...))");
             }
             arguments.push_back(expression());
         }

@@ -13,14 +13,14 @@
 #ifndef TRACED_STRING_EXPLORE_SYNTAX_H
 #define TRACED_STRING_EXPLORE_SYNTAX_H
 
+#include <explore/vocabulary.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <explore/vocabulary.h>
 
 namespace explore {
 
@@ -148,15 +148,15 @@ enum class ExpressionKind {
 // kBinary or kCompound expression.
 struct Expression {
     ExpressionKind kind = ExpressionKind::kName;
-    Location where;  // of its operator, or of its first token
+    Location where;       // of its operator, or of its first token
     std::size_t end = 0;  // the offset just past its last token
     ExpressionId first = ExpressionId::kNone;
     ExpressionId second = ExpressionId::kNone;
     ExpressionId third = ExpressionId::kNone;
     std::string_view op;
-    std::string_view name;    // kName, kCall, kMember
-    std::string text;         // kText, joined
-    std::uint64_t value = 0;  // kNumber, kCharacter, kBoolean
+    std::string_view name;      // kName, kCall, kMember
+    std::string text;           // kText, joined
+    std::uint64_t value = 0;    // kNumber, kCharacter, kBoolean
     std::string_view spelling;  // kNumber: as written
     bool braces = false;        // kConstruct: String{...}
     int firstArgument = 0;      // kCall, kConstruct, kBraces: a range of Script::arguments
@@ -166,9 +166,9 @@ struct Expression {
     // Filled in by the checker.
     Type type;
     bool lvalue = false;
-    int slot = -1;      // kName: the variable, in its function's frame
-    int function = -1;  // kCall: the function called
-    int member = -1;    // kMember: the member's position in its Record
+    int slot = -1;          // kName: the variable, in its function's frame
+    int function = -1;      // kCall: the function called
+    int member = -1;        // kMember: the member's position in its Record
     bool writes = false;    // evaluating it may write trace lines or print
     bool calls = false;     // it calls a function of the script's own
     bool isStream = false;  // kName resolved to cout or endl
@@ -180,7 +180,7 @@ enum class Initialiser { kNone, kParentheses, kBraces, kEquals };
 struct Declarator {
     std::string_view name;
     Location where;
-    Type type;  // the declaration's type with this declarator's & and [N]
+    Type type;                // the declaration's type with this declarator's & and [N]
     bool extentGiven = true;  // false for `T a[] = {...}`
     Initialiser initialiser = Initialiser::kNone;
     int firstArgument = 0;  // a range of Script::arguments
@@ -273,12 +273,12 @@ struct Script {
     std::vector<Function> functions;
     std::vector<Record> records;
     std::vector<Member> members;
-    int main = -1;              // the Function that is main
-    bool wholeProgram = false;  // written with #include and int main(), not as main's body
+    int main = -1;                  // the Function that is main
+    bool wholeProgram = false;      // written with #include and int main(), not as main's body
     bool usesNamespaceStd = false;  // using namespace std;
     bool usesCout = false;          // using std::cout;
     bool usesEndl = false;          // using std::endl;
-    Location end;               // main's end: its `}`, or the end of the script
+    Location end;                   // main's end: its `}`, or the end of the script
 
     const Expression& at(ExpressionId id) const { return expressions[indexOf(id)]; }
     Expression& at(ExpressionId id) { return expressions[indexOf(id)]; }

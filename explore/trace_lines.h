@@ -4,11 +4,11 @@
 #ifndef TRACED_STRING_EXPLORE_TRACE_LINES_H
 #define TRACED_STRING_EXPLORE_TRACE_LINES_H
 
+#include <explore/vocabulary.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
-
-#include <explore/vocabulary.h>
 
 namespace explore {
 
@@ -44,9 +44,9 @@ void countTraceLines(std::string_view bytes, Cost& cost);
 template <typename Visit>
 void forEachPiece(const Results& results, Span span, Visit visit) {
     const auto printedEnd = results.printed.end();
-    auto printed =
-        std::upper_bound(results.printed.begin(), printedEnd, span.begin,
-                         [](std::size_t position, const Span& other) { return position < other.end; });
+    auto printed = std::upper_bound(
+        results.printed.begin(), printedEnd, span.begin,
+        [](std::size_t position, const Span& other) { return position < other.end; });
     const std::string_view raw = results.raw;
     std::size_t position = span.begin;
     while (position < span.end) {

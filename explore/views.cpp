@@ -10,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "operations.h"
@@ -149,8 +148,7 @@ public:
             return;
         }
         writer << gutter << " ~ " << plural(runs_, "more statement run")
-               << " in later iterations, folded (from line " << std::to_string(firstLine_)
-               << ")\n";
+               << " in later iterations, folded (from line " << std::to_string(firstLine_) << ")\n";
         writer << gutter << " = " << costLine(cost_) << '\n';
         *this = FoldedRuns();
     }
@@ -208,7 +206,6 @@ std::vector<SourceRow> sourceRows(const Results& results) {
     });
     return rows;
 }
-
 
 // Writes `bytes` as lines, each after `prefix`, ending the last with a newline.
 void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes) {
@@ -369,7 +366,6 @@ std::string comparisonVerdict(const Cost& first, const Cost& second) {
            " and makes " + more(first.allocations, second.allocations, "allocation") +
            " than the first.";
 }
-
 
 }  // namespace
 

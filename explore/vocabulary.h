@@ -117,8 +117,9 @@ struct Statement {
     int id = 0;  // the same for every run of one source statement, from 0
     int line = 0;
     int column = 0;
-    std::string_view source;  // as written (a loop's or an if's head only); "}"; "" for the script end
-    Span output;              // what it wrote: trace lines and printed text, in Results::raw
+    std::string_view
+        source;   // as written (a loop's or an if's head only); "}"; "" for the script end
+    Span output;  // what it wrote: trace lines and printed text, in Results::raw
     Cost cost;
     // Whether its trace would, or could, differ under the other OperandOrder.
     bool orderDependent = false;

@@ -5,7 +5,9 @@
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ran_script.h"
 
@@ -70,54 +72,30 @@ const Refusal kBeforeRunning[] = {
      "fraction"},
     {"String a(1'000);", "1:10: error: digit separators (1'000) are not supported"},
     // Statements, types and operators outside the subset.
-    {"return 0;",
-     "1:1: error: 'return' is not supported: a script holds declarations of "
-     "Strings, expression statements (with =, +=, +, [], .getLength() and "
-     "std::cout <<) and blocks"},
-    {"int x;",
-     "1:1: error: 'int' declarations are not supported: the subset declares Strings "
-     "only (String a;)"},
     {"string s;",
-     "1:1: error: unknown type 'string': the subset declares Strings only "
-     "(String a;)"},
-    {"std::string s;",
-     "1:6: error: std::string is not supported: of the standard library, the "
-     "subset has std::cout and std::endl"},
+     "1:1: error: unknown type 'string': the subset's types are String, int, bool, char, "
+     "unsigned short and the structs a program defines"},
+    {"std::string s;", "1:6: error: std::string is not supported: the subset's strings are String"},
     {"#include <string>",
-     "1:1: error: preprocessor directives are not supported: the script "
-     "is the body of main, and <traced_string/String.h> and <iostream> "
-     "are already included"},
-    {"const int x;", "1:7: error: only const Strings are supported: write const String a(...);"},
-    {"String(\"x\");",
-     "1:7: error: a statement that begins with String is a declaration here: "
-     "String(...) and String{...} as expressions are supported inside one "
-     "(a = String(\"x\") + b;)"},
-    {"String a, *b;",
-     "1:11: error: references and pointers are not supported: declare "
-     "Strings"},
-    {"String a[3];", "1:9: error: arrays are not supported: declare Strings one by one"},
+     "1:1: error: write a whole program (#include lines, then int main() { ... }) to use "
+     "#include: a script without main is main's body, with <traced_string/String.h> and "
+     "<iostream> already included"},
+    {"const int x;", "1:11: error: a const int must be initialised"},
+    {"String a, *b;", "1:11: error: pointers are not supported: use a reference (String& a)"},
     {"String a = {\"x\"};",
      "1:12: error: String a = {...} is not supported: write String "
      "a{...} or String a = ..."},
     {"String a(\"x\", 2);",
-     "1:13: error: String has no constructor taking two arguments: it "
+     "1:15: error: String has no constructor taking two arguments: it "
      "has String(), String(\"text\"), String(n) and String(other)"},
-    {"String a; a -= a;",
-     "1:13: error: operator '-=' is not supported here: the subset has =, "
-     "+=, +, [], << and .getLength()"},
-    {"String a; a == a;",
-     "1:13: error: operator '==' is not supported here: the subset has =, "
-     "+=, +, [], << and .getLength()"},
-    {"String a; -a;",
-     "1:11: error: unary '-' is not supported: the subset has =, +=, +, [], << "
-     "and .getLength()"},
+    {"String a; a -= a;", "1:13: error: String has no operator-="},
+    {"String a; a == a;", "1:13: error: String has no operator==: compare characters, or lengths"},
+    {"String a; -a;", "1:11: error: unary '-' takes a number, not a String"},
     {"String a; a.size();",
      "1:13: error: 'size' is not supported after '.': of String's "
      "members, the subset calls getLength()"},
     {"String a; a.getLength(1);", "1:23: error: getLength() takes no arguments"},
-    {"String a; a(1);",
-     "1:12: error: calling a function is not supported: of String's "
-     "members, the subset calls getLength()"},
+    {"String a; a(1);", "1:11: error: 'a' is a variable, not a function: it cannot be called"},
     {"String a; a = {\"x\"};",
      "1:15: error: a braced list on the right of '=' is not "
      "supported"},
@@ -125,9 +103,8 @@ const Refusal kBeforeRunning[] = {
      "1:2: error: qualified names other than std::cout and std::endl are not "
      "supported"},
     {"String a; a = nullptr;",
-     "1:15: error: 'nullptr' is not supported: a script holds "
-     "declarations of Strings, expression statements (with =, +=, +, "
-     "[], .getLength() and std::cout <<) and blocks"},
+     "1:15: error: 'nullptr' is not supported here: a script holds declarations, "
+     "expressions, blocks, if, while, do, for, break, continue and return"},
     {"String a", "1:9: error: expected ';', found the end of the script"},
     {"{ String a;", "1:1: error: this { is never closed"},
     {"}", "1:1: error: this } closes no block"},
@@ -181,6 +158,9 @@ const Refusal kBeforeRunning[] = {
     {"String a();",
      "1:8: error: String a() declares a function, not a String: write String a; "
      "or String a{};"},
+    {"String a; { String(a); }",
+     "1:20: error: String(a) here declares a String named a (C++ takes the parentheses as "
+     "part of the declaration), not a temporary copy of it: write String a; or String{a};"},
     {"String b; String a(String(b));",
      "1:18: error: this declares a function (C++'s most "
      "vexing parse), not a String: write String a{String(...)} "
@@ -220,14 +200,11 @@ const Refusal kBeforeRunning[] = {
     {"\"ab\"[0];", "1:5: error: [] on a text literal is not supported: subscript a String"},
     {"String a; a[a];", "1:13: error: an index must be a number or a getLength()"},
     {"String a; std::cout = a;",
-     "1:21: error: only Strings and characters of Strings can be "
-     "assigned to"},
-    {"String a; a[0] += 'x';",
-     "1:16: error: += on a character is not supported: the subset "
-     "appends to Strings"},
+     "1:21: error: only Strings, structs, scalars and characters of Strings can be assigned "
+     "to"},
     {"String a; a[0] = a;",
-     "1:18: error: only a character, or a number from 0 to 255, can be "
-     "assigned to a character"},
+     "1:18: error: the right operand of = must be a number, a character or a bool for a "
+     "char, not a String"},
     // What C++ accepts but runs other than it reads.
     {"String a; a = 0;",
      "1:15: error: 0 converts to a String only as a null pointer (through "
@@ -251,30 +228,247 @@ const Refusal kBeforeRunning[] = {
     {"std::cout << 2147483648;",
      "1:14: error: numbers printed are supported up to 2147483647, "
      "the largest int"},
-    {"String a, b; a = b = a;",
-     "1:20: error: an assignment inside a larger expression is not "
-     "supported: write it as a statement of its own"},
     {"String a; std::cout << (a += a);",
-     "1:27: error: an assignment inside a larger expression "
-     "is not supported: write it as a statement of its own"},
+     "1:27: error: std::cout << prints Strings, texts, numbers, characters and bools, not "
+     "nothing (void)"},
     {"String a; (a + a) = a;",
      "1:14: error: a temporary String cannot be assigned to in the "
      "subset: only named Strings can"},
 };
 
-TEST(ExplorerRefusals, EachRuleRefusesBeforeRunningWithItsMessage) {
-    for (const Refusal& refusal : kBeforeRunning) {
-        EXPECT_EQ(refusalOf(refusal.script).text, std::string("test.cpp:") + refusal.text)
-            << refusal.script;
+// Whole programs, functions, references, scalars, structs and arrays.
+const Refusal kWholeProgramRefusals[] = {
+    {"#include <traced_string/String.h>\n#include <vector>\nint main() {}",
+     "2:1: error: #include <vector> is not supported: a program may include "
+     "<traced_string/String.h>, <iostream>, <ostream>, <string> and <utility>"},
+    {"#include <traced_string/String.h>\n#define N 3\nint main() {}",
+     "2:1: error: of the preprocessor's directives the subset has #include, of "
+     "<traced_string/String.h>, <iostream> and a few other standard headers"},
+    {"#include <iostream>\nint main() { String a; }",
+     "2:14: error: String is not declared: this program does not #include <traced_string/String.h> "
+     "before it"},
+    {"#include <traced_string/String.h>\nint main() { std::cout << 1; }",
+     "2:19: error: std::cout is not declared: this program does not #include <iostream> before it"},
+    {"#include <traced_string/String.h>\nvoid f() {}",
+     "2:12: error: this program has no int main(): a whole program defines main"},
+    {"#include <traced_string/String.h>\nvoid main() {}",
+     "2:6: error: main returns int: write int main()"},
+    {"#include <traced_string/String.h>\nint main(int argc, char** argv) {}",
+     "2:24: error: pointers are not supported: use a reference (String& a)"},
+    {"#include <traced_string/String.h>\nString g;\nint main() {}",
+     "2:8: error: variables outside functions are not supported: declare them in main or in a "
+     "function"},
+    {"#include <traced_string/String.h>\nusing std::string;\nint main() {}",
+     "2:12: error: using std::string is not supported: the subset has using std::cout, using "
+     "std::endl and using namespace std"},
+    {"#include <traced_string/String.h>\nnamespace n {}\nint main() {}",
+     "2:1: error: namespaces are not supported: define functions and structs at the top of the "
+     "program"},
+    {"#include <traced_string/String.h>\nint main() { struct P { int a; }; }",
+     "2:14: error: 'struct' is supported only at the top of a program, outside functions"},
+    {"#include <traced_string/String.h>\nstruct P { String a; void f(); };\nint main() {}",
+     "2:28: error: member functions are not supported: a struct holds data members; write a free "
+     "function taking the struct"},
+    {"#include <traced_string/String.h>\nstruct P { String a = \"x\"; };\nint main() {}",
+     "2:21: error: default member initialisers are not supported: initialise the members where the "
+     "struct is declared"},
+    {"#include <traced_string/String.h>\nstruct P { String& a; };\nint main() {}",
+     "2:18: error: members that are references or pointers are not supported"},
+};
+
+const Refusal kFunctionAndReferenceRefusals[] = {
+    {"#include <traced_string/String.h>\nvoid f(int a);\nvoid f(String a);\nint main() {}",
+     "3:6: error: overloaded functions are not supported: 'f' is already declared with other "
+     "parameters or another result"},
+    {"#include <traced_string/String.h>\nint main() { f(); }",
+     "2:14: error: 'f' is not declared: declare or define the function before this call"},
+    {"#include <traced_string/String.h>\nvoid f();\nint main() { f(); }",
+     "3:14: error: 'f' is declared but never defined: the program would not link"},
+    {"#include <traced_string/String.h>\nvoid f(int a) {}\nint main() { f(); }",
+     "3:14: error: 'f' takes 1 argument, not 0"},
+    {"#include <traced_string/String.h>\nvoid f(String& a) {}\nint main() { f(\"x\"); }",
+     "3:16: error: a String& binds only to a String (argument 1 of f is a text literal)"},
+    {"#include <traced_string/String.h>\nvoid f(String& a) {}\nint main() { const String c; f(c); "
+     "}",
+     "3:32: error: a non-const reference cannot bind to a const object"},
+    {"#include <traced_string/String.h>\nconst String& f() { return String(\"x\"); }\nint main() "
+     "{}",
+     "2:28: error: this returns a reference to a temporary, which dies at the end of the return "
+     "statement"},
+    {"#include <traced_string/String.h>\nvoid f() { return 1; }\nint main() {}",
+     "2:12: error: a void function returns no value"},
+    {"#include <traced_string/String.h>\nint f() { return; }\nint main() {}",
+     "2:11: error: this function returns int: return needs a value"},
+    {"#include <traced_string/String.h>\nint main() { break; }",
+     "2:14: error: break is supported only inside a loop"},
+    {"#include <traced_string/String.h>\nint main() { main(); }",
+     "2:14: error: main cannot be called"},
+    {"#include <traced_string/String.h>\nvoid f() {}\nvoid f() {}\nint main() {}",
+     "3:6: error: 'f' is already defined"},
+    {"#include <traced_string/String.h>\nvoid f(String a = \"x\") {}\nint main() {}",
+     "2:17: error: default arguments are not supported"},
+    {"#include <traced_string/String.h>\nvoid f(String a[]) {}\nint main() {}",
+     "2:16: error: array parameters are not supported: C++ passes a pointer to the first element; "
+     "wrap the array in a struct"},
+    {"#include <traced_string/String.h>\nusing namespace std;\nString move(const String& s) { "
+     "return s; }\nint main() {}",
+     "3:8: error: 'move' is also a name of the standard library, which using namespace std makes "
+     "visible here: a call could find either; choose another name"},
+};
+
+const Refusal kStatementRefusals[] = {
+    {"String& r;", "1:9: error: a reference must be initialised: String& r = ...;"},
+    {"String a; String& r = a + a;",
+     "1:25: error: a non-const reference cannot bind to a temporary: bind the String& to a named "
+     "object, or make it const"},
+    {"int& r = 5;",
+     "1:10: error: a non-const reference cannot bind to a temporary: bind the int& to a named "
+     "object, or make it const"},
+    {"String a; bool b = true; b++;", "1:27: error: '++' on a bool is not C++ (C++17 removed it)"},
+    {"String a; a = 5 + a;",
+     "1:17: error: + is supported only on Strings: the left operand must be a String"},
+    {"String a, b; a[0] == b[0];",
+     "1:19: error: C++ leaves open which operand of '==' runs first, and both write trace lines: "
+     "compute one of them in a statement before"},
+    {"int i = 3000000000;",
+     "1:9: error: 3000000000 does not fit an int: numbers up to 2147483647 are supported"},
+    {"String w[2] = {\"a\", \"b\", \"c\"};",
+     "1:15: error: too many initialisers: the array holds 2"},
+    {"String w[2]; String v[2] = w;",
+     "1:28: error: arrays cannot be copied: C++ copies an array only as a struct's member"},
+    {"String w[2]; w = w;",
+     "1:16: error: arrays cannot be assigned: assign their elements one by one"},
+    {"String w[2]; w[2];", "1:16: error: index 2 is out of bounds: the array holds 2 elements"},
+    {"String w[];",
+     "1:8: error: an array declared with [] needs its initialisers: String a[] = {...};"},
+    {"int i = 0; i << 2;",
+     "1:14: error: bit shifts are not supported: << is for printing, std::cout << ..."},
+    {"std::cin >> a;",
+     "1:6: error: std::cin is not supported: of the standard library, the subset has std::cout and "
+     "std::endl"},
+    {"int a = 1, b = 2; a = 1, b = 3;",
+     "1:24: error: the comma operator is not supported: write two statements"},
+    {"for (String s : \"abc\") {}",
+     "1:15: error: range-based for loops are not supported: count with an int"},
+    {"if (String a = \"x\") {}",
+     "1:5: error: a declaration as a condition is not supported: declare it before"},
+    {"else {}", "1:1: error: this else follows no if"},
+    {"String a; a.length;",
+     "1:12: error: 'length' is not supported after '.': of String's members, the subset calls "
+     "getLength()"},
+    {"char c{300};", "1:8: error: 300 does not fit a char: characters from 0 to 255 are supported"},
+    {"int i = 5; unsigned short u{i};",
+     "1:29: error: narrowing conversion of an int to unsigned short inside braces"},
+    {"String a; String b{a.getLength() - 1};",
+     "1:34: error: narrowing conversion of an int to unsigned short inside braces: write "
+     "String(n), or make n an unsigned short"},
+};
+
+const Refusal kRefusedWhileRunning[] = {
+    {"int x; x = x + 1;",
+     "1:12: error: 'x' is read before it is given a value, which is undefined behaviour in C++: "
+     "initialise it where it is declared"},
+    {"int i = 2147483647; i++;",
+     "1:22: error: ++ takes 2147483647 past the range of an int: signed overflow is undefined "
+     "behaviour in C++"},
+    {"int i = -2147483647; i = i - 2;",
+     "1:28: error: -2147483647 - 2 overflows an int (signed overflow), which is undefined "
+     "behaviour in C++"},
+    {"int i = 65536; i = i * i;",
+     "1:22: error: 65536 * 65536 overflows an int (signed overflow), which is undefined behaviour "
+     "in C++"},
+    {"int i = 0; int j = 5 / i;",
+     "1:22: error: 5 / 0 divides by zero, which is undefined behaviour in C++"},
+    {"int i = 0; i %= i;",
+     "1:14: error: 0 %= 0 divides by zero, which is undefined behaviour in C++"},
+    {"String w[2]; int i = 2; w[i] = \"a\";",
+     "1:27: error: index 2 is out of bounds: the array holds 2 elements, and C++ leaves reading or "
+     "writing past them undefined"},
+    {"String w[2]; int i = -1; std::cout << w[i];",
+     "1:41: error: index -1 is out of bounds: the array holds 2 elements, and C++ leaves reading "
+     "or writing past them undefined"},
+    {"String s; int n = -1; String t(n);",
+     "1:32: error: the length -1 does not fit an unsigned short: C++ would take it modulo 65536; "
+     "numbers from 0 to 65535 are supported"},
+    {"String s; int i = 70000; s[i];",
+     "1:28: error: the index 70000 does not fit an unsigned short: C++ would take it modulo 65536; "
+     "numbers from 0 to 65535 are supported"},
+    {"int i = 0; while (true) { ++i; }",
+     "1:12: error: this run executes more than 1000000 statements, the most the explorer runs (a "
+     "loop without end?); it is refused rather than shown in part"},
+    {"#include <traced_string/String.h>\nconst String& f() { String s(\"x\"); return s; }\nint "
+     "main() { f(); }",
+     "2:36: error: this returns a reference to a local object, which dies as the function returns: "
+     "the caller would use a dangling reference, which is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nString& f(String s) { return s; }\nint main() { f(\"x\"); "
+     "}",
+     "2:23: error: this returns a reference to a by-value parameter, which dies as the function "
+     "returns: the caller would use a dangling reference, which is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nint f(int n) { if (n > 0) { return n; } }\nint main() { "
+     "f(0); }",
+     "2:41: error: this function ends without returning a value, which is undefined behaviour in "
+     "C++: return one on every path"},
+    {"#include <traced_string/String.h>\nint f(int n) { return f(n + 1); }\nint main() { f(0); }",
+     "2:23: error: calls nest more than 200 deep here, the most the explorer runs (a recursion "
+     "without end?); it is refused rather than shown in part"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { String a; int n; };\nint "
+     "main() { P p; std::cout << p.n; }",
+     "4:33: error: the member 'n' is read before it is given a value, which is undefined behaviour "
+     "in C++: initialise it where it is declared"},
+};
+
+void expectRefusals(const Refusal* begin, const Refusal* end) {
+    for (const Refusal* refusal = begin; refusal != end; ++refusal) {
+        EXPECT_EQ(refusalOf(refusal->script).text, std::string("test.cpp:") + refusal->text)
+            << refusal->script;
     }
+}
+
+TEST(ExplorerRefusals, EachRuleRefusesBeforeRunningWithItsMessage) {
+    expectRefusals(std::begin(kBeforeRunning), std::end(kBeforeRunning));
+}
+
+TEST(ExplorerRefusals, WholeProgramsFunctionsAndStatementsRefuseWhatCxxRejects) {
+    expectRefusals(std::begin(kWholeProgramRefusals), std::end(kWholeProgramRefusals));
+    expectRefusals(std::begin(kFunctionAndReferenceRefusals),
+                   std::end(kFunctionAndReferenceRefusals));
+    expectRefusals(std::begin(kStatementRefusals), std::end(kStatementRefusals));
+}
+
+TEST(ExplorerRefusals, UndefinedBehaviourAndTheLimitsAreRefusedWhereTheyHappen) {
+    expectRefusals(std::begin(kRefusedWhileRunning), std::end(kRefusedWhileRunning));
+}
+
+TEST(ExplorerRefusals, ReportEveryRefusalInOrderUpToTheMost) {
+    const std::vector<explore::Diagnostic> three =
+        refusalsOf("String a = 5;\nint i = \"x\";\nString b;\nb -= b;\n");
+    ASSERT_EQ(three.size(), 3U);
+    EXPECT_EQ(three[0].line, 1);
+    EXPECT_EQ(three[1].text,
+              "test.cpp:2:9: error: the initialiser after = must be a number, a character or a "
+              "bool for an int, not a text literal");
+    EXPECT_EQ(three[2].text, "test.cpp:4:3: error: String has no operator-=");
+    // Syntax errors too, each statement on its own.
+    const std::vector<explore::Diagnostic> syntax = refusalsOf("String a(;\nString b;\nb b;\n}");
+    ASSERT_EQ(syntax.size(), 3U);
+    EXPECT_EQ(syntax[0].line, 1);
+    EXPECT_EQ(syntax[1].line, 3);
+    EXPECT_EQ(syntax[2].text, "test.cpp:4:1: error: this } closes no block");
+    std::string many;
+    for (std::size_t i = 0; i < 2 * explore::kMaxDiagnostics; ++i) {
+        many += "x" + std::to_string(i) + ";\n";
+    }
+    const std::vector<explore::Diagnostic> most = refusalsOf(many);
+    EXPECT_EQ(most.size(), explore::kMaxDiagnostics);
+    EXPECT_EQ(most.back().line, static_cast<int>(explore::kMaxDiagnostics));
 }
 
 TEST(ExplorerRefusals, NothingRunsBeforeTheWholeScriptIsChecked) {
     // The first statement would print, and the last is refused: nothing is shown.
     const explore::Outcome outcome =
-        explore::run("std::cout << \"ran\";\nreturn 0;", "test.cpp", {});
-    ASSERT_TRUE(std::holds_alternative<explore::Diagnostic>(outcome));
-    EXPECT_EQ(std::get<explore::Diagnostic>(outcome).line, 2);
+        explore::run("std::cout << \"ran\";\nString a = 5;", "test.cpp", {});
+    ASSERT_TRUE(std::holds_alternative<explore::Refusal>(outcome));
+    EXPECT_EQ(std::get<explore::Refusal>(outcome).first().line, 2);
 }
 
 TEST(ExplorerRefusals, WritingOverTheTerminatorIsRefusedWhenItHappens) {

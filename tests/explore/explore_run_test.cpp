@@ -76,6 +76,46 @@ const CompiledCase kCompiledCases[] = {
                   ),
     COMPILED_CASE("counts saturate at 65535", String big(65535); big += "x";
                   std::cout << big.getLength() << std::endl;),
+    COMPILED_CASE("a temporary as a statement, and chained assignment", String("tmp"); String{};
+                  String a("a"), b, c; a = b = c = "z"; (a = b) += c;
+                  std::cout << a << b << c << std::endl;),
+    COMPILED_CASE("scalars: arithmetic, comparison, logic, increments and printing", int i = 7;
+                  int j = -i / 2 % 3; bool t = (i > j && !(i == 3)) || false; char c = 'a'; c += 2;
+                  unsigned short u = 65535; ++u; int k = i++ + --j; k *= 3; k -= 1;
+                  std::cout << i << ' ' << j << ' ' << t << c << u << k << std::endl;),
+    COMPILED_CASE(
+        "loops and conditions, with break and continue", String s; int n = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (i == 1) {
+                continue;
+            }
+            String t("ab");
+            s += t;
+            if (s.getLength() > 6) break;
+        } while (n < 3) { ++n; } do { --n; } while (n > 1);
+        std::cout << s << n << std::endl;),
+    COMPILED_CASE(
+        "s[i] and getLength() inside expressions", String s("abc"); const String c("xyz");
+        int total = 0; for (unsigned short i = 0; i < s.getLength();
+                            ++i) { total = total + s[i]; } char last = c[2];
+        std::cout << total << last << (s.getLength() * 2) << std::endl;),
+    COMPILED_CASE(
+        "references and the lifetime of a temporary bound to one", String a("a"); String& r = a;
+        r += "b"; const String& t = a + a; {
+            const String& u = String("inner");
+            String after;
+            std::cout << u << after;
+        } const String& l = "text";
+        std::cout << a << t << l << std::endl;),
+    COMPILED_CASE("?: gives an lvalue for two named Strings, a copy otherwise", String a("a");
+                  String b("b"); bool first = true; (first ? a : b) += "!";
+                  String c = first ? a : b; String d = !first ? a : String("new");
+                  std::cout << a << b << c << d << std::endl;),
+    COMPILED_CASE(
+        "arrays: built in order, destroyed in reverse, missing ones default",
+        String w[3] = {"x", "y"};
+        String v[] = {"p", "q"}; int n[2] = {1};
+        for (int i = 0; i < 3; ++i) { w[i] += v[i % 2]; } std::cout << w[2] << n[1];),
 };
 
 class CompiledCaseTest : public ::testing::TestWithParam<CompiledCase> {};
@@ -223,7 +263,7 @@ TEST(ExplorerOrder, RightFirstConvertsTheRightOperandFirst) {
         std::string(String::traceText(String::Operation::kTextConstructor)) +
         std::string(String::traceText(String::Operation::kConcatenation));
     EXPECT_EQ(trace.substr(0, textThenPlus.size()), textThenPlus);
-    EXPECT_NE(explore::orderNote(OperandOrder::kRightFirst).find("right operand first"),
+    EXPECT_NE(explore::orderNote(OperandOrder::kRightFirst).find("followed g++ (right first)"),
               std::string::npos);
 }
 

@@ -71,8 +71,8 @@ TEST(ExplorerSummary, TabulatesEachStatementWithTotalsAndTheNotes) {
         ranScript("String a(\"a\"), b(\"b\");\nstd::cout << a + b + \"yz\";\n");
     const std::string shown = summary(results);
     EXPECT_EQ(shown.substr(0, shown.find('\n')),
-              "line  statement                            lines  def  len text copy dtor   [] "
-              " []c    =   +=    +  allocs   bytes");
+              "line  statement                            runs  lines  def  len  text  copy  dtor  "
+              "[]  []c  =  +=  +  allocs  bytes");
     EXPECT_NE(shown.find("\n   2* std::cout << a + b + \"yz\";"), std::string::npos);
     const explore::Cost& totals = results.totals;
     std::string totalRow = "      total";
