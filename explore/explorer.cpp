@@ -104,7 +104,9 @@ Outcome run(std::string_view source, std::string_view fileName, const Options& o
         results.order = options.order;
         results.script = kept;
         runStatements(script, *kept, options, results);
-        countTraceLines(results);
+        if (options.statements) {
+            countTraceLines(results);
+        }
         return results;
     } catch (const ScriptError& error) {
         return refusalOf(fileName, {error});

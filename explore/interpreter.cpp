@@ -39,6 +39,7 @@ Interpreter::Interpreter(const Script& script, std::string_view source, const Op
       order_(options.order),
       maxHeldBytes_(options.maxHeldBytes),
       maxSteps_(options.maxSteps),
+      recording_(options.statements),
       capture_(capture),
       results_(results),
       spans_(script.expressions.size()) {}
@@ -59,7 +60,7 @@ Interpreter::~Interpreter() {
 // ---- Records
 
 void Interpreter::closeRecord() {
-    if (!recordOpen_) {
+    if (!recordOpen_ || !recording_) {
         return;
     }
     Statement& record = results_.statements.back();
@@ -78,6 +79,9 @@ void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::s
         throw ScriptError(where, "this run executes more than " + std::to_string(maxSteps_) +
                                      " statements, the most the explorer runs (a loop "
                                      "without end?); it is refused rather than shown in part");
+    }
+    if (!recording_) {
+        return;
     }
     Statement record;
     record.kind = kind;
@@ -101,6 +105,13 @@ void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::s
 
 void Interpreter::beginStatement(StatementId id) {
     const SyntaxStatement& statement = script_.at(id);
+    // Only a statement whose order is checked by rearranging its trace needs
+    // each expression's place in it.
+    spansWanted_ = recording_ && statement.orderSensitive && !statement.callsInside;
+    if (!recording_) {
+        beginRecord(StatementKind::kStatement, 0, statement.where, {});
+        return;
+    }
     Frame& frame = frames_.back();
     frame.statement = id;
     frame.firstRecord = results_.statements.size();
@@ -111,6 +122,9 @@ void Interpreter::beginStatement(StatementId id) {
 
 // After a call returns, the rest of the caller's statement is a record of its own.
 void Interpreter::resumeStatement() {
+    if (!recording_) {
+        return;
+    }
     const Frame& frame = frames_.back();
     const Statement first = results_.statements[frame.firstRecord];
     beginRecord(first.kind, first.id, Location{first.line, first.column, 0}, first.source, true);
@@ -286,7 +300,7 @@ Interpreter::Flow Interpreter::doWhileLoop(StatementId id) {
         }
         Frame& frame = frames_.back();
         frame.statement = id;
-        frame.firstRecord = results_.statements.size();
+        frame.firstRecord = recording_ ? results_.statements.size() : 0;
         beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.end,
                     source_.substr(statement.end.offset, statement.tailEnd - statement.end.offset));
         if (!test(statement.expression)) {
@@ -417,7 +431,9 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
         frames_.back().returnedNumber =
             function.name == "main" ? number : converted(result.base, number);
     }
-    results_.statements[frames_.back().firstRecord].notes |= note;
+    if (recording_) {
+        results_.statements[frames_.back().firstRecord].notes |= note;
+    }
     endFullExpression(mark, statement.where);
     noteOrder(id, statement.expression);
     return Flow::kReturn;
@@ -427,7 +443,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
 // in the other order.
 void Interpreter::noteOrder(StatementId id, ExpressionId expression) {
     const SyntaxStatement& statement = script_.at(id);
-    if (!statement.orderSensitive || expression == ExpressionId::kNone) {
+    if (!recording_ || !statement.orderSensitive || expression == ExpressionId::kNone) {
         return;
     }
     // A call may change what a later operand reads, so that the other order's
@@ -451,9 +467,10 @@ void Interpreter::endFullExpression(std::size_t mark, Location where) {
             parameters = parameters || object.string != nullptr || !object.parts.empty();
         }
         destroy(object);
+        recycle(std::move(temporaries_.back()));
         temporaries_.pop_back();
     }
-    if (parameters) {
+    if (parameters && recording_) {
         results_.statements.back().notes |= static_cast<unsigned>(Note::kParametersDieAtTheEnd);
     }
     checkOutput(where);
@@ -463,6 +480,7 @@ void Interpreter::destroyLocalsDownTo(std::size_t mark) {
     std::vector<std::unique_ptr<Object>>& locals = frames_.back().locals;
     while (locals.size() > mark) {
         destroy(*locals.back());
+        recycle(std::move(locals.back()));
         locals.pop_back();
     }
 }
@@ -492,12 +510,29 @@ Interpreter::Object& Interpreter::materialise(Value& value) {
     return *value.object;
 }
 
+// An empty Object: one that was destroyed, kept for the next, or a new one,
+// so that a loop making and destroying objects does not allocate each time.
 std::unique_ptr<Interpreter::Object> Interpreter::newObject(const Type& /*type*/) {
-    return std::make_unique<Object>();
+    if (spare_.empty()) {
+        return std::make_unique<Object>();
+    }
+    std::unique_ptr<Object> object = std::move(spare_.back());
+    spare_.pop_back();
+    return object;
+}
+
+void Interpreter::recycle(std::unique_ptr<Object> object) {
+    constexpr std::size_t kMostSpare = 64;
+    if (spare_.size() < kMostSpare && object->parts.empty() && !object->string) {
+        object->scalar = 0;
+        object->initialised = false;
+        object->parent = nullptr;
+        spare_.push_back(std::move(object));
+    }
 }
 
 std::unique_ptr<Interpreter::Object> Interpreter::newString(std::unique_ptr<String> string) {
-    std::unique_ptr<Object> object = std::make_unique<Object>();
+    std::unique_ptr<Object> object = newObject({});
     object->string = std::move(string);
     return object;
 }
@@ -711,18 +746,20 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
 // ---- Expressions
 
 void Interpreter::markOwn(ExpressionId id) {
-    if (id != ExpressionId::kNone) {
+    if (spansWanted_ && id != ExpressionId::kNone) {
         spans_[indexOf(id)].own = capture_.size();
     }
 }
 
 Interpreter::Value Interpreter::evaluate(ExpressionId id) {
+    if (!spansWanted_) {
+        return evaluateKind(id);
+    }
     NodeSpans& spans = spans_[indexOf(id)];
     spans.begin = capture_.size();
     spans.own = spans.begin;
     Value value = evaluateKind(id);
     spans_[indexOf(id)].end = capture_.size();
-    checkOutput(script_.at(id).where);
     return value;
 }
 
@@ -869,13 +906,13 @@ String& Interpreter::stringOperand(ExpressionId id) {
         Value value = evaluate(id);
         return *materialise(value).string;
     }
-    NodeSpans& spans = spans_[indexOf(id)];
-    spans.begin = spans.own = capture_.size();
+    const std::size_t begin = capture_.size();
     std::unique_ptr<String> converted = std::make_unique<String>(expression.text.c_str());
     hold(*converted, expression.where);
     String& result = *keepTemporary(newString(std::move(converted))).string;
-    spans_[indexOf(id)].end = capture_.size();
-    checkOutput(expression.where);
+    if (spansWanted_) {
+        spans_[indexOf(id)] = {begin, begin, capture_.size()};
+    }
     return result;
 }
 
@@ -968,24 +1005,24 @@ Interpreter::Value Interpreter::conditional(ExpressionId id) {
 
 Interpreter::Value Interpreter::unary(ExpressionId id) {
     const Expression& expression = script_.at(id);
-    if (expression.op == "++" || expression.op == "--") {
+    if (expression.operation == Operator::kIncrement ||
+        expression.operation == Operator::kDecrement) {
         return increment(id);
     }
     const Value operand = evaluate(expression.first);
     const std::int64_t number = scalarOf(operand, script_.at(expression.first));
     markOwn(id);
     Value value;
-    if (expression.op == "!") {
-        value.number = number == 0 ? 1 : 0;
-    } else if (expression.op == "-") {
-        value.number = -number;
-        if (value.number > kLargestInt) {
-            throw ScriptError(expression.where,
-                              "-(" + std::to_string(number) +
-                                  ") overflows an int, which is undefined behaviour in C++");
-        }
-    } else {
-        value.number = number;
+    switch (expression.operation) {
+        case Operator::kNot:
+            value.number = number == 0 ? 1 : 0;
+            break;
+        case Operator::kMinus:
+            value.number = arithmetic(Operator::kMinus, 0, number, expression.where);
+            break;
+        default:
+            value.number = number;
+            break;
     }
     return value;
 }
@@ -995,13 +1032,10 @@ Interpreter::Value Interpreter::increment(ExpressionId id) {
     Value target = evaluate(expression.first);
     const Expression& operand = script_.at(expression.first);
     const std::int64_t before = scalarOf(target, operand);
-    const std::int64_t after = expression.op == "++" ? before + 1 : before - 1;
-    if (operand.type.base == BaseType::kInt && (after > kLargestInt || after < kSmallestInt)) {
-        throw ScriptError(expression.where, std::string(expression.op) + " takes " +
-                                                std::to_string(before) +
-                                                " past the range of an int: signed overflow is "
-                                                "undefined behaviour in C++");
-    }
+    const Operator step =
+        expression.operation == Operator::kIncrement ? Operator::kPlus : Operator::kMinus;
+    // The operand is promoted to int, changed, and converted back.
+    const std::int64_t after = arithmetic(step, before, 1, expression.where);
     markOwn(id);
     storeScalar(target, operand.type.base, after, expression.where);
     if (expression.kind == ExpressionKind::kUnary) {
@@ -1012,10 +1046,74 @@ Interpreter::Value Interpreter::increment(ExpressionId id) {
     return value;
 }
 
+std::string_view Interpreter::symbolOf(Operator operation) {
+    switch (operation) {
+        case Operator::kPlus:
+            return "+";
+        case Operator::kMinus:
+            return "-";
+        case Operator::kTimes:
+            return "*";
+        case Operator::kDivide:
+            return "/";
+        case Operator::kRemainder:
+            return "%";
+        default:
+            return "?";
+    }
+}
+
+// `a op b` on ints, as C++ computes it; signed overflow and division by zero
+// are undefined behaviour, and refused.
+std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::int64_t b,
+                                     Location where) {
+    const auto undefined = [&](const std::string& what) {
+        throw ScriptError(where, std::to_string(a) + " " + std::string(symbolOf(operation)) + " " +
+                                     std::to_string(b) + " " + what +
+                                     ", which is undefined behaviour in C++");
+    };
+    std::int64_t result = 0;
+    switch (operation) {
+        case Operator::kPlus:
+            result = a + b;
+            break;
+        case Operator::kMinus:
+            result = a - b;
+            break;
+        case Operator::kTimes:
+            result = a * b;
+            break;
+        case Operator::kDivide:
+        case Operator::kRemainder:
+            if (b == 0) {
+                undefined("divides by zero");
+            }
+            result = operation == Operator::kDivide ? a / b : a % b;
+            break;
+        case Operator::kLess:
+            return a < b ? 1 : 0;
+        case Operator::kGreater:
+            return a > b ? 1 : 0;
+        case Operator::kLessEqual:
+            return a <= b ? 1 : 0;
+        case Operator::kGreaterEqual:
+            return a >= b ? 1 : 0;
+        case Operator::kEqual:
+            return a == b ? 1 : 0;
+        case Operator::kNotEqual:
+            return a != b ? 1 : 0;
+        default:
+            break;
+    }
+    if (result > kLargestInt || result < kSmallestInt) {
+        undefined("overflows an int (signed overflow)");
+    }
+    return result;
+}
+
 Interpreter::Value Interpreter::binary(ExpressionId id) {
     const Expression& expression = script_.at(id);
-    const std::string_view op = expression.op;
-    if (op == "<<") {
+    if (expression.operation == Operator::kShift) {
         return shift(id);
     }
     if (expression.type.isString()) {
@@ -1024,10 +1122,10 @@ Interpreter::Value Interpreter::binary(ExpressionId id) {
     const Value left = evaluate(expression.first);
     const std::int64_t a = scalarOf(left, script_.at(expression.first));
     Value value;
-    if (op == "&&" || op == "||") {
-        const bool decided = op == "&&" ? a == 0 : a != 0;
+    if (expression.operation == Operator::kAnd || expression.operation == Operator::kOr) {
+        const bool decided = expression.operation == Operator::kAnd ? a == 0 : a != 0;
         if (decided) {
-            value.number = op == "||" ? 1 : 0;
+            value.number = expression.operation == Operator::kOr ? 1 : 0;
         } else {
             const Value right = evaluate(expression.second);
             value.number = scalarOf(right, script_.at(expression.second)) != 0 ? 1 : 0;
@@ -1038,40 +1136,7 @@ Interpreter::Value Interpreter::binary(ExpressionId id) {
     const Value right = evaluate(expression.second);
     const std::int64_t b = scalarOf(right, script_.at(expression.second));
     markOwn(id);
-    const auto undefined = [&](const std::string& what) {
-        throw ScriptError(expression.where, std::to_string(a) + " " + std::string(op) + " " +
-                                                std::to_string(b) + " " + what +
-                                                ", which is undefined behaviour in C++");
-    };
-    std::int64_t result = 0;
-    if (op == "+") {
-        result = a + b;
-    } else if (op == "-") {
-        result = a - b;
-    } else if (op == "*") {
-        result = a * b;
-    } else if (op == "/" || op == "%") {
-        if (b == 0) {
-            undefined("divides by zero");
-        }
-        result = op == "/" ? a / b : a % b;
-    } else if (op == "==") {
-        result = a == b;
-    } else if (op == "!=") {
-        result = a != b;
-    } else if (op == "<") {
-        result = a < b;
-    } else if (op == ">") {
-        result = a > b;
-    } else if (op == "<=") {
-        result = a <= b;
-    } else {
-        result = a >= b;
-    }
-    if (result > kLargestInt || result < kSmallestInt) {
-        undefined("overflows an int (signed overflow)");
-    }
-    value.number = result;
+    value.number = arithmetic(expression.operation, a, b, expression.where);
     return value;
 }
 
@@ -1158,28 +1223,7 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
     Value target = evaluate(expression.first);
     const std::int64_t a = scalarOf(target, targetExpression);
     markOwn(id);
-    const std::string_view op = expression.op;
-    const auto undefined = [&](const std::string& what) {
-        throw ScriptError(expression.where, std::to_string(a) + " " + std::string(op) + " " +
-                                                std::to_string(b) + " " + what +
-                                                ", which is undefined behaviour in C++");
-    };
-    std::int64_t result = 0;
-    if (op == "+=") {
-        result = a + b;
-    } else if (op == "-=") {
-        result = a - b;
-    } else if (op == "*=") {
-        result = a * b;
-    } else {
-        if (b == 0) {
-            undefined("divides by zero");
-        }
-        result = op == "/=" ? a / b : a % b;
-    }
-    if (result > kLargestInt || result < kSmallestInt) {
-        undefined("overflows an int (signed overflow)");
-    }
+    const std::int64_t result = arithmetic(expression.operation, a, b, expression.where);
     storeScalar(target, targetExpression.type.base, result, expression.where);
     return target;
 }

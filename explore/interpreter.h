@@ -143,6 +143,7 @@ private:
     Object& keepTemporary(std::unique_ptr<Object> object);
     Object& materialise(Value& value);
     std::unique_ptr<Object> newObject(const Type& type);
+    void recycle(std::unique_ptr<Object> object);
 
     // ---- Initialisation
     std::unique_ptr<Object> initialised(const Type& type, Initialiser form, int firstArgument,
@@ -169,6 +170,9 @@ private:
     Value conditional(ExpressionId id);
     Value unary(ExpressionId id);
     Value binary(ExpressionId id);
+    static std::int64_t arithmetic(Operator operation, std::int64_t a, std::int64_t b,
+                                   Location where);
+    static std::string_view symbolOf(Operator operation);
     Value increment(ExpressionId id);
     Value assign(ExpressionId id);
     Value compound(ExpressionId id);
@@ -196,11 +200,14 @@ private:
     OperandOrder order_;
     std::size_t maxHeldBytes_;
     std::uint64_t maxSteps_;
+    bool recording_;            // Options::statements
+    bool spansWanted_ = false;  // the statement running needs spans_
     CaptureBuffer& capture_;
     Results& results_;
     AllocationReader allocations_ = nullptr;
     std::deque<Frame> frames_;  // a deque: references to a frame outlive calls it makes
     std::vector<std::unique_ptr<Object>> temporaries_;
+    std::vector<std::unique_ptr<Object>> spare_;  // destroyed Objects, to be used again
     // Where each expression's trace lies in the capture, for the order check:
     // its operands' traces from `begin`, then its own from `own` to `end`.
     struct NodeSpans {

@@ -142,12 +142,15 @@ const explore::Results* resultsOf(const explore::Outcome& outcome) {
 
 int show(const Arguments& arguments) {
     std::vector<explore::Outcome> outcomes;
+    explore::Options options = arguments.options;
+    // The raw view shows the bytes only: the statements' runs are not listed.
+    options.statements = arguments.view != View::kRaw;
     for (const Input& input : arguments.inputs) {
         const std::optional<std::string> script = readScript(input);
         if (!script) {
             return kScriptError;
         }
-        outcomes.push_back(explore::run(*script, input.name, arguments.options));
+        outcomes.push_back(explore::run(*script, input.name, options));
     }
     if (arguments.view == View::kJson) {
         std::cout << explore::toJson(outcomes[0]) << '\n';

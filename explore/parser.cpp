@@ -1072,6 +1072,7 @@ private:
         expression.kind = kind;
         expression.where = op.where;
         expression.op = op.spelling;
+        expression.operation = operatorSpelt(op.spelling);
         expression.first = first;
         expression.second = second;
         return add(std::move(expression));
@@ -1363,6 +1364,29 @@ private:
 };
 
 }  // namespace
+
+Operator operatorSpelt(std::string_view spelling) {
+    struct Spelling {
+        std::string_view text;
+        Operator operation;
+    };
+    constexpr Spelling kSpellings[] = {
+        {"+", Operator::kPlus},       {"+=", Operator::kPlus},         {"-", Operator::kMinus},
+        {"-=", Operator::kMinus},     {"*", Operator::kTimes},         {"*=", Operator::kTimes},
+        {"/", Operator::kDivide},     {"/=", Operator::kDivide},       {"%", Operator::kRemainder},
+        {"%=", Operator::kRemainder}, {"<", Operator::kLess},          {">", Operator::kGreater},
+        {"<=", Operator::kLessEqual}, {">=", Operator::kGreaterEqual}, {"==", Operator::kEqual},
+        {"!=", Operator::kNotEqual},  {"&&", Operator::kAnd},          {"||", Operator::kOr},
+        {"!", Operator::kNot},        {"<<", Operator::kShift},        {"++", Operator::kIncrement},
+        {"--", Operator::kDecrement},
+    };
+    for (const Spelling& candidate : kSpellings) {
+        if (candidate.text == spelling) {
+            return candidate.operation;
+        }
+    }
+    return Operator::kNone;
+}
 
 Script parse(const std::vector<Token>& tokens, ScriptErrors& errors) {
     try {

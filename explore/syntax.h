@@ -144,8 +144,34 @@ enum class ExpressionKind {
     kCompound,     // first op= second: += -= *= /= %=
 };
 
-// The operators, by spelling; `op` holds the spelling of a kUnary, kPostfix,
-// kBinary or kCompound expression.
+// What a kUnary, kPostfix, kBinary or kCompound expression does (a compound
+// assignment has the operator it applies: `-=` has kMinus).
+enum class Operator {
+    kNone,
+    kPlus,
+    kMinus,
+    kTimes,
+    kDivide,
+    kRemainder,
+    kLess,
+    kGreater,
+    kLessEqual,
+    kGreaterEqual,
+    kEqual,
+    kNotEqual,
+    kAnd,
+    kOr,
+    kNot,
+    kShift,
+    kIncrement,
+    kDecrement,
+};
+
+// The operator spelt `spelling` (`-=` as kMinus), or kNone.
+Operator operatorSpelt(std::string_view spelling);
+
+// `op` holds the spelling of a kUnary, kPostfix, kBinary or kCompound
+// expression, `operation` what it does.
 struct Expression {
     ExpressionKind kind = ExpressionKind::kName;
     Location where;       // of its operator, or of its first token
@@ -154,6 +180,7 @@ struct Expression {
     ExpressionId second = ExpressionId::kNone;
     ExpressionId third = ExpressionId::kNone;
     std::string_view op;
+    Operator operation = Operator::kNone;
     std::string_view name;      // kName, kCall, kMember
     std::string text;           // kText, joined
     std::uint64_t value = 0;    // kNumber, kCharacter, kBoolean

@@ -53,6 +53,10 @@ struct Options {
     std::size_t maxOutputBytes = kMaxOutputBytes;
     std::size_t maxHeldBytes = kMaxHeldBytes;
     std::uint64_t maxSteps = kMaxSteps;
+    // Whether to list each statement's run with what it wrote and cost; a
+    // run without them gives only the bytes (Results::raw and printed), and
+    // costs less.
+    bool statements = true;
 };
 
 // Why a script was refused, and where.
