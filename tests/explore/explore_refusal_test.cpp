@@ -369,7 +369,7 @@ const Refusal kRefusedWhileRunning[] = {
      "1:12: error: 'x' is read before it is given a value, which is undefined behaviour in C++: "
      "initialise it where it is declared"},
     {"int i = 2147483647; i++;",
-     "1:22: error: ++ takes 2147483647 past the range of an int: signed overflow is undefined "
+     "1:22: error: 2147483647 + 1 overflows an int (signed overflow), which is undefined "
      "behaviour in C++"},
     {"int i = -2147483647; i = i - 2;",
      "1:28: error: -2147483647 - 2 overflows an int (signed overflow), which is undefined "
@@ -380,7 +380,7 @@ const Refusal kRefusedWhileRunning[] = {
     {"int i = 0; int j = 5 / i;",
      "1:22: error: 5 / 0 divides by zero, which is undefined behaviour in C++"},
     {"int i = 0; i %= i;",
-     "1:14: error: 0 %= 0 divides by zero, which is undefined behaviour in C++"},
+     "1:14: error: 0 % 0 divides by zero, which is undefined behaviour in C++"},
     {"String w[2]; int i = 2; w[i] = \"a\";",
      "1:27: error: index 2 is out of bounds: the array holds 2 elements, and C++ leaves reading or "
      "writing past them undefined"},
