@@ -19,7 +19,11 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: string_explore [--raw | --summary | --json] [--order=left-first|right-first] "
     "[FILE | - | -e CODE]\n"
-    "       string_explore --compare FILE FILE [--order=left-first|right-first]\n";
+    "       string_explore --compare FILE FILE [--order=left-first|right-first]\n"
+    "  --order chooses where C++ leaves the choice to the compiler: left-first (the default)\n"
+    "  runs as clang's program does, evaluating the operands of + and a call's arguments left\n"
+    "  to right; right-first as g++'s does, right to left. It chooses too which returns of a\n"
+    "  named local copy it, where the two compilers differ.\n";
 
 constexpr int kScriptError = 1;
 constexpr int kUsageError = 2;
