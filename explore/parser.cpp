@@ -787,7 +787,9 @@ private:
             statement.expression = fullExpression();
             expect(";");
         }
-        statement.sourceEnd = endOfPrevious();
+        if (statement.sourceEnd == 0) {  // an if's or a loop's head ended it already
+            statement.sourceEnd = endOfPrevious();
+        }
         return addStatement(std::move(statement));
     }
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ran_script.h"
 
@@ -64,6 +66,90 @@ TEST(ExplorerAnnotated, KeepsPrintedTextApartFromTheTraceAndShowsNothingForAnEmp
     EXPECT_NE(shown.find("    > [\n    |   " + trace(String::Operation::kConcatenation)),
               std::string::npos);
     EXPECT_EQ(annotated(ranScript("// nothing\n")), "");
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+constexpr char kLoopOfAThousand[] =
+    "String s;\n"
+    "for (int i = 0; i < 1000; ++i) {\n"
+    "    s += \"a\";\n"
+    "}\n";
+
+TEST(ExplorerAnnotated, FoldsALoopPastItsFirstIterationsWithTheirTotals) {
+    const explore::Results results = ranScript(kLoopOfAThousand);
+    const std::string shown = annotated(results);
+    EXPECT_EQ(countOf(shown, "\n  3 | s += \"a\";   [iteration "), explore::kShownIterations);
+    EXPECT_EQ(countOf(shown, "[iteration 4]"), 0U);
+    // 1000 runs of the head, 1000 of the body and 1000 of its }, less those shown, and
+    // the last test of the condition.
+    const std::uint64_t folded = 3 * 1000 + 1 - 3 * explore::kShownIterations;
+    EXPECT_NE(shown.find("    ~ " + std::to_string(folded) +
+                         " more statement runs in later iterations, folded (from line 2)\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_LT(countOf(shown, "\n"), 200U) << "a long loop stays short";
+    explore::Cost shownCost;
+    for (const explore::Statement& statement : results.statements) {
+        if (statement.laterIteration) {
+            shownCost += statement.cost;
+        }
+    }
+    const std::string totals = "    = " + std::to_string(shownCost.traceLines) + " trace lines (";
+    const std::size_t foldLine = shown.find("    ~ ");
+    EXPECT_EQ(shown.substr(shown.find('\n', foldLine) + 1, totals.size()), totals);
+}
+
+TEST(ExplorerAnnotated, ShowsWhereACalledFunctionRunsAndTheRestOfTheCall) {
+    const explore::Results results = ranScript(
+        "#include <traced_string/String.h>\n"
+        "String twice(String s) { return s + s; }\n"
+        "int main() {\n"
+        "    String a(\"a\");\n"
+        "    String b = twice(a);\n"
+        "}\n");
+    const std::string shown = annotated(results);
+    EXPECT_NE(shown.find("  2 | return s + s;   [in twice, called from line 5]\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("  5 | (back from the call) String b = twice(a);\n"), std::string::npos);
+    EXPECT_NE(shown.find("    ! the by-value parameters die here"), std::string::npos);
+}
+
+TEST(ExplorerSummary, GivesOneRowPerSourceStatementWithItsRunsAndTheirCost) {
+    const explore::Results results = ranScript(kLoopOfAThousand);
+    const std::string shown = summary(results);
+    explore::Cost body;
+    for (const explore::Statement& statement : results.statements) {
+        if (statement.line == 3) {
+            body += statement.cost;
+        }
+    }
+    const std::size_t row = shown.find("\n   3  s += \"a\";");
+    ASSERT_NE(row, std::string::npos) << shown;
+    const std::string line = shown.substr(row + 1, shown.find('\n', row + 1) - row - 1);
+    EXPECT_NE(line.find(" 1000  " + std::to_string(body.traceLines) + " "), std::string::npos)
+        << line;
+    EXPECT_EQ(countOf(shown, "\n   3  "), 1U) << "one row for all the runs";
+    const std::size_t head = shown.find("\n   2  for (int i = 0; i < 1000; ++i) ");
+    ASSERT_NE(head, std::string::npos) << shown;
+    EXPECT_NE(shown.substr(head, shown.find('\n', head + 1) - head).find(" 1001 "),
+              std::string::npos)
+        << "the condition is tested 1001 times";
+}
+
+TEST(ExplorerSummary, WidensItsColumnsForLargeCounts) {
+    const explore::Results results = ranScript("String a(65535); String b(65535); a = a + b;");
+    const std::string shown = summary(results);
+    // 65536 subscripts and 131070 read-only ones, each with room before it.
+    EXPECT_NE(shown.find(" 65536 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 131070 "), std::string::npos) << shown;
 }
 
 TEST(ExplorerSummary, TabulatesEachStatementWithTotalsAndTheNotes) {
@@ -135,6 +221,49 @@ TEST(ExplorerJson, FollowsTheSchemaWithEveryCallKeyAndTheNoteWhereItApplies) {
     EXPECT_EQ(document["statements"][2]["kind"], "script-end");
     EXPECT_EQ(document["totals"]["traceLines"], results.totals.traceLines);
     EXPECT_NE(document["raw"].get<std::string>().find("ab\xef\xbf\xbd"), std::string::npos);
+}
+
+TEST(ExplorerJson, CarriesTheCallPathTheIterationAndTheTableOfOperations) {
+    const explore::Results results = ranScript(
+        "#include <traced_string/String.h>\n"
+        "void grow(String& s) { s += \"x\"; }\n"
+        "int main() {\n"
+        "    String a;\n"
+        "    for (int i = 0; i < 2; ++i) {\n"
+        "        grow(a);\n"
+        "    }\n"
+        "}\n");
+    const json document = json::parse(explore::toJson(results));
+    ASSERT_EQ(document["operations"].size(), static_cast<std::size_t>(String::kOperationCount));
+    EXPECT_EQ(document["operations"][4]["key"], "destructor");
+    EXPECT_EQ(document["operations"][4]["name"], "destructor");
+    ASSERT_EQ(document["frames"].size(), 3U);  // main and two calls of grow
+    EXPECT_EQ(document["frames"][0]["function"], "main");
+    EXPECT_TRUE(document["frames"][0]["parent"].is_null());
+    EXPECT_EQ(document["frames"][2]["function"], "grow");
+    EXPECT_EQ(document["frames"][2]["parent"], 0);
+    EXPECT_EQ(document["frames"][2]["calledFrom"], 6);
+    std::vector<std::pair<std::string, int>> grows;
+    for (const json& statement : document["statements"]) {
+        if (statement["function"] == "grow") {
+            grows.emplace_back(statement["source"], statement["calledFrom"]);
+            EXPECT_EQ(statement["iteration"], 0) << "no loop in grow itself";
+        }
+        if (statement["source"] == "grow(a);" && !statement["resumed"].get<bool>()) {
+            EXPECT_GE(statement["iteration"].get<int>(), 1);
+        }
+    }
+    ASSERT_EQ(grows.size(), 4U);  // s += "x"; and } in each call
+    EXPECT_EQ(grows[0].first, "s += \"x\";");
+    EXPECT_EQ(grows[0].second, 6);
+}
+
+TEST(ExplorerJson, GivesEveryRefusal) {
+    const explore::Outcome outcome = explore::run("x;\ny;\n", "lesson.cpp", {});
+    const json document = json::parse(explore::toJson(outcome));
+    ASSERT_EQ(document["errors"].size(), 2U);
+    EXPECT_EQ(document["errors"][1]["line"], 2);
+    EXPECT_EQ(document["error"], document["errors"][0]);
 }
 
 TEST(ExplorerJson, GivesTheRefusalWithItsPlace) {
