@@ -112,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small limits keep each input fast; they are limits like the others.
     options.maxOutputBytes = std::size_t{1} << 20;
     options.maxHeldBytes = std::size_t{16} << 20;
+    options.maxSteps = 20000;
     const explore::Outcome leftFirst = explore::run(script, "fuzz", options);
     options.order = explore::OperandOrder::kRightFirst;
     const explore::Outcome rightFirst = explore::run(script, "fuzz", options);
