@@ -7,14 +7,16 @@
 # standard output on /dev/null. For `--raw` and for the annotated view, at
 # N = 8192, 16384 and 32768, with the ratios to the compiled program, and the
 # instructions each added trace line costs, which stay the same if the cost
-# grows linearly with the trace.
+# grows linearly with the trace; then the same for a loop of 100000
+# iterations that makes and destroys a String in each (loop.script), where
+# the interpreter's own cost per step shows.
 # Run it from the source folder after `cmake --build --preset bench`; it builds nothing.
 set -euo pipefail
 
 bin=${1:-build/bench}
 explorer=$bin/explore/string_explore
 scripts=$bin/bench/explore
-for built in "$explorer" "$scripts/explore_append_32768"; do
+for built in "$explorer" "$scripts/explore_append_32768" "$scripts/explore_loop"; do
     [[ -x $built ]] || { echo "$built is not built: cmake --build --preset bench first" >&2; exit 1; }
 done
 
@@ -54,3 +56,15 @@ for i in 1 2; do
     done
     printf '\n'
 done
+
+# The interpreter's own cost: a loop of 100000 iterations.
+program=$scripts/explore_loop
+script=$scripts/loop.script
+cmp -s <("$program") <("$explorer" --raw "$script") ||
+    { echo "string_explore --raw $script does not print what $program prints" >&2; exit 1; }
+compiled=$(instructions "$program")
+raw=$(instructions "$explorer" --raw "$script")
+annotated=$(instructions "$explorer" "$script")
+printf '\n%-28s %12s %12s %6s %12s %6s\n' script compiled raw ratio annotated ratio
+printf '%-28s %12s %12s %6s %12s %6s\n' "loop of 100000 (loop.script)" "$compiled" "$raw" \
+    "$(ratio "$raw" "$compiled")" "$annotated" "$(ratio "$annotated" "$compiled")"
