@@ -64,10 +64,10 @@
 //     the wrong arguments, a function declared and called but never defined,
 //     break or continue outside a loop, a reference returned to a temporary;
 //   - what C++ accepts but runs other than it reads: 0 converted to a String
-//     (a null pointer), characters and bools as lengths or indices, numbers
-//     outside the type that takes them (C++ would wrap them), `String(a);`
-//     (it declares a), operands of a built-in operator that both write trace
-//     lines (C++ leaves their order open);
+//     (a null pointer), characters and bools as lengths or indices, literal
+//     numbers outside the type that takes them (C++ would wrap them),
+//     `String(a);` (it declares a), operands of a built-in operator that both
+//     write trace lines (C++ leaves their order open);
 //   - expressions nested deeper than kMaxNesting, statements deeper than
 //     kMaxBlockNesting.
 // Several refusals are reported at once, up to kMaxDiagnostics, each with its
@@ -80,7 +80,8 @@
 //     or a by-value parameter, writing a character other than '\0' over a
 //     String's terminator (the compiled program would read past the buffer
 //     when it prints that String);
-//   - a number converted to a char or an unsigned short that does not fit;
+//   - a String's length or index outside 0 to 65535 (C++ would take it
+//     modulo 65536; a char or an unsigned short variable wraps, as in C++);
 //   - more than Options::maxSteps statements, calls nested deeper than
 //     kMaxCallDepth, output beyond Options::maxOutputBytes, Strings holding
 //     more than Options::maxHeldBytes at once.
