@@ -8,8 +8,11 @@
 namespace explore {
 namespace {
 
+// The counting state, global because the global operator new[] below updates it.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 bool counting = false;
 AllocationCount counted;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
 

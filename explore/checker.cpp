@@ -146,7 +146,7 @@ private:
     }
 
     Parameter& parameter(const Function& function, int i) const {
-        return script_.parameters[static_cast<std::size_t>(function.firstParameter + i)];
+        return script_.parameters[rangeIndex(function.firstParameter, i)];
     }
 
     void declareFunction(int index) {
@@ -189,14 +189,12 @@ private:
     void declareRecord(const Record& record) const {
         refuseStandardName(record.name, record.where);
         for (int i = 0; i < record.memberCount; ++i) {
-            const Member& member =
-                script_.members[static_cast<std::size_t>(record.firstMember + i)];
+            const Member& member = script_.members[rangeIndex(record.firstMember, i)];
             if (const auto refusal = nameRefusal(member.name)) {
                 fail(member.where, *refusal);
             }
             for (int j = 0; j < i; ++j) {
-                if (script_.members[static_cast<std::size_t>(record.firstMember + j)].name ==
-                    member.name) {
+                if (script_.members[rangeIndex(record.firstMember, j)].name == member.name) {
                     fail(member.where, quoted(member.name) + " is already a member of " +
                                            std::string(record.name));
                 }
@@ -243,7 +241,7 @@ private:
         // The body's outermost block shares the parameters' scope.
         const SyntaxStatement& body = script_.at(function.body);
         for (int i = 0; i < body.childCount && !errors_.full(); ++i) {
-            statement(script_.children[static_cast<std::size_t>(body.firstChild + i)]);
+            statement(script_.children[rangeIndex(body.firstChild, i)]);
         }
         script_.at(function.body).function = index;
         current().slotCount = static_cast<int>(slotTypes_.size());
@@ -335,7 +333,7 @@ private:
         syntax.callsInside = callsInside_;
     }
 
-    void statementRules(SyntaxStatement& syntax) {
+    void statementRules(const SyntaxStatement& syntax) {
         switch (syntax.form) {
             case StatementForm::kDeclaration:
                 declaration(syntax);
@@ -348,7 +346,7 @@ private:
             case StatementForm::kBlock:
                 openScope();
                 for (int i = 0; i < syntax.childCount && !errors_.full(); ++i) {
-                    statement(script_.children[static_cast<std::size_t>(syntax.firstChild + i)]);
+                    statement(script_.children[rangeIndex(syntax.firstChild, i)]);
                 }
                 closeScope();
                 break;
@@ -400,7 +398,7 @@ private:
         --loops_;
     }
 
-    void forLoop(SyntaxStatement& syntax) {
+    void forLoop(const SyntaxStatement& syntax) {
         openScope();
         SyntaxStatement& init = script_.at(syntax.init);
         init.function = function_;
@@ -489,8 +487,7 @@ private:
 
     void declaration(const SyntaxStatement& syntax) {
         for (int i = 0; i < syntax.declaratorCount && !errors_.full(); ++i) {
-            Declarator& declarator =
-                script_.declarators[static_cast<std::size_t>(syntax.firstDeclarator + i)];
+            Declarator& declarator = script_.declarators[rangeIndex(syntax.firstDeclarator, i)];
             guarded(declarator.where, [&] { declare(declarator); });
         }
     }
@@ -589,13 +586,11 @@ private:
             aggregate(type, declarator.firstArgument, count, declarator.where);
             return;
         }
-        if (count != 1) {
-            fail(declarator.where, count == 0 ? "write " + std::string(declarator.name) +
-                                                    "{} or = 0 to initialise a scalar to 0"
-                                              : "a scalar is initialised with one value");
-        }
         if (braces && count == 0) {
-            return;
+            return;  // `T a{};`: a scalar initialised to 0
+        }
+        if (count != 1) {
+            fail(declarator.where, "a scalar is initialised with one value");
         }
         value(argument(0));
         scalarInitialise(type, argument(0), braces, "the initialiser");
@@ -638,8 +633,7 @@ private:
                             std::to_string(record.memberCount) + " members");
         }
         for (int i = 0; i < count; ++i) {
-            Type memberType =
-                script_.members[static_cast<std::size_t>(record.firstMember + i)].type;
+            Type memberType = script_.members[rangeIndex(record.firstMember, i)].type;
             memberType.isConst = memberType.isConst || type.isConst;
             member(memberType, script_.argument(firstArgument, i));
         }
@@ -648,7 +642,7 @@ private:
     // One initialiser of an aggregate: a braced list for a member that is an
     // aggregate itself, or a value copied into it.
     void member(const Type& type, ExpressionId id) {
-        Expression& expression = at(id);
+        const Expression& expression = at(id);
         if (expression.kind == ExpressionKind::kBraces) {
             listInitialise(type, id);
             return;
@@ -777,7 +771,7 @@ private:
         return rank(from.base) > rank(to.base);
     }
 
-    void requireLiteralFits(const Type& type, const Expression& literal) const {
+    static void requireLiteralFits(const Type& type, const Expression& literal) {
         const std::uint64_t value = literal.value;
         const std::string number = std::to_string(value);
         switch (type.base) {
@@ -927,7 +921,7 @@ private:
         }
     }
 
-    void requireIndex(const Expression& index) {
+    static void requireIndex(const Expression& index) {
         if (index.type.isArray()) {
             fail(index.where, "an index must be a number");
         }
@@ -992,10 +986,6 @@ private:
         }
         fail(expression.where, name + " is not declared: declare it first (String " +
                                    std::string(expression.name) + ";)");
-    }
-
-    void markWrites(Expression& expression, bool writes) {
-        expression.writes = expression.writes || writes;
     }
 
     // Checks an expression and its operands.
@@ -1092,7 +1082,7 @@ private:
 
     // Whether evaluating the operand writes trace lines of its own: made or
     // converted Strings, subscripts, calls.
-    bool writesTrace(const Expression& operand) const {
+    static bool writesTrace(const Expression& operand) {
         return operand.type.base == BaseType::kText || operand.writes;
     }
 
@@ -1166,7 +1156,7 @@ private:
     }
 
     void unary(ExpressionId id) {
-        Expression& expression = at(id);
+        const Expression& expression = at(id);
         if (expression.op == "++" || expression.op == "--") {
             increment(id);
             return;
@@ -1200,7 +1190,8 @@ private:
         result.writes = result.writes || operand.writes;
     }
 
-    void requireModifiable(const Expression& target, Location where, const std::string& what) {
+    static void requireModifiable(const Expression& target, Location where,
+                                  const std::string& what) {
         if (!target.lvalue) {
             fail(where, what + " needs an object to change, not a value");
         }
@@ -1322,7 +1313,6 @@ private:
             type.base = BaseType::kString;
             lvalue =
                 chosen.lvalue && other.lvalue && chosen.type.isString() && other.type.isString();
-            type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
         } else if (chosen.type.isStruct() || other.type.isStruct()) {
             if (chosen.type.record != other.type.record || !chosen.type.isStruct() ||
                 !other.type.isStruct()) {
@@ -1330,14 +1320,13 @@ private:
             }
             type = chosen.type.object();
             lvalue = chosen.lvalue && other.lvalue;
-            type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
         } else if (chosen.type.isScalar() && other.type.isScalar()) {
             lvalue = chosen.lvalue && other.lvalue && chosen.type.base == other.type.base;
             type.base = lvalue ? chosen.type.base : commonScalar(chosen.type, other.type);
-            type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
         } else {
             fail(at(id).where, "?: is supported on Strings, structs and scalars of one kind");
         }
+        type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
         Expression& result = at(id);
         result.type = type;
         result.lvalue = lvalue;
@@ -1417,8 +1406,7 @@ private:
         }
         const Record& record = script_.records[static_cast<std::size_t>(object.type.record)];
         for (int i = 0; i < record.memberCount; ++i) {
-            const Member& candidate =
-                script_.members[static_cast<std::size_t>(record.firstMember + i)];
+            const Member& candidate = script_.members[rangeIndex(record.firstMember, i)];
             if (candidate.name == at(id).name) {
                 Expression& result = at(id);
                 result.member = i;
@@ -1464,7 +1452,8 @@ private:
         result.writes = result.writes || target.type.isClass();
     }
 
-    void requireScalarTarget(const Expression& target, Location where, const std::string& op) {
+    static void requireScalarTarget(const Expression& target, Location where,
+                                    const std::string& op) {
         if (!target.lvalue && target.kind == ExpressionKind::kSubscript) {
             fail(target.where,
                  "this character is a copy: a const String's read-only subscript returns a "
@@ -1528,6 +1517,7 @@ private:
     struct ReturnSite {
         StatementId statement = StatementId::kNone;
         int slot = -1;
+        // cppcheck-suppress unusedStructMember ; read by findElidedReturns(), above
         std::vector<int> openScopes;
     };
     std::vector<ReturnSite> returns_;

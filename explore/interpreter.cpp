@@ -198,8 +198,7 @@ Interpreter::Flow Interpreter::block(StatementId id, bool functionBody) {
     const SyntaxStatement& statement = script_.at(id);
     const std::size_t mark = functionBody ? 0 : frames_.back().locals.size();
     for (int i = 0; i < statement.childCount; ++i) {
-        const Flow flow =
-            execute(script_.children[static_cast<std::size_t>(statement.firstChild + i)]);
+        const Flow flow = execute(script_.children[rangeIndex(statement.firstChild, i)]);
         if (flow != Flow::kNormal) {
             destroyLocalsDownTo(mark);
             return flow;
@@ -350,7 +349,7 @@ Interpreter::Flow Interpreter::forLoop(StatementId id) {
 void Interpreter::declaration(const SyntaxStatement& statement) {
     for (int i = 0; i < statement.declaratorCount; ++i) {
         const Declarator& declarator =
-            script_.declarators[static_cast<std::size_t>(statement.firstDeclarator + i)];
+            script_.declarators[rangeIndex(statement.firstDeclarator, i)];
         const std::size_t mark = temporaryMark();
         declare(declarator);
         endFullExpression(mark, declarator.where);
@@ -671,7 +670,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::defaultInitialised(const Type&
         Type partType = type.element();
         if (!type.isArray()) {
             const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            partType = script_.members[static_cast<std::size_t>(record.firstMember + i)].type;
+            partType = script_.members[rangeIndex(record.firstMember, i)].type;
         }
         object->parts.push_back(defaultInitialised(partType, valueInitialise));
         object->parts.back()->parent = object.get();
@@ -691,7 +690,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
         Type partType = type.element();
         if (!type.isArray()) {
             const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            partType = script_.members[static_cast<std::size_t>(record.firstMember + i)].type;
+            partType = script_.members[rangeIndex(record.firstMember, i)].type;
         }
         std::unique_ptr<Object> part;
         if (i < count) {
@@ -740,6 +739,7 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     } else {
         keepTemporary(std::move(made));
     }
+    // cppcheck-suppress returnDanglingLifetime ; the frame or the temporaries own it now
     return object;
 }
 
@@ -776,7 +776,7 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
             value.text = expression.text.c_str();
             break;
         case ExpressionKind::kCharacter:
-            value.number = static_cast<signed char>(static_cast<unsigned char>(expression.value));
+            value.number = converted(BaseType::kChar, static_cast<std::int64_t>(expression.value));
             break;
         case ExpressionKind::kNumber:
         case ExpressionKind::kBoolean:
@@ -852,8 +852,7 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
     for (int step = 0; step < count; ++step) {
         const int i = order_ == OperandOrder::kLeftFirst ? step : count - 1 - step;
         const ExpressionId argument = script_.argument(expression.firstArgument, i);
-        const Parameter& parameter =
-            script_.parameters[static_cast<std::size_t>(function.firstParameter + i)];
+        const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
         Object* object = nullptr;
         if (parameter.type.isReference) {
             object = bind(parameter.type, argument, false);
@@ -948,7 +947,7 @@ Interpreter::Value Interpreter::subscript(ExpressionId id) {
     markOwn(id);
     Value value;
     if (script_.at(expression.first).type.isConst) {
-        value.number = static_cast<signed char>(static_cast<const String&>(string)[position]);
+        value.number = converted(BaseType::kChar, static_cast<const String&>(string)[position]);
     } else {
         value.character = &string[position];
         value.owner = &string;
@@ -1168,7 +1167,7 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
     }
     if (type.isStruct()) {
         Value source = evaluate(expression.second);
-        Object& from = materialise(source);
+        const Object& from = materialise(source);
         Value target = evaluate(expression.first);
         markOwn(id);
         assignObject(type, *target.object, from);
@@ -1228,7 +1227,7 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
     return target;
 }
 
-std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) const {
+std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) {
     if (value.character != nullptr) {
         return static_cast<signed char>(*value.character);
     }

@@ -161,7 +161,7 @@ private:
     Value evaluate(ExpressionId id);
     Value evaluateKind(ExpressionId id);
     Value call(ExpressionId id);
-    Value runFunction(int function, Frame frame, Location where);
+    Value runFunction(int index, Frame frame, Location where);
     Value plus(ExpressionId id);
     Value construct(ExpressionId id);
     Value subscript(ExpressionId id);
@@ -179,8 +179,9 @@ private:
     Value shift(ExpressionId id);
     String& stringOperand(ExpressionId id);
     const String& readString(Value& value);
-    std::int64_t scalarOf(const Value& value, const Expression& expression) const;
-    void storeScalar(const Value& target, BaseType type, std::int64_t number, Location where);
+    static std::int64_t scalarOf(const Value& value, const Expression& expression);
+    static void storeScalar(const Value& target, BaseType type, std::int64_t number,
+                            Location where);
     static std::int64_t converted(BaseType type, std::int64_t number);
     static unsigned short countOf(std::int64_t number, std::string_view what, Location where);
     void assignObject(const Type& type, Object& target, const Object& source);

@@ -163,7 +163,7 @@ private:
         }
     }
 
-    [[noreturn]] void fail(Location where, const std::string& message) const {
+    [[noreturn]] static void fail(Location where, const std::string& message) {
         throw ScriptError(where, message);
     }
 
@@ -317,12 +317,13 @@ private:
         for (;;) {
             const char c = peek();
             const bool exponent = c == 'e' || c == 'E' || c == 'p' || c == 'P';
-            if (exponent && (peek(1) == '+' || peek(1) == '-')) {
+            // An exponent with its sign, or a digit separator with the character after it.
+            const bool signedExponent = exponent && (peek(1) == '+' || peek(1) == '-');
+            const bool separator = c == '\'' && isIdentifierChar(peek(1));
+            if (signedExponent || separator) {
                 advance(2);
             } else if (isIdentifierChar(c) || c == '.') {
                 advance();
-            } else if (c == '\'' && isIdentifierChar(peek(1))) {
-                advance(2);
             } else {
                 break;
             }
@@ -332,7 +333,7 @@ private:
         return token;
     }
 
-    std::uint64_t integerValue(const Token& token) const {
+    static std::uint64_t integerValue(const Token& token) {
         const std::string_view spelling = token.spelling;
         unsigned base = 10;
         std::size_t digitsStart = 0;
@@ -447,7 +448,7 @@ private:
         return token;
     }
 
-    void checkCharacter(Token& token) const {
+    static void checkCharacter(Token& token) {
         const std::string& bytes = token.text;
         if (bytes.empty()) {
             fail(token.where, "empty character literal");

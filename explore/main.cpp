@@ -57,6 +57,15 @@ void chooseView(Arguments& arguments, View view) {
     arguments.viewGiven = true;
 }
 
+// The order that --order=`order` chooses.
+explore::OperandOrder operandOrder(std::string_view order) {
+    if (order != "left-first" && order != "right-first") {
+        throw UsageError{"--order takes left-first or right-first"};
+    }
+    return order == "left-first" ? explore::OperandOrder::kLeftFirst
+                                 : explore::OperandOrder::kRightFirst;
+}
+
 Arguments parseArguments(int argc, char** argv) {
     Arguments arguments;
     const std::vector<std::string_view> words(argv + 1, argv + argc);
@@ -83,12 +92,7 @@ Arguments parseArguments(int argc, char** argv) {
             arguments.inputs.push_back({following("two files"), std::nullopt});
             arguments.inputs.push_back({following("two files"), std::nullopt});
         } else if (word.substr(0, kOrder.size()) == kOrder) {
-            const std::string_view order = word.substr(kOrder.size());
-            if (order != "left-first" && order != "right-first") {
-                throw UsageError{"--order takes left-first or right-first"};
-            }
-            arguments.options.order = order == "left-first" ? explore::OperandOrder::kLeftFirst
-                                                            : explore::OperandOrder::kRightFirst;
+            arguments.options.order = operandOrder(word.substr(kOrder.size()));
         } else if (word == "-e") {
             arguments.inputs.push_back({"<command line>", following("the code to run")});
         } else if (word.size() > 1 && word[0] == '-') {

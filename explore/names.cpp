@@ -61,6 +61,17 @@ bool writtenInCapitals(std::string_view name) {
 
 #include "standard_names.inc"
 
+// isStandardName searches the list by halves.
+constexpr bool inStrictOrder() {
+    for (std::size_t i = 1; i < std::size(kStandardNames); ++i) {
+        if (!(kStandardNames[i - 1] < kStandardNames[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inStrictOrder(), "standard_names.inc is sorted, each name once");
+
 }  // namespace
 
 bool isStandardName(std::string_view name) {

@@ -218,7 +218,7 @@ private:
         std::vector<StatementId> children = statementsUntil(false);
         block.end = peek().where;
         script_.end = peek().where;
-        main.body = addStatement(std::move(block), std::move(children));
+        main.body = addStatement(block, std::move(children));
         script_.main = static_cast<int>(script_.functions.size());
         script_.functions.push_back(main);
     }
@@ -705,7 +705,7 @@ private:
         statement.firstChild = static_cast<int>(script_.children.size());
         statement.childCount = static_cast<int>(children.size());
         script_.children.insert(script_.children.end(), children.begin(), children.end());
-        script_.statements.push_back(std::move(statement));
+        script_.statements.push_back(statement);
         return static_cast<StatementId>(script_.statements.size() - 1);
     }
 
@@ -744,7 +744,7 @@ private:
         take();
         statement.sourceEnd = endOfPrevious();
         --blockDepth_;
-        return addStatement(std::move(statement), std::move(children));
+        return addStatement(statement, std::move(children));
     }
 
     // A statement nested in an if or a loop, within kMaxBlockNesting.
@@ -790,7 +790,7 @@ private:
         if (statement.sourceEnd == 0) {  // an if's or a loop's head ended it already
             statement.sourceEnd = endOfPrevious();
         }
-        return addStatement(std::move(statement));
+        return addStatement(statement);
     }
 
     void keywordStatement(SyntaxStatement& statement) {
@@ -890,7 +890,7 @@ private:
             expect(";");
         }
         init.sourceEnd = endOfPrevious();
-        statement.init = addStatement(std::move(init));
+        statement.init = addStatement(init);
         if (!peek().is(";")) {
             statement.expression = fullExpression();
         }

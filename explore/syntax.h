@@ -74,6 +74,10 @@ enum class StatementId : int { kNone = -1 };
 
 inline std::size_t indexOf(ExpressionId id) { return static_cast<std::size_t>(id); }
 inline std::size_t indexOf(StatementId id) { return static_cast<std::size_t>(id); }
+// The index of element `i` of a range of one of the tree's arrays that starts at `first`.
+inline std::size_t rangeIndex(int first, int i) {
+    return static_cast<std::size_t>(first) + static_cast<std::size_t>(i);
+}
 
 // The types a script can name or an expression can have.
 enum class BaseType {
@@ -312,7 +316,7 @@ struct Script {
     const SyntaxStatement& at(StatementId id) const { return statements[indexOf(id)]; }
     SyntaxStatement& at(StatementId id) { return statements[indexOf(id)]; }
     ExpressionId argument(int firstArgument, int i) const {
-        return arguments[static_cast<std::size_t>(firstArgument + i)];
+        return arguments[rangeIndex(firstArgument, i)];
     }
 };
 

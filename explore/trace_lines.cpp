@@ -55,7 +55,9 @@ private:
 };
 
 // The texts are constants of the library, so that this is built before main.
-const TraceTexts kTraceTexts;
+// It throws only if a trace text is shorter than a word, as none is; the
+// program would then stop before main, as it should.
+const TraceTexts kTraceTexts;  // NOLINT(cert-err58-cpp)
 
 }  // namespace
 

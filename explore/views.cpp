@@ -20,6 +20,13 @@ namespace {
 
 constexpr std::size_t kStatementWidth = 32;
 constexpr std::size_t kComparedStatementWidth = 24;
+// A compared row's figures: its trace lines, its allocations and its bytes.
+constexpr std::size_t kComparedLinesWidth = 7;
+constexpr std::size_t kComparedFigureWidth = 8;
+constexpr std::size_t kComparedFiguresWidth = kComparedLinesWidth + 2 * kComparedFigureWidth;
+// The comparison's totals: a label, then the two figures and their difference.
+constexpr std::size_t kTotalsLabelWidth = 22;
+constexpr std::size_t kTotalsFigureWidth = 10;
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
 // Output gathered into large writes.
@@ -328,14 +335,15 @@ std::string lineLabel(const Statement& statement) {
 template <typename Row>
 void writeComparedStatement(Writer& writer, const Row* row, std::size_t lineWidth) {
     if (row == nullptr) {
-        writer << std::string(lineWidth + 2 + kComparedStatementWidth + 3 + 7 + 8 + 8, ' ');
+        writer << std::string(lineWidth + 2 + kComparedStatementWidth + 3 + kComparedFiguresWidth,
+                              ' ');
         return;
     }
     writer.right(lineLabel(row->first), lineWidth + 1) << ' ';
     writer.left(oneLine(row->first, kComparedStatementWidth), kComparedStatementWidth + 3);
-    writer.right(row->cost.traceLines, 7);
-    writer.right(row->cost.allocations, 8);
-    writer.right(row->cost.allocatedBytes, 8);
+    writer.right(row->cost.traceLines, kComparedLinesWidth);
+    writer.right(row->cost.allocations, kComparedFigureWidth);
+    writer.right(row->cost.allocatedBytes, kComparedFigureWidth);
 }
 
 std::string difference(std::uint64_t first, std::uint64_t second) {
@@ -347,10 +355,10 @@ std::string difference(std::uint64_t first, std::uint64_t second) {
 
 void writeTotalRow(Writer& writer, std::string_view label, std::uint64_t first,
                    std::uint64_t second) {
-    writer.left(label, 22);
-    writer.right(first, 10);
-    writer.right(second, 10);
-    writer.right(difference(first, second), 10) << '\n';
+    writer.left(label, kTotalsLabelWidth);
+    writer.right(first, kTotalsFigureWidth);
+    writer.right(second, kTotalsFigureWidth);
+    writer.right(difference(first, second), kTotalsFigureWidth) << '\n';
 }
 
 std::string comparisonVerdict(const Cost& first, const Cost& second) {
@@ -456,7 +464,8 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
     const std::size_t lineWidth = std::max<std::size_t>(
         4,
         digits(static_cast<std::uint64_t>(std::max(largestLine(first), largestLine(second)))) + 1);
-    const std::size_t sideWidth = lineWidth + 2 + kComparedStatementWidth + 3 + 7 + 8 + 8;
+    const std::size_t sideWidth =
+        lineWidth + 2 + kComparedStatementWidth + 3 + kComparedFiguresWidth;
     writer.left("first: " + std::string(firstName), sideWidth)
         << " | second: " << secondName << '\n';
     for (int side = 0; side < 2; ++side) {
@@ -476,10 +485,10 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
         writer << '\n';
     }
     writer << "\n";
-    writer.left("totals", 22);
-    writer.right("first", 10);
-    writer.right("second", 10);
-    writer.right("change", 10) << '\n';
+    writer.left("totals", kTotalsLabelWidth);
+    writer.right("first", kTotalsFigureWidth);
+    writer.right("second", kTotalsFigureWidth);
+    writer.right("change", kTotalsFigureWidth) << '\n';
     writeTotalRow(writer, "trace lines", first.totals.traceLines, second.totals.traceLines);
     for (std::size_t i = 0; i < first.totals.calls.size(); ++i) {
         writeTotalRow(writer, kOperations[i].name, first.totals.calls[i], second.totals.calls[i]);

@@ -5,7 +5,7 @@ names declared directly in namespace std (including its inline namespaces such
 as __cxx11, and extern "C++" blocks inside it), sorted, one per line, without
 names that begin with an underscore. With --kinds, prints name<TAB>kinds.
 With --namespaces, prints the nested non-inline namespaces' names instead."""
-import json, sys, collections
+import json, re, sys, collections
 tu = json.load(sys.stdin)
 # Every node's kind by id, to tell a member of a class defined outside it (its
 # semantic context is the class) from a member of the namespace.
@@ -64,5 +64,7 @@ if '--namespaces' in sys.argv:
     for n in sorted(x for x in namespaces if x and not x.startswith('_')):
         print(n)
 else:
-    for n in sorted(x for x in names if not x.startswith(('_', '<'))):
+    # Only identifiers: operator functions are not names a script can declare.
+    identifier = re.compile(r'[A-Za-z][A-Za-z0-9_]*')
+    for n in sorted(x for x in names if identifier.fullmatch(x)):
         print(n + ('\t' + ','.join(sorted(names[n])) if '--kinds' in sys.argv else ''))

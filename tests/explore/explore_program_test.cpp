@@ -76,8 +76,9 @@ TEST(ExploreProgram, ReadsAFileStandardInputOrTheCommandLine) {
     EXPECT_EQ(annotated.status, 0);
     EXPECT_NE(annotated.output.find("  3 | String s1(\"aaa\");\n"), std::string::npos);
     EXPECT_EQ(explore({"--order=right-first", "--summary", kDemonstration}).status, 0);
-    EXPECT_EQ(explore({"--json", kDemonstration}).output.substr(0, 22),
-              "{\"order\":\"left-first\",");
+    const std::string json = explore({"--json", kDemonstration}).output;
+    EXPECT_EQ(json.substr(0, 12), "{\"frames\":[{");
+    EXPECT_NE(json.find(",\"order\":\"left-first\","), std::string::npos);
 }
 
 TEST(ExploreProgram, AnEmptyScriptPrintsNothing) {

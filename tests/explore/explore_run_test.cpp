@@ -81,8 +81,8 @@ const CompiledCase kCompiledCases[] = {
                   std::cout << a << b << c << std::endl;),
     COMPILED_CASE("scalars: arithmetic, comparison, logic, increments and printing", int i = 7;
                   int j = -i / 2 % 3; bool t = (i > j && !(i == 3)) || false; char c = 'a'; c += 2;
-                  unsigned short u = 65535; ++u; int k = i++ + --j; k *= 3; k -= 1;
-                  std::cout << i << ' ' << j << ' ' << t << c << u << k << std::endl;),
+                  unsigned short u = 65535; ++u; int k = i++ + --j; k *= 3; k -= 1; int z{};
+                  std::cout << i << ' ' << j << ' ' << t << c << u << k << z << std::endl;),
     COMPILED_CASE(
         "loops and conditions, with break and continue", String s; int n = 0;
         for (int i = 0; i < 6; ++i) {
