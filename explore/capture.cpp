@@ -12,6 +12,9 @@ namespace explore {
 CaptureBuffer::~CaptureBuffer() { std::free(bytes_); }
 
 void CaptureBuffer::append(const char* text, std::size_t count) {
+    if (count == 0) {
+        return;  // nothing to copy, and no buffer yet perhaps
+    }
     if (used_ + count > limit_) {
         overflowed_ = true;
         return;

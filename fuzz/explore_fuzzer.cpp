@@ -8,6 +8,7 @@
 
 #include <explore/explorer.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,38 +62,44 @@ void checkResults(const explore::Results& results) {
     explore::writeComparison(nowhere, "first", results, "second", results);
 }
 
-// Whether the run of `statement`, or of the statement it resumes, carries a
-// note that its trace may differ in the other order or with the other
-// compiler's choice of copy elision.
-bool noted(const explore::Results& results, std::size_t index) {
-    std::size_t first = index;
-    while (results.statements[first].resumed && first > 0 &&
-           !(results.statements[first - 1].id == results.statements[index].id &&
-             !results.statements[first - 1].resumed)) {
-        --first;
-    }
-    if (results.statements[first].resumed && first > 0) {
-        --first;
-    }
+// Whether each run of a statement carries, or falls under, a note that its
+// trace may differ in the other order or with the other compiler's choice of
+// copy elision: its own, its statement's first run's (for the rest of a
+// statement after a call), or that of the statement that made the call it
+// runs in, however deep.
+std::vector<bool> notedRuns(const explore::Results& results) {
     const auto marked = [](const explore::Statement& statement) {
         return statement.orderDependent ||
                (statement.notes & static_cast<unsigned>(explore::Note::kElisionDiffers)) != 0;
     };
-    return marked(results.statements[index]) || marked(results.statements[first]);
-}
-
-bool anyNoted(const explore::Results& results) {
-    for (std::size_t i = 0; i < results.statements.size(); ++i) {
-        if (noted(results, i)) {
-            return true;
+    std::vector<bool> frameNoted(results.frames.size(), false);
+    std::vector<bool> statementNoted(results.frames.size(), false);
+    std::vector<bool> seen(results.frames.size(), false);
+    std::vector<bool> noted;
+    for (const explore::Statement& statement : results.statements) {
+        const auto frame = static_cast<std::size_t>(statement.frame);
+        if (!seen[frame]) {
+            seen[frame] = true;
+            const int parent = results.frames[frame].parent;
+            if (parent >= 0) {
+                const auto caller = static_cast<std::size_t>(parent);
+                frameNoted[frame] = frameNoted[caller] || statementNoted[caller];
+            }
         }
+        if (!statement.resumed) {
+            statementNoted[frame] = marked(statement);
+        }
+        noted.push_back(marked(statement) || statementNoted[frame] || frameNoted[frame]);
     }
-    return false;
+    return noted;
 }
 
 void checkOrders(const explore::Results& leftFirst, const explore::Results& rightFirst) {
+    const std::vector<bool> leftNoted = notedRuns(leftFirst);
+    const std::vector<bool> rightNoted = notedRuns(rightFirst);
+    const bool anyNoted = std::find(leftNoted.begin(), leftNoted.end(), true) != leftNoted.end();
     const bool sameShape = leftFirst.statements.size() == rightFirst.statements.size();
-    require(sameShape || anyNoted(leftFirst),
+    require(sameShape || anyNoted,
             "both orders run the same statements unless a note says they may not");
     if (!sameShape) {
         return;
@@ -99,7 +107,7 @@ void checkOrders(const explore::Results& leftFirst, const explore::Results& righ
     for (std::size_t i = 0; i < leftFirst.statements.size(); ++i) {
         const bool differ = explore::outputOf(leftFirst, leftFirst.statements[i]) !=
                             explore::outputOf(rightFirst, rightFirst.statements[i]);
-        require(!differ || (noted(leftFirst, i) && noted(rightFirst, i)),
+        require(!differ || (leftNoted[i] && rightNoted[i]),
                 "a note marks every statement whose trace differs in the other order");
     }
 }

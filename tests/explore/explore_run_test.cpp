@@ -72,6 +72,8 @@ const CompiledCase kCompiledCases[] = {
                   e[7] = '\0';),
     COMPILED_CASE("temporaries can be subscripted and measured", String a("ab"); (a + a)[0] = 'z';
                   std::cout << (a + a)[1] << (a + "c").getLength() << '\n';),
+    COMPILED_CASE("printing nothing before anything else", std::cout << ""
+                                                                     << "\0x" << 'y';),
     COMPILED_CASE("empty statements and comments", ;; String a; /* a comment */;  // to the end
                   ),
     COMPILED_CASE("counts saturate at 65535", String big(65535); big += "x";
