@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The explorer against the compilers: every example script and a stream of
-// generated ones, each compiled as the body of main with clang and with g++
-// against the library and run, must print byte for byte what
-// `string_explore --raw` prints (clang) and `string_explore --raw
-// --order=right-first` prints (g++, which evaluates the right operand of +
-// first). The compilers' own traces are checked too: equal wherever no + has
-// two operands that make calls, and different for at least one script where one
-// has.
+// The explorer against the compilers: every example script, every construct
+// script (constructs/, one part of the language each) and a stream of generated
+// ones, each compiled with clang and with g++ against the library and run, must
+// print byte for byte what `string_explore --raw` prints (clang) and
+// `string_explore --raw --order=right-first` prints (g++, which evaluates the
+// right operand of + and the arguments of a call from the right). The
+// compilers' own traces are checked too: equal wherever no + and no call has
+// two operands that write trace lines, and different for at least one script
+// where one has. The construct scripts must compile without a warning.
+//
+// A script that is the body of main is compiled in a batch with others. A
+// whole program written by hand is compiled alone from its own file, as a
+// learner would compile it; the generated whole programs, which end their main
+// with a return statement, are batched like bodies.
 //
 // The generated scripts come from seeds 1 to 200; choose others with
 //   TRACED_STRING_SEED=<first seed> TRACED_STRING_SCRIPTS=<count> explore_differential_test
@@ -21,7 +27,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -39,8 +48,13 @@ namespace fs = std::filesystem;
 // beside another on two cores.
 constexpr std::size_t kScriptsPerBatch = 60;
 
-// The optimisation levels the batches are compiled at, in turn: the order in
-// which a compiler evaluates +'s operands is the same at each.
+// The seconds a script may run, compiled or explored, before it is taken to
+// run for ever: the longest take well under one.
+constexpr unsigned kTimeLimit = 60;
+
+// The optimisation levels the programs are compiled at, in turn: the order in
+// which a compiler evaluates operands, and the copies it leaves out, are the
+// same at each.
 constexpr std::array<const char*, 3> kOptimisations{"-O0", "-O1", "-O2"};
 
 unsigned long environmentNumber(const char* name, unsigned long fallback) {
@@ -48,16 +62,29 @@ unsigned long environmentNumber(const char* name, unsigned long fallback) {
     return value != nullptr ? std::strtoul(value, nullptr, 10) : fallback;
 }
 
+// The construct scripts whose trace depends on the order in which a compiler
+// evaluates the arguments of a call; the compilers agree on every other one.
+constexpr std::array<std::string_view, 1> kOrderDependentConstructs{
+    "29-arguments-in-either-order.cpp"};
+
 // A script the test runs every way, and what each way printed.
 struct Case {
-    std::string name;  // for messages: the example's file, or the seed
+    std::string name;  // for messages: the example's or construct's file, or the seed
+    std::string stem;  // the name of the files its outputs go to, in each folder of outputs
     ScriptFile file;
     std::optional<std::uint32_t> seed;        // of a generated script
-    std::optional<bool> operandOrderMatters;  // known for generated scripts
+    std::optional<bool> operandOrderMatters;  // known for generated and construct scripts
+    bool wholeProgram = false;
+    bool warningsChecked = false;  // compiled with warnings, which must not come
     Finished clang, gxx, explorer, explorerRightFirst;
+    std::string clangWarnings, gxxWarnings;  // the compilers' diagnostics about the script
+};
 
-    // The name of the files the case's outputs go to, in each folder of outputs.
-    std::string stem() const { return fs::path(file.path).filename().string(); }
+// Scripts compiled into one program: a batch, or a whole program alone.
+struct Unit {
+    std::vector<std::size_t> cases;  // indices of the cases
+    bool batched = true;
+    bool warnings = false;
 };
 
 // The script of the order of +'s operands, whose trace differs between the
@@ -96,7 +123,7 @@ protected:
                        " TRACED_STRING_SCRIPTS=1\n";
         }
         message += "its outputs: " + std::string(DIFFERENTIAL_WORK) + "/{clang,gxx,explorer}/" +
-                   one.stem() + ".*\nthe script, " + one.file.path + ":\n";
+                   one.stem + ".*\nthe script, " + one.file.path + ":\n";
         std::size_t number = 1;
         std::size_t start = 0;
         while (start < one.file.text.size()) {
@@ -171,39 +198,63 @@ private:
         if (flags.link.empty()) {
             return std::string("no library to link in ") + DIFFERENTIAL_LIBRARY_FLAGS;
         }
-        if (std::string error = compileAndRun(all, clang, flags, work / "clang", &Case::clang);
+        const std::vector<Unit> units = planUnits(all);
+        if (std::string error = compileAndRun(all, units, clang, flags, work / "clang",
+                                              &Case::clang, &Case::clangWarnings);
             !error.empty()) {
             return error;
         }
-        if (std::string error = compileAndRun(all, gxx, flags, work / "gxx", &Case::gxx);
+        if (std::string error =
+                compileAndRun(all, units, gxx, flags, work / "gxx", &Case::gxx, &Case::gxxWarnings);
             !error.empty()) {
             return error;
         }
         return explore(all, work / "explorer");
     }
 
-    // The example scripts, the script of the order of +'s operands and the
-    // generated scripts, written into `folder`.
-    static std::string collect(std::vector<Case>& all, const fs::path& folder) {
-        const fs::path examples = DIFFERENTIAL_EXAMPLES;
-        std::vector<fs::path> exampleFiles;
+    // The files of `folder`, in the order of their names.
+    static std::vector<fs::path> scriptsIn(const fs::path& folder) {
+        std::vector<fs::path> files;
         std::error_code missing;
-        for (const auto& entry : fs::directory_iterator(examples, missing)) {
+        for (const auto& entry : fs::directory_iterator(folder, missing)) {
             if (entry.is_regular_file()) {
-                exampleFiles.push_back(entry.path());
+                files.push_back(entry.path());
             }
         }
-        std::sort(exampleFiles.begin(), exampleFiles.end());
-        for (const fs::path& path : exampleFiles) {
-            Case example;
-            example.name = "example " + path.filename().string();
-            example.file = {path.string(), readFile(path.string())};
-            all.push_back(std::move(example));
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // A case of the script in the file at `path`.
+    static Case fixedCase(const fs::path& path, const std::string& kind) {
+        Case one;
+        one.name = kind + " " + path.filename().string();
+        one.stem = path.filename().string();
+        one.file = {path.string(), readFile(path.string())};
+        one.wholeProgram = isWholeProgram(one.file.text);
+        return one;
+    }
+
+    // The example scripts, the construct scripts, the script of the order of
+    // +'s operands and the generated scripts, these written into `folder`.
+    static std::string collect(std::vector<Case>& all, const fs::path& folder) {
+        for (const fs::path& path : scriptsIn(DIFFERENTIAL_EXAMPLES)) {
+            all.push_back(fixedCase(path, "example"));
+        }
+        for (const fs::path& path : scriptsIn(DIFFERENTIAL_CONSTRUCTS)) {
+            Case construct = fixedCase(path, "construct");
+            construct.stem = "construct-" + construct.stem;
+            construct.operandOrderMatters =
+                std::find(kOrderDependentConstructs.begin(), kOrderDependentConstructs.end(),
+                          path.filename().string()) != kOrderDependentConstructs.end();
+            construct.warningsChecked = true;
+            all.push_back(std::move(construct));
         }
 
         Case order;
         order.name = "the order of +'s operands";
-        order.file = {(folder / "operand_order").string(), kOperandOrderScript};
+        order.stem = "operand_order";
+        order.file = {(folder / order.stem).string(), kOperandOrderScript};
         order.operandOrderMatters = true;
         if (std::string error = addWritten(all, std::move(order)); !error.empty()) {
             return error;
@@ -216,9 +267,11 @@ private:
             const GeneratedScript script = generateScript(seed);
             Case generated;
             generated.name = "seed " + std::to_string(seed);
-            generated.file = {(folder / ("seed" + std::to_string(seed))).string(), script.text};
+            generated.stem = "seed" + std::to_string(seed);
+            generated.file = {(folder / generated.stem).string(), script.text};
             generated.seed = seed;
             generated.operandOrderMatters = script.operandOrderMatters;
+            generated.wholeProgram = isWholeProgram(script.text);
             if (std::string error = addWritten(all, std::move(generated)); !error.empty()) {
                 return error;
             }
@@ -235,42 +288,98 @@ private:
         return "";
     }
 
-    // Compiles every case with `compiler` in batches in `folder`, runs each,
-    // and keeps what it printed in `result`.
-    static std::string compileAndRun(std::vector<Case>& all, const std::string& compiler,
-                                     const LibraryFlags& flags, const fs::path& folder,
-                                     Finished Case::*result) {
+    // How the cases are compiled: a whole program written by hand alone, from
+    // its own file; every other script in a batch of up to kScriptsPerBatch,
+    // those compiled with warnings in batches of their own.
+    static std::vector<Unit> planUnits(const std::vector<Case>& all) {
+        std::vector<Unit> units;
+        std::array<Unit, 2> filling;  // the batch being filled, without and with warnings
+        filling[1].warnings = true;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool warnings = all[i].warningsChecked;
+            if (all[i].wholeProgram && !all[i].seed) {
+                units.push_back({{i}, false, warnings});
+                continue;
+            }
+            Unit& batch = filling[warnings ? 1 : 0];
+            batch.cases.push_back(i);
+            if (batch.cases.size() == kScriptsPerBatch) {
+                units.push_back(std::exchange(batch, Unit{{}, true, warnings}));
+            }
+        }
+        for (Unit& batch : filling) {
+            if (!batch.cases.empty()) {
+                units.push_back(std::move(batch));
+            }
+        }
+        return units;
+    }
+
+    // The diagnostics of compiling `unit` that concern `one`: all of them if
+    // they name its file, or if they name no script of the unit (they are then
+    // about the batch's own code); none otherwise.
+    static std::string diagnosticsAbout(const Case& one, const Unit& unit,
+                                        const std::vector<Case>& all,
+                                        const std::string& diagnostics) {
+        const auto names = [&diagnostics](const Case& script) {
+            return diagnostics.find(script.file.path) != std::string::npos;
+        };
+        const bool aboutAScript = std::any_of(unit.cases.begin(), unit.cases.end(),
+                                              [&](std::size_t i) { return names(all[i]); });
+        return names(one) || !aboutAScript ? diagnostics : "";
+    }
+
+    // Compiles every unit with `compiler` in `folder`, runs each case, and
+    // keeps what it printed in `result` and what the compiler said about it
+    // in `warnings`.
+    static std::string compileAndRun(std::vector<Case>& all, const std::vector<Unit>& units,
+                                     const std::string& compiler, const LibraryFlags& flags,
+                                     const fs::path& folder, Finished Case::*result,
+                                     std::string Case::*warnings) {
         std::vector<std::string> programs;
         std::vector<Command> compiles;
-        for (std::size_t start = 0; start < all.size(); start += kScriptsPerBatch) {
-            std::vector<const ScriptFile*> batch;
-            for (std::size_t i = start; i < std::min(all.size(), start + kScriptsPerBatch); ++i) {
-                batch.push_back(&all[i].file);
-            }
-            const std::string stem =
-                (folder / ("batch" + std::to_string(programs.size()))).string();
-            if (!writeFile(stem + ".cpp", batchSource(batch, stem + ".cpp"))) {
-                return "cannot write " + stem + ".cpp";
+        for (const Unit& unit : units) {
+            const std::string program =
+                (folder / ((unit.batched ? "batch" : "program") + std::to_string(programs.size())))
+                    .string();
+            std::string source = all[unit.cases.front()].file.path;
+            if (unit.batched) {
+                std::vector<const ScriptFile*> batch;
+                for (const std::size_t i : unit.cases) {
+                    batch.push_back(&all[i].file);
+                }
+                source = program + ".cpp";
+                if (!writeFile(source, batchSource(batch, source))) {
+                    return "cannot write " + source;
+                }
             }
             const char* const optimisation =
                 kOptimisations[programs.size() % kOptimisations.size()];
-            compiles.push_back(compileCommand(compiler, optimisation, flags, stem + ".cpp", stem));
-            programs.push_back(stem);
+            compiles.push_back(
+                compileCommand(compiler, optimisation, unit.warnings, flags, source, program));
+            programs.push_back(program);
         }
         const std::vector<Finished> compiled = runAll(compiles, 2);
-        for (std::size_t i = 0; i < compiled.size(); ++i) {
-            if (compiled[i].exitStatus != 0) {
-                return compiler + " could not build " + programs[i] + ":\n" + compiled[i].errors;
+        std::vector<Command> runs;
+        std::vector<std::size_t> runCases;
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (compiled[u].exitStatus != 0) {
+                return compiler + " could not build " + programs[u] + ":\n" + compiled[u].errors;
+            }
+            for (std::size_t position = 0; position < units[u].cases.size(); ++position) {
+                Case& one = all[units[u].cases[position]];
+                one.*warnings = diagnosticsAbout(one, units[u], all, compiled[u].errors);
+                Command run{{programs[u]}, (folder / one.stem).string(), kTimeLimit};
+                if (units[u].batched) {
+                    run.arguments.push_back(std::to_string(position));
+                }
+                runs.push_back(std::move(run));
+                runCases.push_back(units[u].cases[position]);
             }
         }
-        std::vector<Command> runs;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            runs.push_back({{programs[i / kScriptsPerBatch], std::to_string(i % kScriptsPerBatch)},
-                            (folder / all[i].stem()).string()});
-        }
         const std::vector<Finished> ran = runAll(runs, 2);
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            all[i].*result = ran[i];
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+            all[runCases[i]].*result = ran[i];
         }
         return "";
     }
@@ -283,10 +392,11 @@ private:
         }
         std::vector<Command> runs;
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const std::string stem = (folder / all[i].stem()).string();
-            runs.push_back({{explorer, "--raw", all[i].file.path}, stem});
+            const std::string stem = (folder / all[i].stem).string();
+            runs.push_back({{explorer, "--raw", all[i].file.path}, stem, kTimeLimit});
             runs.push_back({{explorer, "--raw", "--order=right-first", all[i].file.path},
-                            stem + ".right-first"});
+                            stem + ".right-first",
+                            kTimeLimit});
         }
         const std::vector<Finished> ran = runAll(runs, 2);
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -310,6 +420,34 @@ TEST_F(DifferentialTest, EveryExampleScriptIsAmongTheCases) {
     EXPECT_GT(examples, 0) << "no example scripts in " << DIFFERENTIAL_EXAMPLES;
 }
 
+TEST_F(DifferentialTest, EveryConstructScriptIsAmongTheCases) {
+    const auto isConstruct = [](const Case& one) { return one.name.rfind("construct ", 0) == 0; };
+    EXPECT_GT(std::count_if(cases().begin(), cases().end(), isConstruct), 0)
+        << "no construct scripts in " << DIFFERENTIAL_CONSTRUCTS;
+    for (const std::string_view name : kOrderDependentConstructs) {
+        const std::string construct = "construct " + std::string(name);
+        EXPECT_TRUE(std::any_of(cases().begin(), cases().end(),
+                                [&](const Case& one) { return one.name == construct; }))
+            << "the order-dependent construct " << name << " is not in " << DIFFERENTIAL_CONSTRUCTS;
+    }
+}
+
+TEST_F(DifferentialTest, ConstructScriptsCompileWithoutWarnings) {
+    expectOfEveryCase([](const Case& one) {
+        if (!one.warningsChecked) {
+            return std::string();
+        }
+        for (const auto& [compiler, diagnostics] :
+             {std::pair("clang", &one.clangWarnings), std::pair("g++", &one.gxxWarnings)}) {
+            if (!diagnostics->empty()) {
+                return report(one, std::string(compiler) + " warns with -Wall -Wextra",
+                              *diagnostics);
+            }
+        }
+        return std::string();
+    });
+}
+
 TEST_F(DifferentialTest, ExplorerPrintsWhatClangsProgramPrints) {
     ASSERT_TRUE(explorerBuilt()) << "string_explore is not part of this build";
     expectOfEveryCase([](const Case& one) {
@@ -323,6 +461,21 @@ TEST_F(DifferentialTest, ExplorerRightFirstPrintsWhatGxxsProgramPrints) {
     expectOfEveryCase([](const Case& one) {
         return traceMismatch(one, one.explorerRightFirst, one.gxx,
                              "string_explore --raw --order=right-first differs from g++'s program");
+    });
+}
+
+TEST_F(DifferentialTest, CompiledScriptsEndCleanly) {
+    expectOfEveryCase([](const Case& one) {
+        for (const auto& [compiler, ran] :
+             {std::pair("clang", &one.clang), std::pair("g++", &one.gxx)}) {
+            if (ran->exitStatus != 0 || !ran->errors.empty()) {
+                return report(one,
+                              std::string(compiler) + "'s program ended with status " +
+                                  std::to_string(ran->exitStatus),
+                              ran->errors);
+            }
+        }
+        return std::string();
     });
 }
 
@@ -353,8 +506,9 @@ TEST_F(DifferentialTest, CompilersDifferOnTheOrderOfPlusOperands) {
         }
     }
     if (streamHasOne) {
-        EXPECT_TRUE(generatedDiffers) << "no generated script with a sum of two calling operands "
-                                         "prints differently with g++ and with clang";
+        EXPECT_TRUE(generatedDiffers)
+            << "no generated script with a sum or a call of two calling operands prints "
+               "differently with g++ and with clang";
     }
 }
 
@@ -374,6 +528,36 @@ TEST(GeneratedScriptsTest, DefaultSeedsCoverTheLanguage) {
     }
     EXPECT_GT(orderDependent, 10U);
     EXPECT_LT(orderDependent, 190U) << "too few scripts on which the compilers agree";
+}
+
+// A generated whole program can share a batch: it includes only what the
+// batch includes, and its main ends in a return statement.
+TEST(GeneratedScriptsTest, WholeProgramsFitInABatch) {
+    unsigned wholePrograms = 0;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        const std::string text = generateScript(seed).text;
+        if (!isWholeProgram(text)) {
+            continue;
+        }
+        ++wholePrograms;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind('#', 0) == 0) {
+                EXPECT_TRUE(line == "#include <traced_string/String.h>" ||
+                            line == "#include <iostream>")
+                    << "seed " << seed << ": " << line;
+            }
+        }
+        const std::size_t main = text.find("\nint main() {\n");
+        ASSERT_NE(main, std::string::npos) << "seed " << seed;
+        const std::size_t end = text.find("\n}\n", main);
+        ASSERT_NE(end, std::string::npos) << "seed " << seed;
+        const std::string last = "\n    return 0;";
+        EXPECT_EQ(text.substr(end - std::min(end, last.size()), last.size()), last)
+            << "seed " << seed;
+    }
+    EXPECT_GT(wholePrograms, 0U);
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <thread>
 
 extern char** environ;
 
@@ -52,17 +57,40 @@ Finished collect(const Command& command, int exitStatus) {
             readFile(command.outputPrefix + ".err")};
 }
 
-// Waits for one of the processes in `running`, and returns its pid and exit status.
-std::pair<pid_t, int> waitForOne(const std::map<pid_t, std::size_t>& running) {
+using Clock = std::chrono::steady_clock;
+
+// A command started, and until when it may run.
+struct Running {
+    std::size_t index;
+    std::optional<Clock::time_point> deadline;
+    bool killed = false;
+};
+
+// Waits for one of the processes in `running`, killing those past their
+// deadline, and returns its pid and exit status.
+std::pair<pid_t, int> waitForOne(std::map<pid_t, Running>& running) {
+    const bool limited = std::any_of(running.begin(), running.end(),
+                                     [](const auto& entry) { return entry.second.deadline; });
     for (;;) {
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
+        const pid_t pid = waitpid(-1, &status, limited ? WNOHANG : 0);
         if (pid == -1 && errno == EINTR) {
             continue;
         }
         if (pid == -1 || running.count(pid) != 0) {
             return {pid, exitStatusOf(status)};
         }
+        if (pid != 0) {
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        for (auto& [started, entry] : running) {
+            if (entry.deadline && now > *entry.deadline && !entry.killed) {
+                kill(started, SIGKILL);
+                entry.killed = true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -72,15 +100,20 @@ Finished run(const Command& command) { return runAll({command}, 1).front(); }
 
 std::vector<Finished> runAll(const std::vector<Command>& commands, unsigned parallel) {
     std::vector<Finished> results(commands.size());
-    std::map<pid_t, std::size_t> running;
+    std::map<pid_t, Running> running;
     std::size_t next = 0;
     while (next < commands.size() || !running.empty()) {
         if (next < commands.size() && running.size() < parallel) {
-            const pid_t pid = start(commands[next]);
+            const Command& command = commands[next];
+            const pid_t pid = start(command);
             if (pid == -1) {
-                results[next] = collect(commands[next], -1);
+                results[next] = collect(command, -1);
             } else {
-                running.emplace(pid, next);
+                Running entry{next, std::nullopt, false};
+                if (command.timeLimit > 0) {
+                    entry.deadline = Clock::now() + std::chrono::seconds(command.timeLimit);
+                }
+                running.emplace(pid, entry);
             }
             ++next;
             continue;
@@ -89,9 +122,14 @@ std::vector<Finished> runAll(const std::vector<Command>& commands, unsigned para
         if (pid == -1) {
             break;
         }
-        const std::size_t index = running.at(pid);
+        const Running entry = running.at(pid);
         running.erase(pid);
-        results[index] = collect(commands[index], exitStatus);
+        const Command& command = commands[entry.index];
+        results[entry.index] = collect(command, exitStatus);
+        if (entry.killed) {
+            results[entry.index].errors +=
+                "killed: still running after " + std::to_string(command.timeLimit) + " seconds\n";
+        }
     }
     return results;
 }

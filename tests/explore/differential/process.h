@@ -11,11 +11,13 @@
 
 namespace differential {
 
-// A program to run: its arguments (the program's path first), and the path
-// prefix of the files its output goes to (PREFIX.out and PREFIX.err).
+// A program to run: its arguments (the program's path first), the path prefix
+// of the files its output goes to (PREFIX.out and PREFIX.err), and how many
+// seconds it may run before it is killed (0: as long as it takes).
 struct Command {
     std::vector<std::string> arguments;
     std::string outputPrefix;
+    unsigned timeLimit = 0;
 };
 
 struct Finished {
@@ -28,7 +30,8 @@ struct Finished {
 Finished run(const Command& command);
 
 // Runs every command, at most `parallel` at once, and returns their results in
-// the commands' order.
+// the commands' order. One killed at its time limit has exit status -1 and
+// says so in its errors.
 std::vector<Finished> runAll(const std::vector<Command>& commands, unsigned parallel);
 
 // The whole contents of the file at `path` ("" if it cannot be read).

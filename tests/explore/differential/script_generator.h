@@ -2,16 +2,39 @@
 // Random scripts in string_explore's language, for the differential test that
 // runs each one compiled and explored and compares the traces.
 //
-// A script is the body of a C++ function using String: declarations (several
-// declarators per line, const Strings), assignments and appends of Strings and
-// text literals, chains of +, subscripts read and written, getLength, output
-// chains through std::cout, casts to String (`String("x")`, `String{b}`),
+// A script is the body of main, or a whole program: the two #include lines,
+// perhaps `using namespace std;` or using declarations of cout and endl,
+// structs, functions (declared before main and defined after it, or defined
+// before it) and main, which always ends in `return 0;`.
+//
+// A body uses Strings: declarations (several declarators per line, const
+// Strings), assignments (chained too) and appends of Strings and text literals,
+// chains of +, subscripts read and written, getLength, output chains through
+// std::cout, casts to String (`String("x")`, `String{b}`, as statements too),
 // nested blocks declaring Strings that may hide outer ones, empty statements,
-// comments, and text literals with every escape, adjacent parts and UTF-8. Every script compiles:
-// the generator knows the names in scope and whether each String is const, and it models each
-// String's length, so that it never writes a non-zero character at a String's terminator (which C++
-// leaves undefined once the String is printed). It keeps a script's trace short but, now and then,
-// takes a String to the 65535-character limit.
+// comments, and text literals with every escape, adjacent parts and UTF-8. It
+// also uses int, bool, char and unsigned short variables with arithmetic,
+// comparisons, logic, ++, -- and compound assignment; if and else; for, while
+// and do-while loops with break and continue; ?: between Strings; references
+// to Strings, and const references that keep a temporary alive; and arrays of
+// Strings. A whole program adds structs of Strings and scalars (and arrays of
+// them) and functions taking Strings by value, by const reference and by
+// reference and scalars, returning nothing, a String (a named local, one of
+// two locals, a parameter or a temporary), a reference or a scalar, with early
+// returns, returns from loops and, in a few fixed shapes, recursion.
+//
+// Every script compiles and has no undefined behaviour: the generator knows
+// the names in scope, their types and whether each String is const, and it
+// models every String's characters and every scalar's value, so that it never
+// writes a non-zero character at a String's terminator (which C++ leaves
+// undefined once the String is printed), never lets an int overflow or divide
+// by zero, never indexes an array out of its bounds, never binds a reference
+// that could outlive its String, and runs each loop and call in its model to
+// know what it does. A loop's body, or a function's, is written once but runs
+// many times: the generator writes it again for every pass or call, from the
+// same choices, and keeps it only if the text comes out the same each time. It
+// keeps a script's trace short but, now and then, takes a String to the
+// 65535-character limit.
 //
 // The same seed gives the same script on every platform and standard library:
 // the choices come from std::mt19937, whose numbers the standard fixes, reduced
@@ -64,17 +87,71 @@ enum class Feature {
     kAdjacentLiterals,
     kUtf8,
     kLengthLimit,
+    kIntVariable,
+    kBoolVariable,
+    kCharVariable,
+    kUnsignedShortVariable,
+    kArithmetic,
+    kDivision,
+    kComparison,
+    kLogic,
+    kIncrement,
+    kCompoundAssignment,
+    kScalarOutput,
+    kSubscriptInExpression,
+    kIfElse,
+    kElseIf,
+    kForLoop,
+    kWhileLoop,
+    kDoWhileLoop,
+    kBreak,
+    kContinue,
+    kLoopNeverRuns,
+    kConditional,
+    kReferenceVariable,
+    kConstReferenceVariable,
+    kLifetimeExtension,
+    kChainedAssignment,
+    kTemporaryStatement,
+    kArrayOfStrings,
+    kWholeProgram,
+    kUsingDirective,
+    kUsingDeclarations,
+    kDeclaredBeforeDefined,
+    kByValueParameter,
+    kConstReferenceParameter,
+    kReferenceParameter,
+    kScalarParameter,
+    kVoidFunction,
+    kNamedReturn,
+    kReturnOfTwoLocals,
+    kReturnOfParameter,
+    kReturnOfTemporary,
+    kScalarReturn,
+    kReferenceReturn,
+    kConstReferenceReturn,
+    kAssignmentToCall,
+    kRecursion,
+    kEarlyReturn,
+    kReturnFromLoop,
+    kTwoCallingArguments,
+    kStruct,
+    kStructCopy,
+    kStructAssignment,
+    kArrayOfStructs,
 };
-inline constexpr std::size_t kFeatureCount = static_cast<std::size_t>(Feature::kLengthLimit) + 1;
+inline constexpr std::size_t kFeatureCount = static_cast<std::size_t>(Feature::kArrayOfStructs) + 1;
 
 // A short name of `feature`, for messages.
 std::string_view nameOf(Feature feature);
 
 struct GeneratedScript {
     std::string text;
-    // Some + in the script has two operands that both make traced calls (a sum,
-    // or a text converted to a String), so its trace depends on which operand
-    // the compiler evaluates first, which C++ leaves open.
+    // Some + that runs has two operands that both make traced calls (a sum, or
+    // a text converted to a String), or some call that runs has two arguments
+    // that both write to std::cout (a copy into a by-value parameter, a
+    // conversion, a subscript, a call that writes), so its trace depends on
+    // which operand the compiler evaluates first, which C++ leaves open.
     bool operandOrderMatters = false;
     std::bitset<kFeatureCount> features;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 namespace differential {
 
@@ -24,7 +25,46 @@ std::string quoted(const std::string& text) {
     return literal + '"';
 }
 
+// Whether `line` is a preprocessor line of `directive` ("include").
+bool isDirective(std::string_view line, std::string_view directive) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line[start] != '#') {
+        return false;
+    }
+    const std::size_t name = line.find_first_not_of(" \t", start + 1);
+    return name != std::string_view::npos && line.substr(name, directive.size()) == directive;
+}
+
+// `text` with its #include lines left empty, so that the others keep their numbers.
+std::string withoutIncludes(const std::string& text) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        if (!isDirective(line, "include")) {
+            kept += line;
+        }
+        if (end < text.size()) {
+            kept += '\n';
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
 }  // namespace
+
+bool isWholeProgram(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (isDirective(line, "include")) {
+            return true;
+        }
+    }
+    return false;
+}
 
 LibraryFlags readLibraryFlags(const std::string& path) {
     LibraryFlags flags;
@@ -52,12 +92,26 @@ std::string batchSource(const std::vector<const ScriptFile*>& scripts,
         "\n"
         "namespace {\n";
     std::string table;
+    // Where the batch's own lines start again after a script's.
+    const auto resume = [&source, &sourcePath] {
+        source +=
+            "#line " + std::to_string(lineCount(source) + 2) + " " + quoted(sourcePath) + "\n";
+    };
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         const std::string function = "script" + std::to_string(i);
-        source += "\nvoid " + function + "() {\n#line 1 " + quoted(scripts[i]->path) + "\n" +
-                  scripts[i]->text + "\n";
-        source +=
-            "#line " + std::to_string(lineCount(source) + 2) + " " + quoted(sourcePath) + "\n}\n";
+        const std::string start = "#line 1 " + quoted(scripts[i]->path) + "\n";
+        if (isWholeProgram(scripts[i]->text)) {
+            const std::string space = "program" + std::to_string(i);
+            source +=
+                "\nnamespace " + space + " {\n" + start + withoutIncludes(scripts[i]->text) + "\n";
+            resume();
+            source += "}  // namespace " + space + "\n\nvoid " + function + "() { " + space +
+                      "::main(); }\n";
+        } else {
+            source += "\nvoid " + function + "() {\n" + start + scripts[i]->text + "\n";
+            resume();
+            source += "}\n";
+        }
         table += "    " + function + ",\n";
     }
     source +=
@@ -79,10 +133,15 @@ std::string batchSource(const std::vector<const ScriptFile*>& scripts,
     return source;
 }
 
-Command compileCommand(const std::string& compiler, const std::string& optimisation,
+Command compileCommand(const std::string& compiler, const std::string& optimisation, bool warnings,
                        const LibraryFlags& flags, const std::string& sourcePath,
                        const std::string& programPath) {
-    Command command{{compiler, "-std=c++17", optimisation, "-w"}, programPath + ".compile"};
+    Command command{{compiler, "-std=c++17", optimisation}, programPath + ".compile", 0};
+    if (warnings) {
+        command.arguments.insert(command.arguments.end(), {"-Wall", "-Wextra"});
+    } else {
+        command.arguments.push_back("-w");
+    }
     command.arguments.insert(command.arguments.end(), flags.compile.begin(), flags.compile.end());
     command.arguments.push_back(sourcePath);
     command.arguments.insert(command.arguments.end(), flags.link.begin(), flags.link.end());
