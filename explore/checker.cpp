@@ -327,9 +327,11 @@ private:
         syntax.function = function_;
         sensitive_ = false;
         callsInside_ = false;
+        builtinOrder_ = false;
         statement_ = id;
         guarded(syntax.where, [&] { statementRules(syntax); });
         syntax.orderSensitive = sensitive_;
+        syntax.builtinOrderOpen = builtinOrder_;
         syntax.callsInside = callsInside_;
     }
 
@@ -635,7 +637,17 @@ private:
         for (int i = 0; i < count; ++i) {
             Type memberType = script_.members[rangeIndex(record.firstMember, i)].type;
             memberType.isConst = memberType.isConst || type.isConst;
-            member(memberType, script_.argument(firstArgument, i));
+            const ExpressionId initialiser = script_.argument(firstArgument, i);
+            if (count == 1 && at(initialiser).kind != ExpressionKind::kBraces) {
+                // `P p{q};` with q a P copies q, as C++ has it, rather than its members.
+                value(initialiser);
+                const Type& given = at(initialiser).type;
+                copyInitialise(
+                    given.isStruct() && given.record == type.record ? type.object() : memberType,
+                    initialiser, "this initialiser");
+                return;
+            }
+            member(memberType, initialiser);
         }
     }
 
@@ -1236,11 +1248,8 @@ private:
             }
         }
         const bool sequenced = op == "&&" || op == "||";
-        if (!sequenced && writesTrace(left) && writesTrace(right)) {
-            fail(at(id).where, "C++ leaves open which operand of " + quoted(op) +
-                                   " runs first, and both write trace lines: compute one of "
-                                   "them in a statement before");
-        }
+        // C++ leaves their order open; g++ and clang both run the left one first.
+        builtinOrder_ = builtinOrder_ || (!sequenced && writesTrace(left) && writesTrace(right));
         Expression& result = at(id);
         result.type = Type{};
         const bool comparison = op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
@@ -1530,6 +1539,7 @@ private:
     int loops_ = 0;
     int initialising_ = -1;
     bool sensitive_ = false;
+    bool builtinOrder_ = false;
     bool callsInside_ = false;
 };
 

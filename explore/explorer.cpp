@@ -146,6 +146,11 @@ std::vector<std::string> notesOf(const Statement& statement, OperandOrder order)
             "lets the compiler choose between this and the end of the call, and g++ and clang "
             "both choose this");
     }
+    if (has(Note::kBuiltinOrder)) {
+        notes.emplace_back(
+            "both operands of a built-in operator here write trace lines: C++ leaves open "
+            "which runs first, and g++ and clang both run the left one first, as this run did");
+    }
     const std::string followed = "this run followed " + std::string(compilerOf(order));
     if (has(Note::kElisionDiffers)) {
         notes.emplace_back(

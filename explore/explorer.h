@@ -44,7 +44,9 @@
 // names it, and copied otherwise, as g++ and clang do. `=` and `+=` evaluate
 // their right operand first, `[]` and `<<` their left, `&&`, `||` and `?:`
 // their first. C++ leaves open the order of the operands of + and of a
-// call's arguments: Options::order chooses it.
+// call's arguments: Options::order chooses it. It leaves open too the order of
+// the operands of the other operators, where g++ and clang both take the
+// left one first, and so does the explorer.
 //
 // Refused before running (each with a message saying what is supported):
 //   - a script over kMaxScriptBytes, one holding a NUL byte, invalid UTF-8
@@ -66,8 +68,7 @@
 //   - what C++ accepts but runs other than it reads: 0 converted to a String
 //     (a null pointer), characters and bools as lengths or indices, literal
 //     numbers outside the type that takes them (C++ would wrap them),
-//     `String(a);` (it declares a), operands of a built-in operator that both
-//     write trace lines (C++ leaves their order open);
+//     `String(a);` (it declares a);
 //   - expressions nested deeper than kMaxNesting, statements deeper than
 //     kMaxBlockNesting.
 // Several refusals are reported at once, up to kMaxDiagnostics, each with its

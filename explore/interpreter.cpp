@@ -118,6 +118,9 @@ void Interpreter::beginStatement(StatementId id) {
     const std::size_t begin = statement.where.offset;
     beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.where,
                 source_.substr(begin, statement.sourceEnd - begin));
+    if (statement.builtinOrderOpen) {
+        results_.statements.back().notes |= static_cast<unsigned>(Note::kBuiltinOrder);
+    }
 }
 
 // After a call returns, the rest of the caller's statement is a record of its own.
@@ -149,8 +152,32 @@ void Interpreter::run() {
     frames_.pop_back();
 }
 
+// Counts one level of the interpreter's own recursion while it lives, and
+// refuses the level past kMaxRunDepth: calls, blocks and expressions may each
+// be within their limits and still nest, together, past the stack the
+// explorer runs on.
+class Interpreter::Nested {
+public:
+    Nested(int& depth, Location where) : depth_(depth) {
+        if (++depth_ > kMaxRunDepth) {
+            --depth_;
+            throw ScriptError(where, "calls, statements and expressions nest more than " +
+                                         std::to_string(kMaxRunDepth) +
+                                         " levels deep here, together, the most the explorer "
+                                         "runs; it is refused rather than shown in part");
+        }
+    }
+    ~Nested() { --depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    int& depth_;
+};
+
 Interpreter::Flow Interpreter::execute(StatementId id) {
     const SyntaxStatement& statement = script_.at(id);
+    const Nested nested(depth_, statement.where);
     switch (statement.form) {
         case StatementForm::kDeclaration:
             beginStatement(id);
@@ -682,6 +709,14 @@ std::unique_ptr<Interpreter::Object> Interpreter::defaultInitialised(const Type&
 // without one are value-initialised.
 std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, int firstArgument,
                                                             int count) {
+    if (type.isStruct() && count == 1) {
+        const ExpressionId only = script_.argument(firstArgument, 0);
+        const Expression& initialiser = script_.at(only);
+        if (initialiser.kind != ExpressionKind::kBraces && initialiser.type.isStruct() &&
+            initialiser.type.record == type.record) {
+            return copyInitialised(type, only);  // a copy of the whole struct
+        }
+    }
     std::unique_ptr<Object> object = newObject(type);
     const int parts = type.isArray()
                           ? type.extent
@@ -752,6 +787,7 @@ void Interpreter::markOwn(ExpressionId id) {
 }
 
 Interpreter::Value Interpreter::evaluate(ExpressionId id) {
+    const Nested nested(depth_, script_.at(id).where);
     if (!spansWanted_) {
         return evaluateKind(id);
     }

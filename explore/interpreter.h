@@ -114,6 +114,7 @@ private:
     };
 
     enum class Flow { kNormal, kBreak, kContinue, kReturn };
+    class Nested;
 
     // ---- Statements
     void beginRecord(StatementKind kind, int id, Location where, std::string_view source,
@@ -218,6 +219,7 @@ private:
     };
     std::vector<NodeSpans> spans_;
     std::size_t heldBytes_ = 0;
+    int depth_ = 0;  // the levels of execute() and evaluate() running
     std::uint64_t steps_ = 0;
     int laterLoops_ = 0;  // loops, in any frame, past their first kShownIterations runs
     std::uint64_t recordAllocations_ = 0;

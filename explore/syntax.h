@@ -255,7 +255,9 @@ struct SyntaxStatement {
     // both write trace lines, so that the other order might change the trace.
     bool orderSensitive = false;
     bool callsInside = false;  // the expressions call the script's own functions
-    int function = -1;         // the function it belongs to
+    // The operands of a built-in operator both write trace lines.
+    bool builtinOrderOpen = false;
+    int function = -1;  // the function it belongs to
     // kReturn of a named local: whether the copy into the result is elided,
     // by clang (kElidedByClang) and by g++ (kElidedByGxx), which differ.
     bool returnsNamedLocal = false;

@@ -36,6 +36,10 @@ inline constexpr std::uint64_t kMaxSteps = 1000000;
 // The most calls that may be active at once, so that a recursion without end
 // is refused before it exhausts the explorer's own stack.
 inline constexpr int kMaxCallDepth = 200;
+// The most levels of calls, statements and expressions nested in one another
+// at once, all counted together: each within its own limit, they could still
+// nest past the stack the explorer runs on (a browser's worker among them).
+inline constexpr int kMaxRunDepth = 1500;
 // The most elements of an array.
 inline constexpr int kMaxArrayExtent = 4096;
 // The most refusals reported for one script.
@@ -112,6 +116,9 @@ enum class Note : unsigned {
     kCopyNotElided = 1U << 2U,
     // g++ and clang differ on whether this return copies.
     kElisionDiffers = 1U << 3U,
+    // Both operands of a built-in operator write trace lines, in an order C++
+    // leaves open and both compilers choose alike.
+    kBuiltinOrder = 1U << 4U,
 };
 
 // One run of a statement. A statement in a loop or a function runs, and is

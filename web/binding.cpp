@@ -3,13 +3,25 @@
 // WebAssembly and called by the page's worker (web/page/worker.js).
 //
 // explore(source, fileName, order) runs a script as string_explore does, `order` being
-// "left-first" or "right-first", and returns {json, raw, spans}:
-//   - json: the explorer's JSON of the outcome (the refusal, or the results), but with every
-//     statement's "output" and the "raw" text left empty: the bytes travel once, as bytes;
+// "left-first" or "right-first", and returns {json, raw, spans, runs, costs}:
+//   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
+//     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
+//     each distinct statement once (its kind, place, source, notes and order note, as the JSON
+//     gives them, with no output and no cost), for the runs to refer to;
 //   - raw: a Uint8Array of exactly the bytes the compiled program would write (empty for a
 //     refusal);
-//   - spans: a Uint32Array holding, for each statement in order, the begin and the end of its
-//     output in raw.
+//   - spans: a Uint32Array holding, for each statement's run in order, the begin and the end of
+//     its output in raw;
+//   - runs: an Int32Array of five numbers (kRunFields) for each run, in the same order: the
+//   statement
+//     it ran (an index of json's "statements"), its frame (of "frames"), its iteration, whether
+//     a loop around it is past its first explore::kShownIterations runs (the views fold those
+//     runs), and the index of its cost in costs, -1 for a run that cost nothing;
+//   - costs: a Float64Array of kCostFields numbers for each run that cost something: trace
+//     lines, allocations, bytes allocated, then the calls of each operation in the order of
+//     json's "operations".
+// A loop may run a statement hundreds of thousands of times: the JSON of every run, and the
+// objects the page would make of it, would take gigabytes; its numbers take a few bytes each.
 // Writing megabytes of trace as JSON text would cost far more than running the script; as bytes
 // they cost a copy, and stay exact where the JSON would replace bytes that are not UTF-8.
 // An unknown order throws.
@@ -18,14 +30,22 @@
 #include <emscripten/val.h>
 #include <explore/explorer.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
 namespace {
+
+// What `runs` holds for each run, in this order.
+enum RunField : std::size_t { kStatement, kFrame, kIteration, kLater, kCost, kRunFields };
+// What `costs` holds for a run: trace lines, allocations, bytes, then the calls.
+constexpr std::size_t kCostFields = 3 + String::kOperationCount;
 
 explore::OperandOrder operandOrderNamed(const std::string& name) {
     for (const auto order :
@@ -40,39 +60,82 @@ explore::OperandOrder operandOrderNamed(const std::string& name) {
 // A JavaScript copy of `count` elements at `data`, as the typed array `arrayType`: a view of
 // the module's memory would be invalid once it grows.
 template <typename Element>
-emscripten::val copyToArray(const char* arrayType, const Element* data, std::size_t count) {
+emscripten::val copyToArray(const char* arrayType, const std::vector<Element>& elements) {
     return emscripten::val::global(arrayType).new_(
-        emscripten::val(emscripten::typed_memory_view(count, data)));
+        emscripten::val(emscripten::typed_memory_view(elements.size(), elements.data())));
 }
 
-// The results without their bytes: what the JSON has to carry besides them.
-explore::Results withoutBytes(const explore::Results& results) {
-    explore::Results structure;
-    structure.order = results.order;
-    structure.script = results.script;
-    structure.frames = results.frames;
-    structure.statements = results.statements;
-    structure.totals = results.totals;
-    for (explore::Statement& statement : structure.statements) {
-        statement.output = {};
-    }
-    return structure;
-}
-
-std::vector<std::uint32_t> outputSpans(const explore::Results& results) {
+// The statements' runs taken apart: each distinct statement once, and each run's numbers.
+struct Runs {
+    std::vector<explore::Statement> statements;
+    std::vector<std::int32_t> runs;
+    std::vector<double> costs;
     std::vector<std::uint32_t> spans;
-    spans.reserve(2 * results.statements.size());
-    for (const explore::Statement& statement : results.statements) {
-        // Output is bounded by explore::kMaxOutputBytes, well within 32 bits.
-        spans.push_back(static_cast<std::uint32_t>(statement.output.begin));
-        spans.push_back(static_cast<std::uint32_t>(statement.output.end));
+};
+
+bool costsNothing(const explore::Cost& cost) {
+    if (cost.traceLines != 0 || cost.allocations != 0 || cost.allocatedBytes != 0) {
+        return false;
     }
-    return spans;
+    for (const std::uint64_t calls : cost.calls) {
+        if (calls != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Runs takeApart(const explore::Results& results) {
+    // What the JSON says of a statement apart from its run: the runs of one statement in one
+    // role (resumed or not) with the same notes say the same.
+    using Key = std::tuple<int, int, int, int, std::string_view, bool, bool, unsigned>;
+    std::map<Key, std::int32_t> indexOf;
+    Runs taken;
+    const std::size_t count = results.statements.size();
+    taken.runs.reserve(kRunFields * count);
+    taken.spans.reserve(2 * count);
+    for (const explore::Statement& run : results.statements) {
+        const Key key{static_cast<int>(run.kind), run.id,      run.line, run.column, run.source,
+                      run.orderDependent,         run.resumed, run.notes};
+        const auto [entry, added] =
+            indexOf.try_emplace(key, static_cast<std::int32_t>(taken.statements.size()));
+        if (added) {
+            explore::Statement statement = run;
+            statement.output = {};
+            statement.cost = {};
+            statement.frame = 0;
+            statement.iteration = 0;
+            statement.laterIteration = false;
+            taken.statements.push_back(statement);
+        }
+        std::int32_t cost = -1;
+        if (!costsNothing(run.cost)) {
+            cost = static_cast<std::int32_t>(taken.costs.size() / kCostFields);
+            // Exact: every count is far below 2^53.
+            taken.costs.push_back(static_cast<double>(run.cost.traceLines));
+            taken.costs.push_back(static_cast<double>(run.cost.allocations));
+            taken.costs.push_back(static_cast<double>(run.cost.allocatedBytes));
+            for (const std::uint64_t calls : run.cost.calls) {
+                taken.costs.push_back(static_cast<double>(calls));
+            }
+        }
+        taken.runs.push_back(entry->second);
+        taken.runs.push_back(run.frame);
+        // At most explore::kMaxSteps.
+        taken.runs.push_back(static_cast<std::int32_t>(run.iteration));
+        taken.runs.push_back(run.laterIteration ? 1 : 0);
+        taken.runs.push_back(cost);
+        // Output is bounded by explore::kMaxOutputBytes, well within 32 bits.
+        taken.spans.push_back(static_cast<std::uint32_t>(run.output.begin));
+        taken.spans.push_back(static_cast<std::uint32_t>(run.output.end));
+    }
+    return taken;
 }
 
 emscripten::val exploreScript(const std::string& source, const std::string& fileName,
                               const std::string& order) {
     static_assert(explore::kMaxOutputBytes <= UINT32_MAX);
+    static_assert(explore::kMaxSteps <= INT32_MAX);
     explore::Options options;
     options.order = operandOrderNamed(order);
     const explore::Outcome outcome = explore::run(source, fileName, options);
@@ -82,14 +145,25 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
         answer.set("json", explore::toJson(outcome));
         answer.set("raw", emscripten::val::global("Uint8Array").new_(0));
         answer.set("spans", emscripten::val::global("Uint32Array").new_(0));
+        answer.set("runs", emscripten::val::global("Int32Array").new_(0));
+        answer.set("costs", emscripten::val::global("Float64Array").new_(0));
         return answer;
     }
-    const std::vector<std::uint32_t> spans = outputSpans(*results);
-    answer.set("json", explore::toJson(explore::Outcome(withoutBytes(*results))));
-    answer.set("raw", copyToArray("Uint8Array",
-                                  reinterpret_cast<const unsigned char*>(results->raw.data()),
-                                  results->raw.size()));
-    answer.set("spans", copyToArray("Uint32Array", spans.data(), spans.size()));
+    Runs taken = takeApart(*results);
+    explore::Results structure;
+    structure.order = results->order;
+    structure.script = results->script;
+    structure.frames = results->frames;
+    structure.totals = results->totals;
+    structure.statements = std::move(taken.statements);
+    answer.set("json", explore::toJson(explore::Outcome(std::move(structure))));
+    answer.set("raw", emscripten::val::global("Uint8Array")
+                          .new_(emscripten::val(emscripten::typed_memory_view(
+                              results->raw.size(),
+                              reinterpret_cast<const unsigned char*>(results->raw.data())))));
+    answer.set("spans", copyToArray("Uint32Array", taken.spans));
+    answer.set("runs", copyToArray("Int32Array", taken.runs));
+    answer.set("costs", copyToArray("Float64Array", taken.costs));
     return answer;
 }
 

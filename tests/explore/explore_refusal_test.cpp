@@ -327,9 +327,6 @@ const Refusal kStatementRefusals[] = {
     {"String a; bool b = true; b++;", "1:27: error: '++' on a bool is not C++ (C++17 removed it)"},
     {"String a; a = 5 + a;",
      "1:17: error: + is supported only on Strings: the left operand must be a String"},
-    {"String a, b; a[0] == b[0];",
-     "1:19: error: C++ leaves open which operand of '==' runs first, and both write trace lines: "
-     "compute one of them in a statement before"},
     {"int i = 3000000000;",
      "1:9: error: 3000000000 does not fit an int: numbers up to 2147483647 are supported"},
     {"String w[2] = {\"a\", \"b\", \"c\"};",
@@ -365,6 +362,10 @@ const Refusal kStatementRefusals[] = {
 };
 
 const Refusal kRefusedWhileRunning[] = {
+    {"#include <traced_string/String.h>\nint f(int n) {\n    if (n == 0) return 0;\n    return "
+     "f(n - 1) + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0;\n}\nint main() { f(198); }",
+     "4:21: error: calls, statements and expressions nest more than 1500 levels deep here, "
+     "together, the most the explorer runs; it is refused rather than shown in part"},
     {"int x; x = x + 1;",
      "1:12: error: 'x' is read before it is given a value, which is undefined behaviour in C++: "
      "initialise it where it is declared"},

@@ -72,6 +72,9 @@ const CompiledCase kCompiledCases[] = {
                   e[7] = '\0';),
     COMPILED_CASE("temporaries can be subscripted and measured", String a("ab"); (a + a)[0] = 'z';
                   std::cout << (a + a)[1] << (a + "c").getLength() << '\n';),
+    COMPILED_CASE("both operands of a built-in operator run left first", String a("ab");
+                  const String c("ab"); bool same = a[0] == c[0]; int sum = a[1] + c[1];
+                  std::cout << same << sum << (a.getLength() == c.getLength()) << std::endl;),
     COMPILED_CASE("printing nothing before anything else", std::cout << ""
                                                                      << "\0x" << 'y';),
     COMPILED_CASE("empty statements and comments", ;; String a; /* a comment */;  // to the end

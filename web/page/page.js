@@ -5,7 +5,13 @@
 // Everything a script or its run contains reaches the document as text nodes (append with
 // strings, textContent), never as markup. The explorer runs in a worker (see worker.js); traces
 // are shown a block at a time, so a statement with hundreds of thousands of lines shows its cost
-// at once and its lines as the reader asks for them, without stopping the page.
+// at once and its lines as the reader asks for them, without stopping the page. A run's
+// statements are listed a part at a time too, and the runs of a loop past its first iterations
+// are folded into one entry, as string_explore's annotated view folds them, so a loop of
+// thousands of passes lists a few of them.
+//
+// The names of the traced operations, of the kinds of statements, and the notes come from the
+// explorer's JSON: the page keeps no table of its own.
 //
 // Needs explorer-bundle.js, loaded before it: EXAMPLES, [{name, title, source}] with the
 // demonstration first, and WORKER_SOURCE, the worker's whole script.
@@ -18,23 +24,21 @@
     const kBlockLines = 2000;
     // Time one frame may spend appending blocks while showing a long trace.
     const kFrameBudgetMs = 12;
-    // Lines opened at once over all statements of a run; later statements start collapsed.
+    // Lines opened at once over the statements of one part of a list; later ones start collapsed.
     const kOpenLinesBudget = 5000;
+    // Entries of a list of statements drawn at first, and at each "Show more"; and per frame.
+    const kListedEntries = 500;
+    const kEntriesPerFrame = 100;
 
-    // The explorer's names of the traced operations, in the library's order, with the
-    // declarations a reader knows them by.
-    const kOperations = [
-        ['defaultConstructor', 'String()'],
-        ['lengthConstructor', 'String(unsigned short)'],
-        ['textConstructor', 'String(const char*)'],
-        ['copyConstructor', 'String(const String&)'],
-        ['destructor', '~String()'],
-        ['subscript', 'operator[]'],
-        ['constSubscript', 'operator[] const'],
-        ['assignment', 'operator='],
-        ['append', 'operator+='],
-        ['concatenation', 'operator+'],
-    ];
+    // What the worker gives for each statement's run (see binding.cpp): five numbers, the
+    // statement it ran (an index of the JSON's "statements"), its frame, its iteration, whether
+    // it is folded (a loop around it is past its first iterations), and the index of its cost.
+    const kRunFields = 5;
+    const kRunStatement = 0;
+    const kRunFrame = 1;
+    const kRunIteration = 2;
+    const kRunLater = 3;
+    const kRunCost = 4;
 
     const numbers = new Intl.NumberFormat('en');
     const kRawFileName = 'output.txt';
@@ -85,7 +89,7 @@
         return takeLines(bytes, 0, Infinity).lines;
     }
 
-    // Each run's rendering checks it is still the latest before each frame's work.
+    // A run or a comparison, when its outcome arrives, checks that no newer one was asked for.
     let currentRendering = 0;
 
     function nextFrame() {
@@ -101,7 +105,6 @@
             this.totalLines = countLines(bytes);
             this.shownLines = 0;
             this.shownUpTo = 0;
-            this.rendering = currentRendering;
             this.node = element('div', {className: 'lines', 'aria-label': label, role: 'group'});
             if (this.totalLines > kFirstLines) {
                 this.node.classList.add('long');
@@ -147,7 +150,8 @@
             const progress = element('p', {className: 'quiet', role: 'status'});
             this.showAllButton?.replaceWith(progress);
             let more = true;
-            while (more && this.rendering === currentRendering) {
+            // Until every line is shown, or a newer run took this view off the page.
+            while (more && this.node.isConnected) {
                 const frameStart = performance.now();
                 while (more && performance.now() - frameStart < kFrameBudgetMs) {
                     more = this.appendLines(kBlockLines);
@@ -161,17 +165,23 @@
         }
     }
 
+    // One operation's name, as the explorer's JSON gives it.
+    function operationName(operation) {
+        return element('span', {className: 'operation'}, operation.name);
+    }
+
     // The one-line cost of a statement: trace lines, the calls it made, its allocations.
-    function costLine(cost) {
+    // `operations` is the JSON's table of the traced operations.
+    function costLine(cost, operations) {
         const parts = [
             element('span', {className: 'cost-item', 'data-key': 'traceLines'}, figure(cost.traceLines),
                     plural(cost.traceLines, ' trace line', ' trace lines')),
         ];
-        for (const [key, name] of kOperations) {
-            const calls = cost.calls[key];
+        for (const operation of operations) {
+            const calls = cost.calls[operation.key];
             if (calls > 0) {
-                parts.push(element('span', {className: 'cost-item', 'data-key': key},
-                                   element('code', {}, name), ' ×', figure(calls)));
+                parts.push(element('span', {className: 'cost-item', 'data-key': operation.key},
+                                   operationName(operation), ' ×', figure(calls)));
             }
         }
         parts.push(element('span', {className: 'cost-item', 'data-key': 'allocations'}, figure(cost.allocations),
@@ -182,22 +192,25 @@
     }
 
     // The rows of a cost table: [key, label, value of a cost].
-    const kCostRows = [
-        ['traceLines', 'Trace lines', (cost) => cost.traceLines],
-        ...kOperations.map(([key, name]) => [key, element('code', {}, name), (cost) => cost.calls[key]]),
-        ['allocations', 'Allocations (new[])', (cost) => cost.allocations],
-        ['allocatedBytes', 'Bytes allocated', (cost) => cost.allocatedBytes],
-    ];
+    function costRows(operations) {
+        return [
+            ['traceLines', () => 'Trace lines', (cost) => cost.traceLines],
+            ...operations.map((operation) => [operation.key, () => operationName(operation),
+                                              (cost) => cost.calls[operation.key]]),
+            ['allocations', () => 'Allocations (new[])', (cost) => cost.allocations],
+            ['allocatedBytes', () => 'Bytes allocated', (cost) => cost.allocatedBytes],
+        ];
+    }
 
     // A table of costs, one column per entry of `columns` ({heading, cost}), and, when asked,
     // the difference of the second column from the first.
-    function costTable(caption, columns, withDifference) {
+    function costTable(caption, operations, columns, withDifference) {
         const headings = [element('th', {scope: 'col'}, 'Cost'),
                           ...columns.map(({heading}) => element('th', {scope: 'col'}, heading))];
         if (withDifference) {
             headings.push(element('th', {scope: 'col'}, `${columns[1].heading} − ${columns[0].heading}`));
         }
-        const rows = kCostRows.map(([key, label, valueOf]) => {
+        const rows = costRows(operations).map(([key, label, valueOf]) => {
             const cells = columns.map(({cost}) => element('td', {'data-column': 'value'}, figure(valueOf(cost))));
             if (withDifference) {
                 const difference = valueOf(columns[1].cost) - valueOf(columns[0].cost);
@@ -205,33 +218,134 @@
                 cells.push(element('td', {'data-column': 'difference'},
                                    element('data', {value: String(difference)}, sign + numbers.format(difference))));
             }
-            const labelCell = element('th', {scope: 'row'});
-            labelCell.append(typeof label === 'string' ? label : label.cloneNode(true));
-            return element('tr', {'data-key': key}, labelCell, ...cells);
+            return element('tr', {'data-key': key}, element('th', {scope: 'row'}, label()), ...cells);
         });
         return element('table', {className: 'costs'}, element('caption', {}, caption),
                        element('thead', {}, element('tr', {}, ...headings)), element('tbody', {}, ...rows));
     }
 
-    function statementHeading(statement) {
-        const where = element('span', {className: 'where'}, `line ${statement.line}`);
-        if (statement.kind === 'script-end') {
-            return [where, element('span', {className: 'source implicit'}, 'end of the script')];
+    // A run of a script as the worker gives it: the explorer's JSON (`result`), the raw bytes,
+    // and for each statement's run, where its output is in them, what it ran and what it cost.
+    class Run {
+        constructor({result, raw, spans, runs, costs}) {
+            this.result = result;
+            this.operations = result.operations;
+            this.raw = raw;
+            this.spans = spans;
+            this.runs = runs;
+            this.costs = costs;
+            this.count = spans.length / 2;
+            this.costFields = 3 + this.operations.length;
         }
-        if (statement.kind === 'block-end') {
-            return [where, element('code', {className: 'source'}, statement.source),
-                    element('span', {className: 'implicit'}, ' end of the block')];
+
+        field(index, field) {
+            return this.runs[index * kRunFields + field];
         }
-        return [where, element('code', {className: 'source'}, statement.source)];
+
+        folded(index) {
+            return this.field(index, kRunLater) === 1;
+        }
+
+        // The output of the run `index`.
+        output(index) {
+            return this.raw.subarray(this.spans[2 * index], this.spans[2 * index + 1]);
+        }
+
+        // What the runs [first, end) cost together, as the JSON writes a cost.
+        cost(first, end = first + 1) {
+            const sum = {traceLines: 0, allocations: 0, allocatedBytes: 0,
+                         calls: Object.fromEntries(this.operations.map(({key}) => [key, 0]))};
+            for (let index = first; index < end; ++index) {
+                const at = this.field(index, kRunCost);
+                if (at < 0) {
+                    continue;
+                }
+                const base = at * this.costFields;
+                sum.traceLines += this.costs[base];
+                sum.allocations += this.costs[base + 1];
+                sum.allocatedBytes += this.costs[base + 2];
+                this.operations.forEach(({key}, operation) => {
+                    sum.calls[key] += this.costs[base + 3 + operation];
+                });
+            }
+            return sum;
+        }
+
+        // The statement the run `index` ran, in the JSON's words.
+        source(index) {
+            return this.result.statements[this.field(index, kRunStatement)];
+        }
+
+        // The run `index` as the JSON describes a statement's run (without its output).
+        statement(index) {
+            const frame = this.field(index, kRunFrame);
+            const {function: name, calledFrom} = this.result.frames[frame];
+            return {...this.source(index), frame, function: name, calledFrom: frame === 0 ? null : calledFrom,
+                    iteration: this.field(index, kRunIteration), cost: this.cost(index)};
+        }
+
+        // The end of the entry that starts at the run `index`: the run itself, or, when `fold`
+        // and the run is folded, every folded run that follows it.
+        entryEnd(index, fold) {
+            let end = index + 1;
+            if (fold && this.folded(index)) {
+                while (end < this.count && this.folded(end)) {
+                    ++end;
+                }
+            }
+            return end;
+        }
+
+        // Every run folded into entries: how many.
+        foldedCount() {
+            let count = 0;
+            for (let index = 0; index < this.count; ++index) {
+                count += this.folded(index) ? 1 : 0;
+            }
+            return count;
+        }
     }
 
-    // One statement: its line, source and cost always shown; its output under it, collapsible
-    // and drawn the first time it opens.
-    function statementItem(statement, output, index, openAtStart) {
+    function statementHeading(statement) {
+        const parts = [element('span', {className: 'where'}, `line ${statement.line}`)];
+        if (statement.resumed) {
+            parts.push(element('span', {className: 'implicit resumed'}, 'back from the call: '));
+        }
+        if (statement.kind === 'script-end' && statement.source === '') {
+            parts.push(element('span', {className: 'source implicit'}, 'end of the script'));
+        } else {
+            parts.push(element('code', {className: 'source'}, statement.source));
+            if (statement.kind === 'block-end') {
+                parts.push(element('span', {className: 'implicit'}, ' end of the block'));
+            } else if (statement.kind === 'script-end') {
+                parts.push(element('span', {className: 'implicit'}, ' end of main'));
+            }
+        }
+        const context = [];
+        if (statement.frame !== 0) {
+            context.push(`in ${statement.function}, called from line ${statement.calledFrom}`);
+        }
+        if (statement.iteration > 0) {
+            context.push(`iteration ${statement.iteration}`);
+        }
+        if (context.length > 0) {
+            parts.push(element('span', {className: 'context'}, context.join('; ')));
+        }
+        return parts;
+    }
+
+    // One statement's run: its line, source, where it ran and its cost always shown; its notes
+    // under them; its output under those, collapsible and drawn the first time it opens.
+    function statementItem(run, index, openAtStart) {
+        const statement = run.statement(index);
+        const output = run.output(index);
         const details = element('details', {className: 'statement-details'});
-        details.append(element('summary', {}, ...statementHeading(statement), costLine(statement.cost)));
+        details.append(element('summary', {}, ...statementHeading(statement), costLine(statement.cost, run.operations)));
         if (statement.orderNote) {
             details.append(element('p', {className: 'order-note', role: 'note'}, statement.orderNote));
+        }
+        for (const note of statement.notes ?? []) {
+            details.append(element('p', {className: 'note', role: 'note'}, note));
         }
         let drawn = false;
         const draw = () => {
@@ -245,36 +359,92 @@
         details.addEventListener('toggle', draw);
         details.open = openAtStart;
         draw();
-        return element('li', {className: `statement ${statement.kind}`, 'data-kind': statement.kind,
-                              'data-index': String(index), 'data-line': String(statement.line)}, details);
+        return element('li', {
+            className: `statement ${statement.kind}`, 'data-kind': statement.kind, 'data-index': String(index),
+            'data-line': String(statement.line), 'data-frame': String(statement.frame),
+            'data-function': statement.function, 'data-iteration': String(statement.iteration),
+            'data-resumed': String(statement.resumed),
+        }, details);
     }
 
-    // Appends the items of `statements` to `list` a few hundred at a time, so a script of many
-    // statements does not hold the page either; statement i's output is raw[spans[2i],
-    // spans[2i + 1]). Resolves to false if a newer run replaced this one.
-    async function appendStatements(list, statements, raw, spans) {
-        const rendering = currentRendering;
-        let openLines = 0;
-        for (let start = 0; start < statements.length; start += 300) {
-            if (rendering !== currentRendering) {
-                return false;
+    // The runs [first, end), all in later iterations of loops, as one entry: how many, from
+    // where, and what they cost together; opened, it lists them.
+    function foldedItem(run, first, end) {
+        const count = end - first;
+        const line = run.source(first).line;
+        const details = element('details', {className: 'statement-details'});
+        details.append(element('summary', {},
+                               element('span', {className: 'folded-runs'},
+                                       figure(count), ` more ${plural(count, 'statement run', 'statement runs')}` +
+                                           ` in later iterations, folded (from line ${line})`),
+                               costLine(run.cost(first, end), run.operations)));
+        let listed = false;
+        details.addEventListener('toggle', () => {
+            if (details.open && !listed) {
+                listed = true;
+                const list = new RunList(run, first, end, false, `The ${count} folded statement runs`);
+                details.append(list.node);
+                list.showMore();
             }
-            const items = statements.slice(start, start + 300).map((statement, offset) => {
-                const lines = Math.min(statement.cost.traceLines, kFirstLines);
-                const open = openLines + lines <= kOpenLinesBudget;
-                if (open) {
-                    openLines += lines;
-                }
-                const index = start + offset;
-                const output = raw.subarray(spans[2 * index], spans[2 * index + 1]);
-                return statementItem(statement, output, index, open);
-            });
-            list.append(...items);
-            if (start + 300 < statements.length) {
-                await nextFrame();
-            }
+        });
+        return element('li', {className: 'statement folded', 'data-kind': 'folded', 'data-index': String(first),
+                              'data-runs': String(count), 'data-line': String(line)}, details);
+    }
+
+    // The runs [first, end) of `run` as a list drawn a part at a time: kListedEntries entries,
+    // then a button for the next part; each part is appended over several frames, so a run of
+    // many statements does not hold the page. With `fold`, the runs in later iterations of loops
+    // make one entry each row of them. While a part is appended, aria-busy is "true".
+    class RunList {
+        constructor(run, first, end, fold, label) {
+            this.run = run;
+            this.next = first;
+            this.end = end;
+            this.fold = fold;
+            this.list = element('ol', {className: 'statements', 'aria-label': label});
+            this.node = element('div', {className: 'run-list'}, this.list);
         }
-        return rendering === currentRendering;
+
+        // Appends the next part; resolves to false if the list left the page (a newer run
+        // replaced it) before it was drawn.
+        async showMore() {
+            this.moreButton?.remove();
+            this.node.setAttribute('aria-busy', 'true');
+            let openLines = 0;
+            for (let entries = 0; entries < kListedEntries && this.next < this.end;) {
+                if (!this.node.isConnected) {
+                    return false;
+                }
+                const items = [];
+                for (let part = 0; part < kEntriesPerFrame && entries < kListedEntries && this.next < this.end;
+                     ++part, ++entries) {
+                    const entryEnd = this.run.entryEnd(this.next, this.fold);
+                    if (this.fold && this.run.folded(this.next)) {
+                        items.push(foldedItem(this.run, this.next, entryEnd));
+                    } else {
+                        const lines = Math.min(this.run.cost(this.next).traceLines, kFirstLines);
+                        const output = this.run.output(this.next).length > 0;
+                        const open = output && openLines + lines <= kOpenLinesBudget;
+                        openLines += open ? lines : 0;
+                        items.push(statementItem(this.run, this.next, open));
+                    }
+                    this.next = entryEnd;
+                }
+                this.list.append(...items);
+                if (entries < kListedEntries && this.next < this.end) {
+                    await nextFrame();
+                }
+            }
+            if (this.next < this.end) {
+                const left = this.end - this.next;
+                this.moreButton = element('button', {type: 'button', className: 'show-more'},
+                                          `Show more (${numbers.format(left)} ${plural(left, 'run', 'runs')} left)`);
+                this.moreButton.addEventListener('click', () => this.showMore());
+                this.node.append(this.moreButton);
+            }
+            this.node.setAttribute('aria-busy', 'false');
+            return this.node.isConnected;
+        }
     }
 
     // Saves `bytes` as the file `name`, as a download.
@@ -328,18 +498,28 @@
         }
     }
 
-    // An error of the explorer: where it is, its message, and its full text as the program writes it.
-    function diagnosticView(error, scriptName) {
-        const where = `${scriptName ? `${scriptName}, line` : 'Line'} ${error.line}, column ${error.column}: `;
-        return element(
-            'div', {className: 'diagnostic', role: 'alert', 'data-line': String(error.line),
-                    'data-column': String(error.column)},
-            element('p', {}, element('strong', {}, where), element('span', {className: 'message'}, error.message)),
-            element('pre', {className: 'diagnostic-text'}, error.text),
-            element('p', {className: 'quiet'}, 'Nothing was run.'));
+    // The refusals of a script, the JSON's "errors": each where it is, with its message and its
+    // full text as the program writes it. Each place is a button that puts the caret of
+    // `editor` there.
+    function diagnosticsView(explored, scriptName, editor) {
+        const errors = explored.errors ?? [explored.error];
+        const items = errors.map((error) => {
+            const where = element('button', {type: 'button', className: 'where'},
+                                  `${scriptName ? `${scriptName}, line` : 'Line'} ${error.line}, column ${error.column}`);
+            where.addEventListener('click', () => editor.moveTo(error.line, error.column));
+            return element('li', {className: 'diagnostic', 'data-line': String(error.line),
+                                  'data-column': String(error.column)},
+                           element('p', {}, where, ': ', element('span', {className: 'message'}, error.message)),
+                           element('pre', {className: 'diagnostic-text'}, error.text));
+        });
+        return element('div', {className: 'diagnostics', role: 'alert'},
+                       element('p', {className: 'refusal'},
+                               `${scriptName || 'The script'} was refused: ${errors.length} ` +
+                                   `${plural(errors.length, 'error', 'errors')}. Nothing of its run is shown.`),
+                       element('ol', {}, ...items));
     }
 
-    // A textarea with line numbers beside it, and a mark on the line of an error.
+    // A textarea with line numbers beside it, and marks on the lines of errors.
     class Editor {
         constructor(root) {
             this.textarea = root.querySelector('textarea');
@@ -347,7 +527,7 @@
             this.lineCount = 0;
             this.textarea.setAttribute('wrap', 'off');
             this.textarea.addEventListener('input', () => {
-                this.clearError();
+                this.clearErrors();
                 this.number();
             });
             this.textarea.addEventListener('scroll', () => {
@@ -362,7 +542,7 @@
 
         set text(value) {
             this.textarea.value = value;
-            this.clearError();
+            this.clearErrors();
             this.number();
         }
 
@@ -379,13 +559,20 @@
             this.gutter.replaceChildren(...numbersText);
         }
 
-        // Marks `line` and puts the caret at `column` on it (both from 1, the column counted in
-        // characters).
-        showError(line, column, describedBy) {
-            this.clearError();
-            this.gutter.children[line - 1]?.classList.add('error');
+        // Marks the line of each of `errors` ({line, column}) and puts the caret at the first;
+        // the errors are described by the element `describedBy`.
+        showErrors(errors, describedBy) {
+            this.clearErrors();
+            for (const {line} of errors) {
+                this.gutter.children[line - 1]?.classList.add('error');
+            }
             this.textarea.setAttribute('aria-invalid', 'true');
             this.textarea.setAttribute('aria-errormessage', describedBy);
+            this.placeCaret(errors[0].line, errors[0].column);
+        }
+
+        // Puts the caret at `column` of `line` (both from 1, the column counted in characters).
+        placeCaret(line, column) {
             const lines = this.text.split('\n');
             const before = lines.slice(0, line - 1).reduce((length, text) => length + text.length + 1, 0);
             const within = [...(lines[line - 1] ?? '')].slice(0, column - 1).join('').length;
@@ -393,12 +580,31 @@
             this.textarea.setSelectionRange(caret, caret);
         }
 
-        clearError() {
+        // Puts the caret there and the focus in the editor, scrolled to show it.
+        moveTo(line, column) {
+            this.textarea.focus();
+            this.placeCaret(line, column);
+            const lineHeight = this.textarea.scrollHeight / Math.max(this.lineCount, 1);
+            const top = (line - 1) * lineHeight;
+            if (top < this.textarea.scrollTop || top > this.textarea.scrollTop + this.textarea.clientHeight - lineHeight) {
+                this.textarea.scrollTop = Math.max(0, top - this.textarea.clientHeight / 2);
+            }
+        }
+
+        clearErrors() {
             for (const mark of this.gutter.querySelectorAll('.error')) {
                 mark.classList.remove('error');
             }
             this.textarea.removeAttribute('aria-invalid');
             this.textarea.removeAttribute('aria-errormessage');
+        }
+    }
+
+    // Why a run failed, when the worker stopped under it.
+    class RunFailure extends Error {
+        constructor(message, exhausted) {
+            super(message);
+            this.exhausted = exhausted;
         }
     }
 
@@ -424,7 +630,7 @@
                 URL.revokeObjectURL(url);
             }
             this.worker.onmessage = ({data}) => this.receive(data);
-            this.worker.onerror = (event) => this.fail(event.message || 'the explorer stopped');
+            this.worker.onerror = (event) => this.fail(event.message || 'the explorer stopped', false);
         }
 
         receive(message) {
@@ -434,7 +640,7 @@
                 return;
             }
             if (message.kind === 'failed') {
-                this.fail(message.message);
+                this.fail(message.message, message.exhausted);
                 return;
             }
             const request = this.pending.get(message.id);
@@ -443,19 +649,20 @@
                 request?.encodingChecked(message.utf8);
                 return;
             }
-            request?.resolve({result: message.result, raw: message.raw, spans: message.spans,
-                              utf8: request.encoding});
+            request?.resolve({result: message.result, raw: message.raw, spans: message.spans, runs: message.runs,
+                              costs: message.costs, utf8: request.encoding});
         }
 
-        fail(message) {
+        // Discards the worker, whose module may be left in any state, and starts another.
+        fail(message, exhausted) {
             this.worker.terminate();
             for (const request of this.pending.values()) {
-                request.reject(new Error(message));
+                request.reject(new RunFailure(message, exhausted));
                 request.encodingChecked(true);
             }
             this.pending.clear();
             if (this.ready) {
-                this.onState('failed', message);
+                this.onState(exhausted ? 'exhausted' : 'failed', message);
                 this.start();
             } else {
                 this.worker = null;
@@ -463,8 +670,8 @@
             }
         }
 
-        // Runs `source` and resolves to {result, raw, spans, utf8}: the first three as the worker
-        // sends them, and a promise of whether raw is valid UTF-8.
+        // Runs `source` and resolves to {result, raw, spans, runs, costs, utf8}: all but the last
+        // as the worker sends them, and a promise of whether raw is valid UTF-8.
         explore(source, fileName, order) {
             const id = this.nextId++;
             if (!this.worker) {
@@ -485,11 +692,12 @@
     const kStateTexts = {
         ready: () => 'Ready.',
         failed: (message) => `The explorer stopped (${message}); it has been restarted.`,
+        exhausted: () => 'The explorer ran out of stack; it has been restarted.',
         unavailable: (message) => `The explorer could not start: ${message}`,
     };
     const explorer = new Explorer((state, message) => {
         status.textContent = kStateTexts[state](message);
-        document.body.dataset.explorer = state;
+        document.body.dataset.explorer = state === 'exhausted' ? 'failed' : state;
     });
 
     function chosenOrder() {
@@ -497,8 +705,13 @@
     }
 
     function showFailure(container, error) {
-        container.replaceChildren(element('div', {className: 'diagnostic', role: 'alert'},
-                                          element('p', {}, `The run failed: ${error.message}`)));
+        const text = error.exhausted ?
+            'The run needed more stack than this browser gives the explorer: the script nests calls, and ' +
+                'blocks and expressions around them, too deeply to be followed here: nest fewer of them. ' +
+                'Nothing of its run is shown.' :
+            `The run failed: ${error.message}`;
+        container.replaceChildren(element('div', {className: 'diagnostics failure', role: 'alert'},
+                                          element('p', {}, text)));
     }
 
     // ---- One script
@@ -508,7 +721,7 @@
     const examples = document.getElementById('examples');
 
     for (const [index, example] of EXAMPLES.entries()) {
-        examples.append(element('option', {value: String(index)}, example.title));
+        examples.append(element('option', {value: String(index), 'data-name': example.name}, example.title));
     }
     examples.addEventListener('change', () => {
         editor.text = EXAMPLES[Number(examples.value)].source;
@@ -526,39 +739,47 @@
         try {
             outcome = await explorer.explore(editor.text, 'script', chosenOrder());
         } catch (error) {
-            showFailure(result, error);
-            status.textContent = 'The run failed.';
-            result.setAttribute('aria-busy', 'false');
+            if (rendering === currentRendering) {
+                showFailure(result, error);
+                status.textContent = error.exhausted ? 'The run ran out of stack: nothing is shown.' : 'The run failed.';
+                result.setAttribute('aria-busy', 'false');
+            }
             return;
         }
         if (rendering !== currentRendering) {
             return;
         }
-        const {result: explored, raw, spans, utf8} = outcome;
+        const explored = outcome.result;
         if (explored.error) {
-            const view = diagnosticView(explored.error, '');
+            const view = diagnosticsView(explored, '', editor);
             view.id = 'script-error';
             result.replaceChildren(view);
-            editor.showError(explored.error.line, explored.error.column, view.id);
-            status.textContent = `Error on line ${explored.error.line}: nothing was run.`;
+            const errors = explored.errors ?? [explored.error];
+            editor.showErrors(errors, view.id);
+            status.textContent = `${errors.length} ${plural(errors.length, 'error', 'errors')}, the first on line ` +
+                `${errors[0].line}: nothing of the run is shown.`;
             result.setAttribute('aria-busy', 'false');
             return;
         }
-        editor.clearError();
-        const list = element('ol', {className: 'statements'});
+        editor.clearErrors();
+        const ran = new Run(outcome);
+        const folded = ran.foldedCount();
+        const list = new RunList(ran, 0, ran.count, true, 'Statements');
         const summary = element('section', {className: 'totals', 'aria-labelledby': 'totals-heading'},
                                 element('h2', {id: 'totals-heading'}, 'Totals'),
-                                costTable('Cost of the whole script', [{heading: 'Script', cost: explored.totals}], false));
+                                costTable('Cost of the whole script', ran.operations,
+                                          [{heading: 'Script', cost: explored.totals}], false));
         result.replaceChildren(
             element('h2', {}, 'Statements ',
                     element('span', {className: 'quiet'},
-                            `(${explored.statements.length}, operands of + ${explored.order})`)),
-            list, summary, rawSection(raw, utf8));
-        const finished = await appendStatements(list, explored.statements, raw, spans);
+                            `(${numbers.format(ran.count)} ${plural(ran.count, 'run', 'runs')}` +
+                                (folded > 0 ? `, ${numbers.format(folded)} in later iterations folded` : '') +
+                                `, operands of + ${explored.order})`)),
+            list.node, summary, rawSection(ran.raw, outcome.utf8));
+        const finished = await list.showMore();
         if (finished) {
             const elapsed = Math.round(performance.now() - started);
-            status.textContent = `Ran ${explored.statements.length} ` +
-                `${plural(explored.statements.length, 'statement', 'statements')}: ` +
+            status.textContent = `Ran ${numbers.format(ran.count)} ${plural(ran.count, 'statement', 'statements')}: ` +
                 `${numbers.format(explored.totals.traceLines)} trace lines, in ${elapsed} ms.`;
             result.setAttribute('aria-busy', 'false');
         }
@@ -593,35 +814,37 @@
         try {
             outcomes = [await explorer.explore(editorA.text, 'A', order), await explorer.explore(editorB.text, 'B', order)];
         } catch (error) {
-            showFailure(comparison, error);
-            status.textContent = 'The comparison failed.';
+            if (rendering === currentRendering) {
+                showFailure(comparison, error);
+                status.textContent = 'The comparison failed.';
+            }
             return;
         }
         if (rendering !== currentRendering) {
             return;
         }
-        const errors = [];
+        const refusals = [];
         for (const [{result: explored}, side, name] of [[outcomes[0], editorA, 'Script A'],
                                                          [outcomes[1], editorB, 'Script B']]) {
-            side.clearError();
+            side.clearErrors();
             if (explored.error) {
-                const view = diagnosticView(explored.error, name);
+                const view = diagnosticsView(explored, name, side);
                 view.id = `${side.textarea.id}-error`;
-                side.showError(explored.error.line, explored.error.column, view.id);
-                errors.push(view);
+                side.showErrors(explored.errors ?? [explored.error], view.id);
+                refusals.push(view);
             }
         }
-        if (errors.length > 0) {
-            comparison.replaceChildren(...errors);
-            status.textContent = 'Error: nothing was run.';
+        if (refusals.length > 0) {
+            comparison.replaceChildren(...refusals);
+            status.textContent = 'Refused: nothing is compared.';
             return;
         }
         const [a, b] = outcomes.map(({result: explored}) => explored.totals);
         comparison.replaceChildren(
             element('h2', {}, 'Totals compared'),
             element('p', {className: 'verdict'}, verdict(a, b)),
-            costTable(`Totals of A and B, operands of + ${order}`, [{heading: 'A', cost: a}, {heading: 'B', cost: b}],
-                      true));
+            costTable(`Totals of A and B, operands of + ${order}`, outcomes[0].result.operations,
+                      [{heading: 'A', cost: a}, {heading: 'B', cost: b}], true));
         status.textContent = 'Compared.';
     }
 

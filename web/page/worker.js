@@ -5,21 +5,25 @@
 //
 // Messages in:  {id, source, fileName, order}, order being "left-first" or "right-first".
 // Messages out: {kind: "ready"} once the module is compiled;
-//               {kind: "result", id, result, raw, spans}: result is the explorer's JSON, parsed,
-//               without the statements' output and the raw text; raw is the exact bytes the
-//               compiled program would print, and spans the begin and end of each statement's
-//               output in them (a Uint8Array and a Uint32Array, transferred; see binding.cpp);
+//               {kind: "result", id, result, raw, spans, runs, costs}: result is the explorer's
+//               JSON, parsed, with each distinct statement listed once and without the raw text;
+//               raw is the exact bytes the compiled program would print; spans, runs and costs
+//               say, for each statement's run, where its output is in raw, what it ran and what
+//               it cost (typed arrays, transferred; see binding.cpp);
 //               then {kind: "encoding", id, utf8}: whether raw is valid UTF-8, checked after the
 //               result is on its way (it takes longer than the run of a long trace);
-//               {kind: "failed", id, message} when the module could not start or aborted. After a
-//               failure the page discards this worker and starts a new one.
+//               {kind: "failed", id, message, exhausted} when the module could not start or the
+//               run stopped it; `exhausted` says it ran out of the browser's stack (a script
+//               nesting calls, blocks and expressions deeper than the browser allows). After a
+//               failure the page discards this worker and starts a new one: the module's state
+//               is not to be trusted once a run was cut short.
 'use strict';
 
 const explorerReady = createExplorer();
 
 explorerReady.then(
     () => postMessage({kind: 'ready'}),
-    (error) => postMessage({kind: 'failed', id: null, message: String(error)}));
+    (error) => postMessage({kind: 'failed', id: null, message: String(error), exhausted: false}));
 
 function isUtf8(bytes) {
     try {
@@ -36,10 +40,14 @@ onmessage = async ({data: request}) => {
         const outcome = explorer.explore(request.source, request.fileName, request.order);
         const result = JSON.parse(outcome.json);
         const bytesToCheck = outcome.raw.slice();
-        postMessage({kind: 'result', id: request.id, result, raw: outcome.raw, spans: outcome.spans},
-                    [outcome.raw.buffer, outcome.spans.buffer]);
+        postMessage({kind: 'result', id: request.id, result, raw: outcome.raw, spans: outcome.spans,
+                     runs: outcome.runs, costs: outcome.costs},
+                    [outcome.raw.buffer, outcome.spans.buffer, outcome.runs.buffer, outcome.costs.buffer]);
         postMessage({kind: 'encoding', id: request.id, utf8: isUtf8(bytesToCheck)});
     } catch (error) {
-        postMessage({kind: 'failed', id: request.id, message: String(error)});
+        // A stack that ran out, even in WebAssembly, is "RangeError: Maximum call stack size
+        // exceeded" in Chromium and "InternalError: too much recursion" in Firefox.
+        const message = String(error);
+        postMessage({kind: 'failed', id: request.id, message, exhausted: /call stack|recursion/i.test(message)});
     }
 };

@@ -105,21 +105,43 @@ export async function showAll(page, scope) {
         .every((lines) => lines.getAttribute('aria-busy') !== 'true'), {timeout: 60_000}, scope);
 }
 
-// The statements as the page shows them: line, source, kind, cost figures (as numbers, 0 when
-// not shown), order note, and the trace text drawn so far.
-export function shownStatements(page) {
-    return page.$$eval('#result .statement', (items) => items.map((item) => {
+// Shows every entry of the statements' list `list`, clicking "Show more" until it is gone.
+export async function showEveryEntry(page, list = '#result .run-list') {
+    for (let more = await page.$(`${list} > .show-more`); more; more = await page.$(`${list} > .show-more`)) {
+        await more.click();
+        await page.waitForSelector(`${list}[aria-busy="false"]`, {timeout: 60_000});
+    }
+}
+
+// The entries of the statements' list `list` as the page shows them. For a statement's run: its
+// index among the runs, kind, line, source, where it ran (frame, function, iteration, whether it
+// resumed after a call, and the words that say so), its cost figures (as numbers, 0 when not
+// shown), order note, notes, and the trace text drawn so far. For runs folded into one entry:
+// the index of the first, how many, the line of the first, and the figures of their cost.
+export function shownEntries(page, list = '#result .run-list') {
+    return page.$$eval(`${list} > ol > li`, (items) => items.map((item) => {
+        const details = item.querySelector(':scope > details');
+        const summary = details.querySelector(':scope > summary');
         const figures = {};
-        for (const entry of item.querySelectorAll('.cost-item')) {
+        for (const entry of summary.querySelectorAll('.cost-item')) {
             figures[entry.dataset.key] = Number(entry.querySelector('data').value);
         }
+        const entry = {index: Number(item.dataset.index), kind: item.dataset.kind, line: Number(item.dataset.line),
+                       figures};
+        if (item.dataset.kind === 'folded') {
+            return {...entry, runs: Number(item.dataset.runs), label: summary.querySelector('.folded-runs').textContent};
+        }
         return {
-            line: Number(item.dataset.line),
-            kind: item.dataset.kind,
-            source: item.querySelector('code.source')?.textContent ?? '',
-            figures,
-            orderNote: item.querySelector('.order-note')?.textContent,
-            trace: item.querySelector('.blocks').textContent,
+            ...entry,
+            source: summary.querySelector('code.source')?.textContent ?? '',
+            frame: Number(item.dataset.frame),
+            function: item.dataset.function,
+            iteration: Number(item.dataset.iteration),
+            resumed: item.dataset.resumed === 'true',
+            context: summary.querySelector('.context')?.textContent ?? '',
+            orderNote: details.querySelector(':scope > .order-note')?.textContent,
+            notes: [...details.querySelectorAll(':scope > .note')].map((note) => note.textContent),
+            trace: details.querySelector(':scope > .lines .blocks')?.textContent ?? '',
         };
     }));
 }
@@ -149,4 +171,14 @@ export function runNative(script, args) {
 
 export function nativeJson(script, order = 'left-first') {
     return JSON.parse(runNative(script, ['--json', `--order=${order}`]).stdout.toString());
+}
+
+// The rows of folded runs in the native annotated view of `script`, in order: [{runs, line}].
+export function nativeFolds(script, order = 'left-first') {
+    const {status, stdout, stderr} = runNative(script, [`--order=${order}`]);
+    if (status !== 0) {
+        throw new Error(`string_explore refused the script: ${stderr}`);
+    }
+    const rows = stdout.toString().matchAll(/ ~ (\d+) more statement runs? in later iterations, folded \(from line (\d+)\)/g);
+    return [...rows].map(([, runs, line]) => ({runs: Number(runs), line: Number(line)}));
 }

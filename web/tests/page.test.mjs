@@ -1,20 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The explorer's page in a real headless Chromium, opened from disk, against the native
 // string_explore: the demonstration's raw output byte for byte, typed scripts statement by
-// statement in both orders, errors, the comparison, a 300 000-line statement, and text that looks
-// like markup. Saves a screenshot of the demonstration's run (SCREENSHOT).
+// statement in both orders, every example lesson (the menu, each run with where each statement
+// ran, its notes and the loops' folded runs, and a whole program's saved bytes), refusals (every
+// one at its place, an endless loop, calls nested too deep), the comparison, a 300 000-line
+// statement, a loop of many passes, and text that looks like markup. Saves a screenshot of the
+// demonstration's run (SCREENSHOT).
 //
 // Run by CTest (the web-test preset), which sets the environment browser.mjs describes, and
 // DEMO_OUTPUT (the demonstration's recorded output) and SCREENSHOT (where to save the picture).
 
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {after, before, test} from 'node:test';
 
-import {chooseOrder, figuresOf, launchBrowser, nativeJson, openPage, required, runNative, runWithKeyboard,
-        setEditor, showAll, shownStatements, shownTable, typeInto, waitForResult} from './browser.mjs';
+import {chooseOrder, figuresOf, launchBrowser, nativeFolds, nativeJson, openPage, required, runNative,
+        runWithKeyboard, setEditor, showAll, showEveryEntry, shownEntries, shownTable, typeInto,
+        waitForResult} from './browser.mjs';
+
+// The example lessons the page's menu offers, in the order of their files.
+const kExamplesDir = fileURLToPath(new URL('../../explore/examples/', import.meta.url));
+const kExamples = readdirSync(kExamplesDir).filter((name) => name.endsWith('.cpp')).sort()
+    .map((name) => ({name, source: readFileSync(join(kExamplesDir, name), 'utf8')}));
 
 let chromium;
 before(async () => {
@@ -55,24 +65,85 @@ async function savedBytes(page) {
     }
 }
 
-// What the page shows for each statement, against the native --json of the same script.
-function assertStatementsMatch(shown, native) {
-    assert.equal(shown.length, native.statements.length, 'number of statements');
-    shown.forEach((statement, index) => {
-        const expected = native.statements[index];
-        const where = `statement ${index} (line ${expected.line})`;
-        assert.equal(statement.line, expected.line, `${where}: line`);
-        assert.equal(statement.kind, expected.kind, `${where}: kind`);
-        if (expected.kind !== 'script-end') {
-            assert.equal(statement.source, expected.source, `${where}: source`);
+// The figures of the runs [first, end) of the native --json's statements, added up.
+function nativeFigures(native, first, end) {
+    const sum = {};
+    for (const statement of native.statements.slice(first, end)) {
+        for (const [key, value] of Object.entries(figuresOf(statement.cost))) {
+            sum[key] = (sum[key] ?? 0) + value;
         }
-        assert.equal(statement.trace, expected.output, `${where}: trace`);
-        const figures = figuresOf(expected.cost);
-        for (const key of Object.keys(figures)) {
-            assert.equal(statement.figures[key] ?? 0, figures[key], `${where}: ${key}`);
+    }
+    return sum;
+}
+
+function assertFiguresMatch(shown, expected, where) {
+    for (const [key, value] of Object.entries(expected)) {
+        assert.equal(shown[key] ?? 0, value, `${where}: ${key}`);
+    }
+}
+
+// One run of a statement as the page shows it, against the native --json's.
+function assertRunMatches(shown, expected, where) {
+    assert.equal(shown.line, expected.line, `${where}: line`);
+    assert.equal(shown.kind, expected.kind, `${where}: kind`);
+    assert.equal(shown.source, expected.source, `${where}: source`);
+    assert.equal(shown.trace, expected.output, `${where}: trace`);
+    assertFiguresMatch(shown.figures, figuresOf(expected.cost), where);
+    assert.equal(shown.orderNote, expected.orderNote, `${where}: order note`);
+    assert.deepEqual(shown.notes, expected.notes, `${where}: notes`);
+    assert.equal(shown.frame, expected.frame, `${where}: frame`);
+    assert.equal(shown.function, expected.function, `${where}: function`);
+    assert.equal(shown.iteration, expected.iteration, `${where}: iteration`);
+    assert.equal(shown.resumed, expected.resumed, `${where}: resumed`);
+    const context = [];
+    if (expected.frame !== 0) {
+        context.push(`in ${expected.function}, called from line ${expected.calledFrom}`);
+    }
+    if (expected.iteration > 0) {
+        context.push(`iteration ${expected.iteration}`);
+    }
+    assert.equal(shown.context, context.join('; '), `${where}: where it ran`);
+}
+
+// The entries of a list the page shows for the runs from `first` on, against the native --json's
+// statements and the rows the native annotated view folds (`folds`, or null in a list that does
+// not fold): each run in order, and each row of folded runs with its count, line and cost.
+// Returns the index past the last run shown.
+function assertEntriesMatch(entries, native, folds, first = 0) {
+    let next = first;
+    let fold = 0;
+    for (const entry of entries) {
+        const where = `run ${next} (line ${native.statements[next]?.line})`;
+        assert.equal(entry.index, next, `${where}: index`);
+        if (entry.kind === 'folded') {
+            assert.ok(folds, `${where}: folded in a list that does not fold`);
+            assert.deepEqual({runs: entry.runs, line: entry.line}, folds[fold], `${where}: folded row ${fold}`);
+            assert.match(entry.label, new RegExp(`^${entry.runs.toLocaleString('en')} more statement runs? in later ` +
+                                                 `iterations, folded \\(from line ${entry.line}\\)$`));
+            assertFiguresMatch(entry.figures, nativeFigures(native, next, next + entry.runs), `${where}: folded`);
+            next += entry.runs;
+            ++fold;
+        } else {
+            assertRunMatches(entry, native.statements[next], where);
+            ++next;
         }
-        assert.equal(statement.orderNote, expected.orderNote, `${where}: order note`);
-    });
+    }
+    if (folds) {
+        assert.equal(fold, folds.length, 'folded rows');
+    }
+    return next;
+}
+
+// Every run of a script the page shows, with every entry listed, against the native explorer.
+async function assertRunShown(page, script, order = 'left-first') {
+    const native = nativeJson(script, order);
+    assert.ok(native.statements, `string_explore refused the script: ${JSON.stringify(native.error)}`);
+    await showEveryEntry(page);
+    await showAll(page, '#result');
+    const shownUpTo = assertEntriesMatch(await shownEntries(page), native, nativeFolds(script, order));
+    assert.equal(shownUpTo, native.statements.length, 'runs shown');
+    assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native.totals);
+    return native;
 }
 
 function assertTotalsMatch(table, column, totals) {
@@ -146,15 +217,11 @@ const kTypedScripts = [
 for (const [index, script] of kTypedScripts.entries()) {
     for (const order of ['left-first', 'right-first']) {
         test(`typed script ${index}, ${order}: each statement as string_explore --json shows it`, async () => {
-            const native = nativeJson(script, order);
-            assert.ok(native.statements, `string_explore refused the script: ${JSON.stringify(native.error)}`);
             await withPage(async (page) => {
                 await chooseOrder(page, order);
                 await typeInto(page, '#source', script);
                 await runWithKeyboard(page);
-                await showAll(page, '#result');
-                assertStatementsMatch(await shownStatements(page), native);
-                assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native.totals);
+                const native = await assertRunShown(page, script, order);
                 const rawText = await page.$eval('.raw .blocks', (blocks) => blocks.textContent);
                 assert.equal(rawText, native.raw);
                 // Text in the script and its output stays text.
@@ -172,41 +239,278 @@ test('the order note appears on a statement whose trace depends on the order', a
     await withPage(async (page) => {
         await setEditor(page, '#source', kTypedScripts[1]);
         await runWithKeyboard(page);
-        const notes = (await shownStatements(page)).filter((statement) => statement.orderNote);
+        const notes = (await shownEntries(page)).filter((statement) => statement.orderNote);
         assert.equal(notes.length, native.statements.filter((statement) => statement.orderNote).length);
     });
 });
+
+// The refusals the page shows under `scope`, and the lines marked in the editor `editor`.
+async function shownRefusals(page, scope = '#result', editor = '#view-explore') {
+    const errors = await page.$$eval(`${scope} .diagnostic`, (diagnostics) => diagnostics.map((diagnostic) => ({
+        line: Number(diagnostic.dataset.line),
+        column: Number(diagnostic.dataset.column),
+        where: diagnostic.querySelector('.where').textContent,
+        message: diagnostic.querySelector('.message').textContent,
+        text: diagnostic.querySelector('.diagnostic-text').textContent,
+    })));
+    const marked = await page.$$eval(`${editor} .gutter .error`, (marks) => marks.map((mark) => Number(mark.textContent)));
+    return {errors, marked};
+}
+
+// Every refusal of the native --json (run on standard input, so named "-"), as the page shows
+// those of a script it names `name`.
+function assertRefusalsMatch(shown, native, name = 'script') {
+    assert.ok(native.errors?.length > 0, 'string_explore refuses the script');
+    assert.equal(shown.errors.length, native.errors.length, 'refusals shown');
+    shown.errors.forEach((error, index) => {
+        const expected = native.errors[index];
+        const where = `refusal ${index}`;
+        assert.equal(error.line, expected.line, `${where}: line`);
+        assert.equal(error.column, expected.column, `${where}: column`);
+        assert.match(error.where, new RegExp(`[Ll]ine ${expected.line}, column ${expected.column}$`), `${where}: place`);
+        assert.equal(error.message, expected.message, `${where}: message`);
+        assert.equal(error.text, expected.text.replace(/^-:/, `${name}:`), `${where}: text`);
+    });
+    assert.deepEqual(shown.marked, [...new Set(native.errors.map(({line}) => line))].sort((a, b) => a - b),
+                     'lines marked in the editor');
+}
 
 const kErrorScripts = [
     {name: 'an unknown name', script: 'String a("x");\n\na += b;\n'},
     {name: 'a syntax error after valid statements', script: 'String a("x");\na += a;\nString b(;\n'},
     {name: 'an integer converted to a String', script: '{\n    String a = 5;\n}\n'},
+    {name: 'four errors in four statements',
+     script: 'String a("x");\na += b;\nint d = "x";\nc += zz;\nString e = 5;\n'},
+    {name: 'syntax errors in a whole program',
+     script: '#include <traced_string/String.h>\nvoid f() {\n    String a(;\n}\nint main() {\n    String b(;\n' +
+         '    f();\n}\n'},
 ];
 
 for (const {name, script} of kErrorScripts) {
-    test(`${name}: the message shows at its line and nothing runs`, async () => {
-        const {error} = nativeJson(script);
-        assert.ok(error, 'string_explore refuses the script');
+    test(`${name}: every refusal shows at its line and column, and nothing runs`, async () => {
+        const native = nativeJson(script);
         await withPage(async (page) => {
             await setEditor(page, '#source', script);
             await runWithKeyboard(page);
-            const shown = await page.$eval('#result .diagnostic', (diagnostic) => ({
-                line: Number(diagnostic.dataset.line),
-                column: Number(diagnostic.dataset.column),
-                message: diagnostic.querySelector('.message').textContent,
-                text: diagnostic.querySelector('.diagnostic-text').textContent,
-            }));
-            assert.equal(shown.line, error.line);
-            assert.equal(shown.column, error.column);
-            assert.equal(shown.message, error.message);
-            assert.equal(shown.text, error.text.replace(/^-:/, 'script:'));
-            const marked = await page.$$eval('#view-explore .gutter .error', (marks) => marks.map((mark) => mark.textContent));
-            assert.deepEqual(marked, [String(error.line)]);
+            assertRefusalsMatch(await shownRefusals(page), native);
             assert.equal(await page.$$eval('#result .statement, #result .raw', (found) => found.length), 0,
                          'a refused script shows no statement and no output');
         });
     });
 }
+
+test('the place of a refusal, clicked, puts the caret there', async () => {
+    const script = kErrorScripts[3].script;
+    const {errors} = nativeJson(script);
+    assert.ok(errors.length > 1, 'the script has several refusals');
+    const last = errors[errors.length - 1];
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        // The first refusal holds the caret at first.
+        const offset = (line, column) => script.split('\n').slice(0, line - 1).reduce((sum, text) => sum + text.length + 1, 0) +
+            column - 1;
+        assert.equal(await page.$eval('#source', (textarea) => textarea.selectionStart), offset(errors[0].line, errors[0].column));
+        const places = await page.$$('#result .diagnostic .where');
+        await places[places.length - 1].click();
+        assert.equal(await page.$eval('#source', (textarea) => textarea.selectionStart), offset(last.line, last.column));
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'source');
+    });
+});
+
+test('the comparison shows every refusal of each script at its place', async () => {
+    const scriptA = kErrorScripts[3].script;
+    const scriptB = kErrorScripts[2].script;
+    await withPage(async (page) => {
+        await page.click('#tab-compare');
+        await setEditor(page, '#source-a', scriptA);
+        await setEditor(page, '#source-b', scriptB);
+        await page.click('#compare');
+        await page.waitForSelector('#comparison .diagnostics');
+        const views = await page.$$eval('#comparison .diagnostics', (found) => found.map((view) => view.id));
+        assert.deepEqual(views, ['source-a-error', 'source-b-error']);
+        assertRefusalsMatch(await shownRefusals(page, '#source-a-error', '#view-compare .editor:first-child'),
+                            nativeJson(scriptA), 'A');
+        assertRefusalsMatch(await shownRefusals(page, '#source-b-error', '#view-compare .editor:last-child'),
+                            nativeJson(scriptB), 'B');
+    });
+});
+
+test('the examples menu offers every lesson, in the order of its files, titled by its opening comment', async () => {
+    await withPage(async (page) => {
+        const options = await page.$$eval('#examples option', (found) => found.map((option) => ({
+            value: option.value, name: option.dataset.name, title: option.textContent,
+        })));
+        assert.deepEqual(options.map(({name}) => name), kExamples.map(({name}) => name));
+        for (const [index, {name, source}] of kExamples.entries()) {
+            const {title, value} = options[index];
+            // The title is the start of the lesson's opening comment, whose lines wrap one paragraph.
+            const comment = source.split('\n').filter((line, at, lines) => lines.slice(0, at + 1).every((text) => text.startsWith('//')))
+                .map((line) => line.replace(/^\/\/\s?/, '').trim()).join(' ');
+            assert.ok(title.length > 0 && [...title].length <= 80, `${name}: title "${title}"`);
+            assert.ok(comment.startsWith(title.replace(/…$/, '')), `${name}: "${title}" does not open its comment`);
+            await page.select('#examples', value);
+            assert.equal(await page.$eval('#source', (textarea) => textarea.value), source, `${name}: the editor`);
+        }
+        assert.equal(new Set(options.map(({title}) => title)).size, options.length, 'titles differ');
+    });
+});
+
+test('every example runs in the page as string_explore runs it: statements, functions, loops, notes, totals', async () => {
+    await withPage(async (page) => {
+        const values = await page.$$eval('#examples option', (found) => found.map((option) => option.value));
+        for (const [index, {name, source}] of kExamples.entries()) {
+            await page.select('#examples', values[index]);
+            await page.click('#run');
+            await waitForResult(page);
+            const native = await assertRunShown(page, source).catch((error) => {
+                error.message = `${name}: ${error.message}`;
+                throw error;
+            });
+            const rawText = await page.$eval('.raw .blocks', (blocks) => blocks.textContent);
+            assert.equal(rawText, native.raw, `${name}: raw`);
+        }
+    });
+});
+
+test('a whole-program lesson saves the bytes string_explore --raw writes', async () => {
+    const {source} = kExamples.find(({name}) => name === '16-whole-program.cpp');
+    const expected = runNative(source, ['--raw']);
+    assert.equal(expected.status, 0, expected.stderr);
+    assert.ok(expected.stdout.length > 0, 'the lesson prints');
+    await withPage(async (page) => {
+        const value = await page.$eval('#examples option[data-name="16-whole-program.cpp"]', (option) => option.value);
+        await page.select('#examples', value);
+        await page.click('#run');
+        await waitForResult(page);
+        assert.ok((await savedBytes(page)).equals(expected.stdout), 'the saved bytes differ from string_explore --raw');
+        // Its function's statement says where it ran.
+        const entries = await shownEntries(page);
+        assert.ok(entries.some((entry) => entry.function === 'greet' && /^in greet, called from line \d+$/.test(entry.context)));
+    });
+});
+
+// A script the page runs after one that was refused or failed: the explorer must still answer.
+const kNextScript = kTypedScripts[0];
+
+test('an endless loop is refused after a million statements, and the page then runs the next script', async () => {
+    const script = '#include <traced_string/String.h>\nint main() { int i = 0; while (true) { ++i; } }\n';
+    const native = nativeJson(script);
+    assert.match(native.error?.message ?? '', /more than 1000000 statements/);
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        await page.click('#run');
+        await waitForResult(page);
+        assertRefusalsMatch(await shownRefusals(page), native);
+        // Refused by the explorer, not lost with its worker.
+        assert.equal(await page.$eval('body', (body) => body.dataset.explorer), 'ready');
+        assert.doesNotMatch(await page.$eval('#status', (status) => status.textContent), /restarted/);
+        await setEditor(page, '#source', kNextScript);
+        await runWithKeyboard(page);
+        await assertRunShown(page, kNextScript);
+    });
+});
+
+// Calls of down nested `depth` deep, each within `blocks` blocks and `operators` operators.
+function recursion(depth, blocks = 0, operators = 0) {
+    const opening = 'if (n >= 0) {\n'.repeat(blocks);
+    const closing = '}\n'.repeat(blocks);
+    const value = `${'(1 + '.repeat(operators)}(n == 0 ? 0 : down(n - 1) + 1)${')'.repeat(operators)}`;
+    return `#include <traced_string/String.h>\n#include <iostream>\nint down(int n) {\n${opening}return ${value};\n${closing}return 0;\n}\n` +
+        `int main() {\n    int r = down(${depth});\n    std::cout << r << std::endl;\n}\n`;
+}
+
+test('calls nested as deep as the explorer allows run, one deeper is refused, and the page goes on', async () => {
+    // main and down(198) to down(0): 200 calls, the most.
+    const deepest = recursion(198);
+    const tooDeep = recursion(199);
+    assert.match(nativeJson(tooDeep).error?.message ?? '', /calls nest more than 200 deep/);
+    await withPage(async (page) => {
+        await setEditor(page, '#source', deepest);
+        await runWithKeyboard(page);
+        const native = await assertRunShown(page, deepest);
+        assert.equal(native.frames.length, 200);
+        await setEditor(page, '#source', tooDeep);
+        await runWithKeyboard(page);
+        assertRefusalsMatch(await shownRefusals(page), nativeJson(tooDeep));
+        assert.equal(await page.$eval('body', (body) => body.dataset.explorer), 'ready');
+        await setEditor(page, '#source', kNextScript);
+        await runWithKeyboard(page);
+        await assertRunShown(page, kNextScript);
+    });
+});
+
+test('a script nesting deeper than the browser\'s stack is run or said to be, and the page goes on', async () => {
+    // Within the explorer's limits, but 200 calls each within 49 blocks take more stack than
+    // Chromium gives a worker.
+    const script = recursion(198, 49);
+    const native = nativeJson(script);
+    assert.ok(native.statements, `string_explore refused the script: ${JSON.stringify(native.error)}`);
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        const failure = await page.$('#result .diagnostics.failure');
+        if (failure) {
+            assert.match(await failure.evaluate((node) => node.textContent),
+                         /^The run needed more stack than this browser gives the explorer/);
+            await page.waitForSelector('body[data-explorer="ready"]', {timeout: 60_000});
+        } else {
+            await assertRunShown(page, script);
+        }
+        await setEditor(page, '#source', kNextScript);
+        await runWithKeyboard(page);
+        await assertRunShown(page, kNextScript);
+    });
+});
+
+test('a loop of 10 000 passes shows at once: its first passes listed, the rest folded and listed on request', async () => {
+    const script = 'String s;\nint total = 0;\nfor (int i = 0; i < 10000; ++i) {\n    total += i % 7;\n' +
+        '    if (i % 2500 == 0) {\n        s += "x";\n    }\n}\nstd::cout << total << s << std::endl;\n';
+    const native = nativeJson(script);
+    const folds = nativeFolds(script);
+    assert.equal(folds.length, 1);
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        const started = Date.now();
+        await page.click('#run');
+        await waitForResult(page, 10_000);
+        const seconds = (Date.now() - started) / 1000;
+        assert.ok(seconds < 5, `the run took ${seconds} s to show`);
+        const entries = await shownEntries(page);
+        assert.ok(entries.length < 40, `${entries.length} entries`);
+        assert.equal(assertEntriesMatch(entries, native, folds), native.statements.length);
+        assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native.totals);
+        assert.equal(await page.$eval('.raw .blocks', (blocks) => blocks.textContent), native.raw);
+
+        // The folded runs, opened, are listed a part at a time.
+        const folded = entries.find((entry) => entry.kind === 'folded');
+        const item = `#result .run-list > ol > li[data-index="${folded.index}"]`;
+        await page.click(`${item} > details > summary`);
+        const list = `${item} .run-list`;
+        await page.waitForSelector(`${list}[aria-busy="false"]`);
+        let runs = await shownEntries(page, list);
+        assert.ok(runs.length < folded.runs, 'a part of the folded runs');
+        assert.equal(assertEntriesMatch(runs, native, null, folded.index), folded.index + runs.length);
+        assert.match(await page.$eval(`${list} > .show-more`, (button) => button.textContent),
+                     new RegExp(`^Show more \\(${(folded.runs - runs.length).toLocaleString('en')} runs left\\)$`));
+        await page.click(`${list} > .show-more`);
+        await page.waitForSelector(`${list}[aria-busy="false"]`);
+        const more = await shownEntries(page, list);
+        assert.ok(more.length > runs.length, 'the next part');
+        runs = more;
+        assert.equal(assertEntriesMatch(runs, native, null, folded.index), folded.index + runs.length);
+    });
+});
+
+test('a run of more statements than a part lists the rest on request', async () => {
+    const script = `int x = 0;\n${'x += 1;\n'.repeat(700)}std::cout << x << std::endl;\n`;
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        assert.equal((await shownEntries(page)).length, 500);
+        await assertRunShown(page, script);
+    });
+});
 
 test('the comparison shows the totals of s1 += s2 against s1 = s1 + s2 and their difference', async () => {
     const scriptA = 'String s1("aaa");\nString s2("bbb");\ns1 += s2;\n';
@@ -244,7 +548,7 @@ test('a statement on a 65535-character String shows its cost at once, its first 
         await waitForResult(page, 10_000);
         const seconds = (Date.now() - started) / 1000;
         assert.ok(seconds < 5, `the cost took ${seconds} s to show`);
-        let [, shown] = await shownStatements(page);
+        let [, shown] = await shownEntries(page);
         assert.equal(shown.figures.traceLines, big.cost.traceLines);
         const firstLines = big.output.split('\n').slice(0, 1000).join('\n') + '\n';
         assert.equal(shown.trace, firstLines, 'the first thousand lines');
@@ -261,7 +565,7 @@ test('a statement on a 65535-character String shows its cost at once, its first 
         await page.$$eval('#result .statement[data-index="1"] .show-all', (buttons) => buttons[0].focus());
         await page.keyboard.press('Enter');
         await showAll(page, '#result .statement[data-index="1"]');
-        [, shown] = await shownStatements(page);
+        [, shown] = await shownEntries(page);
         assert.equal(shown.trace, big.output, 'every line');
         const longestTask = await page.evaluate(() => window.longestTask);
         assert.ok(longestTask < 500, `a task held the page for ${longestTask} ms`);

@@ -12,10 +12,38 @@ import {basename, extname, join} from 'node:path';
 
 const kPageFiles = ['index.html', 'page.css', 'page.js'];
 
-// The title of an example in the menu: its first comment line, else its file name.
+// The longest title of an example in the menu, in characters.
+const kTitleLength = 80;
+
+// The title of an example in the menu, from the comment that opens it (its first lines of //,
+// a paragraph wrapped at the editor's width, so its first line may stop mid-sentence): its
+// first sentence, without the full stop; if that is too long, what comes before its first
+// colon; else the sentence cut at its last comma within kTitleLength. An example without a
+// comment is named by its file.
 function exampleTitle(path, source) {
-    const firstComment = /^\s*\/\/\s*(.*\S)/.exec(source);
-    return firstComment ? firstComment[1] : basename(path, extname(path));
+    const comment = [];
+    for (const line of source.split('\n')) {
+        const text = /^\s*\/\/\s?(.*)$/.exec(line);
+        if (!text || text[1].trim() === '') {
+            break;
+        }
+        comment.push(text[1].trim());
+    }
+    const paragraph = comment.join(' ');
+    if (paragraph === '') {
+        return basename(path, extname(path));
+    }
+    const sentence = /^(.*?)\.(?:\s|$)/.exec(paragraph)?.[1] ?? paragraph;
+    if ([...sentence].length <= kTitleLength) {
+        return sentence;
+    }
+    const colon = sentence.indexOf(': ');
+    if (colon > 0 && [...sentence.slice(0, colon)].length <= kTitleLength) {
+        return sentence.slice(0, colon);
+    }
+    const within = [...sentence].slice(0, kTitleLength).join('');
+    const comma = within.lastIndexOf(', ');
+    return comma > 0 ? within.slice(0, comma) : `${within.replace(/\s+\S*$/, '')}…`;
 }
 
 function main([outputDir, pageDir, loader, ...examples]) {
