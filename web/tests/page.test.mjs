@@ -440,23 +440,17 @@ test('calls nested as deep as the explorer allows run, one deeper is refused, an
     });
 });
 
-test('a script nesting deeper than the browser\'s stack is run or said to be, and the page goes on', async () => {
-    // Within the explorer's limits, but 200 calls each within 49 blocks take more stack than
-    // Chromium gives a worker.
+test('a script nesting deeper than the explorer allows is refused as on the command line, and the page goes on', async () => {
+    // 200 calls each within 49 blocks: each nesting within its own limit, all of them
+    // together past the explorer's budget, which keeps it within the stack a worker has.
     const script = recursion(198, 49);
     const native = nativeJson(script);
-    assert.ok(native.statements, `string_explore refused the script: ${JSON.stringify(native.error)}`);
+    assert.match(native.error?.message ?? '', /nest more than 1500 levels deep here, together/);
     await withPage(async (page) => {
         await setEditor(page, '#source', script);
         await runWithKeyboard(page);
-        const failure = await page.$('#result .diagnostics.failure');
-        if (failure) {
-            assert.match(await failure.evaluate((node) => node.textContent),
-                         /^The run needed more stack than this browser gives the explorer/);
-            await page.waitForSelector('body[data-explorer="ready"]', {timeout: 60_000});
-        } else {
-            await assertRunShown(page, script);
-        }
+        assertRefusalsMatch(await shownRefusals(page), native);
+        assert.equal(await page.$eval('body', (body) => body.dataset.explorer), 'ready');
         await setEditor(page, '#source', kNextScript);
         await runWithKeyboard(page);
         await assertRunShown(page, kNextScript);
