@@ -649,6 +649,22 @@ std::unique_ptr<Interpreter::Object> Interpreter::copyInitialised(const Type& ty
     return object;
 }
 
+// The number of members of a struct, or of elements of an array.
+std::size_t Interpreter::partCount(const Type& type) const {
+    return static_cast<std::size_t>(
+        type.isArray() ? type.extent
+                       : script_.records[static_cast<std::size_t>(type.record)].memberCount);
+}
+
+// The type of part `i` of a struct or an array.
+Type Interpreter::partType(const Type& type, std::size_t i) const {
+    if (type.isArray()) {
+        return type.element();
+    }
+    const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+    return script_.members[static_cast<std::size_t>(record.firstMember) + i].type;
+}
+
 // The implicit copy constructor: each member, or element, copied in order.
 std::unique_ptr<Interpreter::Object> Interpreter::copyOf(const Type& type, const Object& source) {
     std::unique_ptr<Object> copy = newObject(type);
@@ -663,14 +679,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::copyOf(const Type& type, const
         return copy;
     }
     for (std::size_t i = 0; i < source.parts.size(); ++i) {
-        Type partType;
-        if (type.isArray()) {
-            partType = type.element();
-        } else {
-            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            partType = script_.members[static_cast<std::size_t>(record.firstMember) + i].type;
-        }
-        copy->parts.push_back(copyOf(partType, *source.parts[i]));
+        copy->parts.push_back(copyOf(partType(type, i), *source.parts[i]));
         copy->parts.back()->parent = copy.get();
     }
     return copy;
@@ -690,16 +699,8 @@ std::unique_ptr<Interpreter::Object> Interpreter::defaultInitialised(const Type&
         object->initialised = valueInitialise;
         return object;
     }
-    const int count = type.isArray()
-                          ? type.extent
-                          : script_.records[static_cast<std::size_t>(type.record)].memberCount;
-    for (int i = 0; i < count; ++i) {
-        Type partType = type.element();
-        if (!type.isArray()) {
-            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            partType = script_.members[rangeIndex(record.firstMember, i)].type;
-        }
-        object->parts.push_back(defaultInitialised(partType, valueInitialise));
+    for (std::size_t i = 0; i < partCount(type); ++i) {
+        object->parts.push_back(defaultInitialised(partType(type, i), valueInitialise));
         object->parts.back()->parent = object.get();
     }
     return object;
@@ -718,23 +719,16 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
         }
     }
     std::unique_ptr<Object> object = newObject(type);
-    const int parts = type.isArray()
-                          ? type.extent
-                          : script_.records[static_cast<std::size_t>(type.record)].memberCount;
-    for (int i = 0; i < parts; ++i) {
-        Type partType = type.element();
-        if (!type.isArray()) {
-            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            partType = script_.members[rangeIndex(record.firstMember, i)].type;
-        }
+    for (std::size_t i = 0; i < partCount(type); ++i) {
+        const Type memberType = partType(type, i);
         std::unique_ptr<Object> part;
-        if (i < count) {
-            const ExpressionId initialiser = script_.argument(firstArgument, i);
+        if (i < static_cast<std::size_t>(count)) {
+            const ExpressionId initialiser = script_.argument(firstArgument, static_cast<int>(i));
             part = script_.at(initialiser).kind == ExpressionKind::kBraces
-                       ? fromList(partType, initialiser)
-                       : copyInitialised(partType, initialiser);
+                       ? fromList(memberType, initialiser)
+                       : copyInitialised(memberType, initialiser);
         } else {
-            part = defaultInitialised(partType, true);
+            part = defaultInitialised(memberType, true);
         }
         part->parent = object.get();
         object->parts.push_back(std::move(part));
@@ -1231,12 +1225,7 @@ void Interpreter::assignObject(const Type& type, Object& target, const Object& s
         return;
     }
     for (std::size_t i = 0; i < target.parts.size(); ++i) {
-        Type partType = type.element();
-        if (!type.isArray()) {
-            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            partType = script_.members[static_cast<std::size_t>(record.firstMember) + i].type;
-        }
-        assignObject(partType, *target.parts[i], *source.parts[i]);
+        assignObject(partType(type, i), *target.parts[i], *source.parts[i]);
     }
 }
 

@@ -151,6 +151,8 @@ private:
                                         int count, Location where);
     std::unique_ptr<Object> copyInitialised(const Type& type, ExpressionId source);
     std::unique_ptr<Object> copyOf(const Type& type, const Object& source);
+    std::size_t partCount(const Type& type) const;
+    Type partType(const Type& type, std::size_t i) const;
     std::unique_ptr<Object> defaultInitialised(const Type& type, bool valueInitialise);
     std::unique_ptr<Object> aggregate(const Type& type, int firstArgument, int count);
     std::unique_ptr<Object> fromList(const Type& type, ExpressionId list);
