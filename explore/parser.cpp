@@ -727,11 +727,27 @@ private:
         return children;
     }
 
-    StatementId block() {
-        if (++blockDepth_ > kMaxBlockNesting) {
-            fail(peek().where, "blocks and statements are nested more than " +
-                                   std::to_string(kMaxBlockNesting) + " deep here");
+    // One level of blocks and statements while it lives, refused past
+    // kMaxBlockNesting; the level is left on every path, a refusal's too.
+    class NestedStatement {
+    public:
+        explicit NestedStatement(Parser& parser) : depth_(parser.blockDepth_) {
+            if (depth_ + 1 > kMaxBlockNesting) {
+                fail(parser.peek().where, "blocks and statements are nested more than " +
+                                              std::to_string(kMaxBlockNesting) + " deep here");
+            }
+            ++depth_;
         }
+        ~NestedStatement() { --depth_; }
+        NestedStatement(const NestedStatement&) = delete;
+        NestedStatement& operator=(const NestedStatement&) = delete;
+
+    private:
+        int& depth_;
+    };
+
+    StatementId block() {
+        const NestedStatement nested(*this);
         SyntaxStatement statement;
         statement.form = StatementForm::kBlock;
         statement.where = take().where;
@@ -743,19 +759,13 @@ private:
         lastBlockEnd_ = statement.end;
         take();
         statement.sourceEnd = endOfPrevious();
-        --blockDepth_;
         return addStatement(statement, std::move(children));
     }
 
     // A statement nested in an if or a loop, within kMaxBlockNesting.
     StatementId nestedStatement() {
-        if (++blockDepth_ > kMaxBlockNesting) {
-            fail(peek().where, "blocks and statements are nested more than " +
-                                   std::to_string(kMaxBlockNesting) + " deep here");
-        }
-        const StatementId id = statement();
-        --blockDepth_;
-        return id;
+        const NestedStatement nested(*this);
+        return statement();
     }
 
     StatementId statement() {

@@ -440,6 +440,17 @@ TEST(ExplorerRefusals, UndefinedBehaviourAndTheLimitsAreRefusedWhereTheyHappen) 
     expectRefusals(std::begin(kRefusedWhileRunning), std::end(kRefusedWhileRunning));
 }
 
+TEST(ExplorerRefusals, ARefusedNestingLeavesTheDepthOfWhatFollows) {
+    const std::string deep = std::string(explore::kMaxBlockNesting + 1, '{') +
+                             std::string(explore::kMaxBlockNesting + 1, '}');
+    const std::vector<explore::Diagnostic> refusals = refusalsOf(deep + "\n" + deep);
+    ASSERT_GE(refusals.size(), 2U);
+    EXPECT_EQ(refusals.front().text,
+              "test.cpp:1:101: error: blocks and statements are nested more than 100 deep here");
+    EXPECT_EQ(refusals.back().text,
+              "test.cpp:2:101: error: blocks and statements are nested more than 100 deep here");
+}
+
 TEST(ExplorerRefusals, ReportEveryRefusalInOrderUpToTheMost) {
     const std::vector<explore::Diagnostic> three =
         refusalsOf("String a = 5;\nint i = \"x\";\nString b;\nb -= b;\n");
