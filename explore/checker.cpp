@@ -18,6 +18,12 @@ constexpr std::uint64_t kLargestInt = 2147483647;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+// A literal as the script writes it (0x1F stays 0x1F), for a message: a
+// number too large to hold is quoted whole, not as the value it was cut to.
+std::string asWritten(const Expression& literal) {
+    return literal.spelling.empty() ? std::to_string(literal.value) : std::string(literal.spelling);
+}
+
 // `noun` after "a" or "an", as it is read.
 std::string article(const std::string& noun) {
     const bool vowel =
@@ -785,7 +791,7 @@ private:
 
     static void requireLiteralFits(const Type& type, const Expression& literal) {
         const std::uint64_t value = literal.value;
-        const std::string number = std::to_string(value);
+        const std::string number = asWritten(literal);
         switch (type.base) {
             case BaseType::kChar:
                 if (value > kLargestCharCode) {
@@ -924,10 +930,10 @@ private:
                  "(String(const char*)); for an empty String write String a; or String a(\"\")");
         }
         if (number.value > kLargestUnsignedShort) {
-            fail(number.where, braces ? "narrowing conversion of " + std::to_string(number.value) +
+            fail(number.where, braces ? "narrowing conversion of " + asWritten(number) +
                                             " to unsigned short inside braces: a length is at "
                                             "most 65535"
-                                      : std::to_string(number.value) +
+                                      : asWritten(number) +
                                             " does not fit an unsigned short: C++ would take it "
                                             "modulo 65536; lengths up to 65535 are supported");
         }
@@ -941,7 +947,7 @@ private:
             case BaseType::kInt:
             case BaseType::kUnsignedShort:
                 if (index.kind == ExpressionKind::kNumber && index.value > kLargestUnsignedShort) {
-                    fail(index.where, "index " + std::to_string(index.value) +
+                    fail(index.where, "index " + asWritten(index) +
                                           " does not fit an unsigned short: C++ would take it "
                                           "modulo 65536; indices up to 65535 are supported");
                 }
@@ -1242,7 +1248,7 @@ private:
                      "operator " + quoted(op) + " takes numbers, not " + describeType(*operand));
             }
             if (operand->kind == ExpressionKind::kNumber && operand->value > kLargestInt) {
-                fail(operand->where, std::to_string(operand->value) +
+                fail(operand->where, asWritten(*operand) +
                                          " does not fit an int: numbers up to 2147483647 are "
                                          "supported");
             }
@@ -1382,8 +1388,7 @@ private:
         }
         if (index.kind == ExpressionKind::kNumber &&
             index.value >= static_cast<std::uint64_t>(array.type.extent)) {
-            fail(index.where, "index " + std::to_string(index.value) +
-                                  " is out of bounds: the array holds " +
+            fail(index.where, "index " + asWritten(index) + " is out of bounds: the array holds " +
                                   std::to_string(array.type.extent) + " elements");
         }
         Expression& result = at(id);

@@ -22,8 +22,11 @@ Diagnostic diagnose(std::string_view fileName, Location where, const std::string
     diagnostic.line = where.line;
     diagnostic.column = where.column;
     diagnostic.message = message;
-    diagnostic.text = diagnostic.file + ":" + std::to_string(where.line) + ":" +
-                      std::to_string(where.column) + ": error: " + message;
+    // For a terminal: a file name or a quoted token cannot move the cursor,
+    // nor begin a line of its own that would pass for another diagnostic.
+    diagnostic.text = escapeControls(diagnostic.file, Breaks::kEscaped) + ":" +
+                      std::to_string(where.line) + ":" + std::to_string(where.column) +
+                      ": error: " + escapeControls(message, Breaks::kEscaped);
     return diagnostic;
 }
 

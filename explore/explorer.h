@@ -121,14 +121,29 @@ std::string_view orderName(OperandOrder order);
 // The results, or the refusal, as JSON (UTF-8; invalid bytes become U+FFFD).
 std::string toJson(const Outcome& outcome);
 
+// Writes toJson(outcome) to `out` as it goes, without holding the document,
+// whose statements and output may take hundreds of megabytes. Stops once `out`
+// fails, leaving it failed.
+void writeJson(std::ostream& out, const Outcome& outcome);
+
+// Whether escapeControls keeps tabs and line breaks or escapes them too.
+enum class Breaks { kKept, kEscaped };
+
+// `text` as it may be written to a terminal: each byte that a terminal could
+// take as a control (C0 but tab and newline, DEL, and C1 whether written in
+// UTF-8 or as a lone byte) replaced by an escape (\r, \x1b, \u009b). With
+// Breaks::kEscaped, tab and newline are escaped too (\t, \n), so that the
+// text stays on its line. The views for people, and diagnostics, write a
+// script's text, its output and file names so; the raw view does not.
+std::string escapeControls(std::string_view text, Breaks breaks = Breaks::kKept);
+
 // Writes exactly what the compiled program would write.
 void writeRaw(std::ostream& out, const Results& results);
 
 // Writes each statement's run with its line number and source, its output
-// indented under it, its notes, and a one-line cost; a run inside a called
-// function says where it was called from, and the runs of a loop past its
-// third are folded into one line with their totals. Writes nothing for a
-// script without statements.
+// indented under it (both with escapeControls), its notes, and a one-line cost; a run inside a
+// called function says where it was called from, and the runs of a loop past its third are folded
+// into one line with their totals. Writes nothing for a script without statements.
 void writeAnnotated(std::ostream& out, const Results& results);
 
 // Writes a table of the source statements, how often each ran and what its

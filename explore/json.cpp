@@ -1,26 +1,190 @@
 // SPDX-License-Identifier: MIT
-// The results, or the refusal, as JSON for tools.
+// The results, or the refusal, as JSON for tools, written as it goes: a run
+// may list a million statements and 64 MiB of output, which as a tree of JSON
+// values would take gigabytes. Every object's keys are in byte order and the
+// document has no whitespace, as nlohmann::json would dump it.
 
 #include <explore/explorer.h>
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "operations.h"
+#include "utf8.h"
 
 namespace explore {
 namespace {
 
-using nlohmann::json;
-
-json costJson(const Cost& cost) {
-    json calls = json::object();
-    for (std::size_t i = 0; i < cost.calls.size(); ++i) {
-        calls[std::string(kOperations[i].key)] = cost.calls[i];
+// The indices of kOperations in the order of their keys, the order of "calls".
+std::array<std::size_t, String::kOperationCount> callsInKeyOrder() {
+    std::array<std::size_t, String::kOperationCount> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
     }
-    return {{"traceLines", cost.traceLines},
-            {"allocations", cost.allocations},
-            {"allocatedBytes", cost.allocatedBytes},
-            {"calls", std::move(calls)}};
+    std::sort(order.begin(), order.end(),
+              [](std::size_t a, std::size_t b) { return kOperations[a].key < kOperations[b].key; });
+    return order;
+}
+
+// A JSON document written to a stream in pieces of kChunk bytes, or gathered
+// in a string. Once the stream fails, nothing more is written to it: the
+// caller sees the failure on the stream.
+class Writer {
+public:
+    explicit Writer(std::ostream* out) : out_(out) { buffer_.reserve(kChunk + kChunk / 4); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { flush(); }
+
+    std::string taken() && { return std::move(buffer_); }
+
+    // Whether the stream has failed, so that what remains need not be made.
+    bool failed() const { return out_ != nullptr && !*out_; }
+
+    void raw(std::string_view text) {
+        if (out_ != nullptr && text.size() >= kChunk) {
+            flush();
+            put(text);
+            return;
+        }
+        buffer_ += text;
+        if (buffer_.size() >= kChunk) {
+            flush();
+        }
+    }
+    void raw(char c) {
+        buffer_ += c;
+        if (buffer_.size() >= kChunk) {
+            flush();
+        }
+    }
+
+    // `"name":`, for a key that needs no escaping.
+    void key(std::string_view name) {
+        raw('"');
+        raw(name);
+        raw("\":");
+    }
+
+    template <typename Integer>
+    void number(Integer value) {
+        static_assert(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>);
+        std::array<char, 24> digits{};
+        const auto [end, error] =
+            std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        static_cast<void>(error);  // 24 characters hold any 64-bit integer
+        raw(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    }
+
+    void boolean(bool value) { raw(value ? "true" : "false"); }
+    void null() { raw("null"); }
+
+    // `text` as a JSON string: `"` and `\` escaped, the control characters as
+    // \b \t \n \f \r or \u00XX, the rest as it is but for invalid UTF-8,
+    // which becomes U+FFFD.
+    void string(std::string_view text) {
+        raw('"');
+        std::size_t plain = 0;  // the start of the bytes not yet written
+        for (std::size_t at = 0; at < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte >= 0x20U && byte != '"' && byte != '\\' && byte < 0x80U) {
+                ++at;
+                continue;
+            }
+            const auto [length, whole] = nextCharacter(text, at);
+            if (whole && byte >= 0x80U) {
+                at += length;
+                continue;
+            }
+            raw(text.substr(plain, at - plain));
+            if (!whole) {
+                raw("\xEF\xBF\xBD");
+            } else {
+                escape(static_cast<char>(byte));
+            }
+            at += length;
+            plain = at;
+        }
+        raw(text.substr(plain));
+        raw('"');
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+    void escape(char c) {
+        switch (c) {
+            case '"':
+                raw("\\\"");
+                return;
+            case '\\':
+                raw("\\\\");
+                return;
+            case '\b':
+                raw("\\b");
+                return;
+            case '\t':
+                raw("\\t");
+                return;
+            case '\n':
+                raw("\\n");
+                return;
+            case '\f':
+                raw("\\f");
+                return;
+            case '\r':
+                raw("\\r");
+                return;
+            default:
+                break;
+        }
+        constexpr std::string_view kHex = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        const std::array<char, 6> escaped = {
+            '\\', 'u', '0', '0', kHex[byte >> 4U], kHex[byte & 0xFU]};
+        raw(std::string_view(escaped.data(), escaped.size()));
+    }
+
+    void put(std::string_view text) {
+        if (*out_) {
+            out_->write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+    }
+
+    void flush() {
+        if (out_ != nullptr) {
+            put(buffer_);
+            buffer_.clear();
+        }
+    }
+
+    std::ostream* out_;  // null: gathered in buffer_
+    std::string buffer_;
+};
+
+void writeCost(Writer& w, const Cost& cost) {
+    static const std::array<std::size_t, String::kOperationCount> kCallOrder = callsInKeyOrder();
+    w.raw("{\"allocatedBytes\":");
+    w.number(cost.allocatedBytes);
+    w.raw(",\"allocations\":");
+    w.number(cost.allocations);
+    w.raw(",\"calls\":{");
+    for (std::size_t i = 0; i < kCallOrder.size(); ++i) {
+        w.raw(i == 0 ? "" : ",");
+        w.key(kOperations[kCallOrder[i]].key);
+        w.number(cost.calls[kCallOrder[i]]);
+    }
+    w.raw("},\"traceLines\":");
+    w.number(cost.traceLines);
+    w.raw('}');
 }
 
 std::string_view kindName(StatementKind kind) {
@@ -35,74 +199,143 @@ std::string_view kindName(StatementKind kind) {
     return "statement";
 }
 
-json resultsJson(const Results& results) {
-    json statements = json::array();
-    for (const Statement& statement : results.statements) {
-        json entry = {{"line", statement.line},
-                      {"column", statement.column},
-                      {"source", statement.source},
-                      {"kind", kindName(statement.kind)},
-                      {"output", outputOf(results, statement)},
-                      {"cost", costJson(statement.cost)}};
-        if (statement.orderDependent) {
-            entry["orderNote"] = orderNote(results.order);
-        }
-        const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
-        entry["id"] = statement.id;
-        entry["frame"] = statement.frame;
-        entry["function"] = frame.function;
-        entry["calledFrom"] = statement.frame == 0 ? json(nullptr) : json(frame.calledFromLine);
-        entry["iteration"] = statement.iteration;
-        entry["resumed"] = statement.resumed;
-        json notes = json::array();
-        for (const std::string& note : notesOf(statement, results.order)) {
-            notes.push_back(note);
-        }
-        entry["notes"] = std::move(notes);
-        statements.push_back(std::move(entry));
+void writeStatement(Writer& w, const Results& results, const Statement& statement,
+                    const std::string& note) {
+    const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+    w.raw("{\"calledFrom\":");
+    if (statement.frame == 0) {
+        w.null();
+    } else {
+        w.number(frame.calledFromLine);
     }
-    json frames = json::array();
-    for (const Frame& frame : results.frames) {
-        frames.push_back(
-            {{"function", frame.function},
-             {"parent", frame.parent < 0 ? json(nullptr) : json(frame.parent)},
-             {"calledFrom", frame.parent < 0 ? json(nullptr) : json(frame.calledFromLine)}});
+    w.raw(",\"column\":");
+    w.number(statement.column);
+    w.raw(",\"cost\":");
+    writeCost(w, statement.cost);
+    w.raw(",\"frame\":");
+    w.number(statement.frame);
+    w.raw(",\"function\":");
+    w.string(frame.function);
+    w.raw(",\"id\":");
+    w.number(statement.id);
+    w.raw(",\"iteration\":");
+    w.number(statement.iteration);
+    w.raw(",\"kind\":");
+    w.string(kindName(statement.kind));
+    w.raw(",\"line\":");
+    w.number(statement.line);
+    w.raw(",\"notes\":[");
+    const char* separator = "";
+    for (const std::string& text : notesOf(statement, results.order)) {
+        w.raw(separator);
+        w.string(text);
+        separator = ",";
     }
-    json operations = json::array();
-    for (const OperationNames& operation : kOperations) {
-        operations.push_back(
-            {{"key", operation.key}, {"name", operation.name}, {"heading", operation.heading}});
+    w.raw(']');
+    if (statement.orderDependent) {
+        w.raw(",\"orderNote\":");
+        w.string(note);
     }
-    return {{"order", orderName(results.order)},  {"operations", std::move(operations)},
-            {"frames", std::move(frames)},        {"statements", std::move(statements)},
-            {"totals", costJson(results.totals)}, {"raw", results.raw}};
+    w.raw(",\"output\":");
+    w.string(outputOf(results, statement));
+    w.raw(",\"resumed\":");
+    w.boolean(statement.resumed);
+    w.raw(",\"source\":");
+    w.string(statement.source);
+    w.raw('}');
 }
 
-json diagnosticJson(const Diagnostic& diagnostic) {
-    return {{"file", diagnostic.file},
-            {"line", diagnostic.line},
-            {"column", diagnostic.column},
-            {"message", diagnostic.message},
-            {"text", diagnostic.text}};
+void writeResults(Writer& w, const Results& results) {
+    w.raw("{\"frames\":[");
+    for (std::size_t i = 0; i < results.frames.size(); ++i) {
+        const Frame& frame = results.frames[i];
+        w.raw(i == 0 ? "{\"calledFrom\":" : ",{\"calledFrom\":");
+        if (frame.parent < 0) {
+            w.null();
+        } else {
+            w.number(frame.calledFromLine);
+        }
+        w.raw(",\"function\":");
+        w.string(frame.function);
+        w.raw(",\"parent\":");
+        if (frame.parent < 0) {
+            w.null();
+        } else {
+            w.number(frame.parent);
+        }
+        w.raw('}');
+    }
+    w.raw("],\"operations\":[");
+    for (std::size_t i = 0; i < kOperations.size(); ++i) {
+        w.raw(i == 0 ? "{\"heading\":" : ",{\"heading\":");
+        w.string(kOperations[i].heading);
+        w.raw(",\"key\":");
+        w.string(kOperations[i].key);
+        w.raw(",\"name\":");
+        w.string(kOperations[i].name);
+        w.raw('}');
+    }
+    w.raw("],\"order\":");
+    w.string(orderName(results.order));
+    w.raw(",\"raw\":");
+    w.string(results.raw);
+    w.raw(",\"statements\":[");
+    const std::string note = orderNote(results.order);
+    for (std::size_t i = 0; i < results.statements.size() && !w.failed(); ++i) {
+        w.raw(i == 0 ? "" : ",");
+        writeStatement(w, results, results.statements[i], note);
+    }
+    w.raw("],\"totals\":");
+    writeCost(w, results.totals);
+    w.raw('}');
+}
+
+void writeDiagnostic(Writer& w, const Diagnostic& diagnostic) {
+    w.raw("{\"column\":");
+    w.number(diagnostic.column);
+    w.raw(",\"file\":");
+    w.string(diagnostic.file);
+    w.raw(",\"line\":");
+    w.number(diagnostic.line);
+    w.raw(",\"message\":");
+    w.string(diagnostic.message);
+    w.raw(",\"text\":");
+    w.string(diagnostic.text);
+    w.raw('}');
 }
 
 // The first refusal as "error", as a tool reading one expects, and all of
 // them as "errors".
-json refusalJson(const Refusal& refusal) {
-    json errors = json::array();
-    for (const Diagnostic& diagnostic : refusal.diagnostics) {
-        errors.push_back(diagnosticJson(diagnostic));
+void writeRefusal(Writer& w, const Refusal& refusal) {
+    w.raw("{\"error\":");
+    writeDiagnostic(w, refusal.first());
+    w.raw(",\"errors\":[");
+    for (std::size_t i = 0; i < refusal.diagnostics.size(); ++i) {
+        w.raw(i == 0 ? "" : ",");
+        writeDiagnostic(w, refusal.diagnostics[i]);
     }
-    return {{"error", diagnosticJson(refusal.first())}, {"errors", std::move(errors)}};
+    w.raw("]}");
+}
+
+void writeOutcome(Writer& w, const Outcome& outcome) {
+    if (const auto* results = std::get_if<Results>(&outcome)) {
+        writeResults(w, *results);
+    } else {
+        writeRefusal(w, std::get<Refusal>(outcome));
+    }
 }
 
 }  // namespace
 
+void writeJson(std::ostream& out, const Outcome& outcome) {
+    Writer writer(&out);
+    writeOutcome(writer, outcome);
+}
+
 std::string toJson(const Outcome& outcome) {
-    const json document = std::holds_alternative<Results>(outcome)
-                              ? resultsJson(std::get<Results>(outcome))
-                              : refusalJson(std::get<Refusal>(outcome));
-    return document.dump(-1, ' ', false, json::error_handler_t::replace);
+    Writer writer(nullptr);
+    writeOutcome(writer, outcome);
+    return std::move(writer).taken();
 }
 
 }  // namespace explore

@@ -4,11 +4,13 @@
 
 #include <explore/explorer.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +25,8 @@ constexpr std::string_view kUsage =
     "  --order chooses where C++ leaves the choice to the compiler: left-first (the default)\n"
     "  runs as clang's program does, evaluating the operands of + and a call's arguments left\n"
     "  to right; right-first as g++'s does, right to left. It chooses too which returns of a\n"
-    "  named local copy it, where the two compilers differ.\n";
+    "  named local copy it, where the two compilers differ. Options may come before, between\n"
+    "  or after the scripts.\n";
 
 constexpr int kScriptError = 1;
 constexpr int kUsageError = 2;
@@ -89,8 +92,6 @@ Arguments parseArguments(int argc, char** argv) {
             chooseView(arguments, View::kJson);
         } else if (word == "--compare") {
             chooseView(arguments, View::kCompare);
-            arguments.inputs.push_back({following("two files"), std::nullopt});
-            arguments.inputs.push_back({following("two files"), std::nullopt});
         } else if (word.substr(0, kOrder.size()) == kOrder) {
             arguments.options.order = operandOrder(word.substr(kOrder.size()));
         } else if (word == "-e") {
@@ -101,40 +102,62 @@ Arguments parseArguments(int argc, char** argv) {
             arguments.inputs.push_back({std::string(word), std::nullopt});
         }
     }
-    const std::size_t expected = arguments.view == View::kCompare ? 2 : 1;
-    if (arguments.inputs.size() > expected) {
-        throw UsageError{arguments.view == View::kCompare
-                             ? "--compare takes two files, nothing more"
-                             : "give one script: a file, - or -e CODE"};
+    // Options may come before, between or after the scripts.
+    if (arguments.view == View::kCompare) {
+        if (arguments.inputs.size() != 2) {
+            throw UsageError{"--compare takes two scripts: files, or - for one of them"};
+        }
+    } else if (arguments.inputs.size() > 1) {
+        throw UsageError{"give one script: a file, - or -e CODE"};
     }
     if (arguments.inputs.empty()) {
         arguments.inputs.push_back({"-", std::nullopt});
     }
+    const auto fromStandardInput = [](const Input& input) {
+        return !input.code && input.name == "-";
+    };
+    if (std::count_if(arguments.inputs.begin(), arguments.inputs.end(), fromStandardInput) > 1) {
+        throw UsageError{
+            "standard input (-) can be read only once: give a file for the other "
+            "script"};
+    }
     return arguments;
 }
 
+// Closes a file that readScript opened; standard input stays open.
+struct CloseOpened {
+    void operator()(std::FILE* file) const {
+        if (file != stdin) {
+            // Only read from: nothing written is lost if closing fails.
+            static_cast<void>(std::fclose(file));
+        }
+    }
+};
+
 // Reads at most one byte more than a script may hold, so that a longer one is
-// refused without being read whole.
+// refused without being read whole. A read that fails (a closed standard
+// input, a directory) is an error, not an empty script.
 std::optional<std::string> readScript(const Input& input) {
     if (input.code) {
         return input.code;
     }
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (input.name != "-") {
-        file.open(input.name, std::ios::binary);
-        in = &file;
-    }
+    errno = 0;
+    const std::unique_ptr<std::FILE, CloseOpened> file(
+        input.name == "-" ? stdin : std::fopen(input.name.c_str(), "rb"));
     std::string bytes(explore::kMaxScriptBytes + 1, '\0');
-    if (*in) {
-        in->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::size_t read = 0;
+    if (file) {
+        read = std::fread(bytes.data(), 1, bytes.size(), file.get());
     }
-    if (in->bad() || (!in->eof() && in->gcount() < static_cast<std::streamsize>(bytes.size()))) {
-        std::cerr << "string_explore: cannot read " << input.name << ": " << std::strerror(errno)
+    if (!file || std::ferror(file.get()) != 0) {
+        const std::string why = errno != 0 ? std::strerror(errno) : "read error";
+        const std::string name = input.name == "-" ? "standard input" : input.name;
+        std::cerr << "string_explore: cannot read "
+                  << explore::escapeControls(name, explore::Breaks::kEscaped) << ": " << why
                   << '\n';
         return std::nullopt;
     }
-    bytes.resize(static_cast<std::size_t>(in->gcount()));
+    bytes.resize(read);
     return bytes;
 }
 
@@ -161,7 +184,8 @@ int show(const Arguments& arguments) {
         outcomes.push_back(explore::run(*script, input.name, options));
     }
     if (arguments.view == View::kJson) {
-        std::cout << explore::toJson(outcomes[0]) << '\n';
+        explore::writeJson(std::cout, outcomes[0]);
+        std::cout << '\n';
         return std::holds_alternative<explore::Results>(outcomes[0]) ? EXIT_SUCCESS : kScriptError;
     }
     std::vector<const explore::Results*> results;
@@ -201,7 +225,10 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return std::cout.flush() ? EXIT_SUCCESS : kScriptError;
     } catch (const UsageError& error) {
-        std::cerr << "string_explore: " << error.message << '\n' << kUsage;
+        // The message may quote an argument, which could hold controls.
+        std::cerr << "string_explore: "
+                  << explore::escapeControls(error.message, explore::Breaks::kEscaped) << '\n'
+                  << kUsage;
         return kUsageError;
     }
     const int status = show(arguments);

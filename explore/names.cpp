@@ -43,14 +43,17 @@ constexpr std::string_view kKeywords[] = {
     "module",
 };
 
-// Lower-case names that the wrapped program sees as macros or predefined
-// names (GNU mode predefines linux and unix), which a declaration would not
-// declare.
-constexpr std::string_view kMacros[] = {
-    "linux",  "unix",     "i386",   "stdin",   "stdout",  "stderr",  "errno",
-    "assert", "offsetof", "getc",   "putc",    "getchar", "putchar", "setjmp",
-    "va_arg", "va_start", "va_end", "va_copy", "alloca",
-};
+// The names the wrapped program's headers define as macros, predefined ones
+// included (GNU mode predefines linux and unix), as g++ and clang list them:
+// made at build time by explore/tools/macro_names.cmake. A declaration of one
+// would not declare it.
+#include "macro_names.inc"
+
+// Not macros under these headers (C allows them to be), but functions of the C
+// library that they declare in the global namespace: a struct of one of these
+// names would be hidden by the function, so that no variable of its type could
+// be declared. Refused with the macros, as they always were.
+constexpr std::string_view kCFunctions[] = {"getc", "getchar", "putc", "putchar"};
 
 bool writtenInCapitals(std::string_view name) {
     const bool capitalsOnly = std::all_of(name.begin(), name.end(), [](char c) {
@@ -61,16 +64,18 @@ bool writtenInCapitals(std::string_view name) {
 
 #include "standard_names.inc"
 
-// isStandardName searches the list by halves.
-constexpr bool inStrictOrder() {
-    for (std::size_t i = 1; i < std::size(kStandardNames); ++i) {
-        if (!(kStandardNames[i - 1] < kStandardNames[i])) {
+// isStandardName and nameRefusal search these lists by halves.
+template <std::size_t size>
+constexpr bool inStrictOrder(const std::string_view (&names)[size]) {
+    for (std::size_t i = 1; i < size; ++i) {
+        if (!(names[i - 1] < names[i])) {
             return false;
         }
     }
     return true;
 }
-static_assert(inStrictOrder(), "standard_names.inc is sorted, each name once");
+static_assert(inStrictOrder(kStandardNames), "standard_names.inc is sorted, each name once");
+static_assert(inStrictOrder(kMacroNames), "macro_names.inc is sorted, each name once");
 
 }  // namespace
 
@@ -101,7 +106,8 @@ std::optional<std::string> nameRefusal(std::string_view name) {
                ", are refused: the wrapped program includes the standard library, whose "
                "macros (NULL, EOF, BUFSIZ, ...) are written so";
     }
-    if (std::find(std::begin(kMacros), std::end(kMacros), name) != std::end(kMacros)) {
+    if (std::binary_search(std::begin(kMacroNames), std::end(kMacroNames), name) ||
+        std::find(std::begin(kCFunctions), std::end(kCFunctions), name) != std::end(kCFunctions)) {
         return quoted +
                " is a macro or a predefined name in the wrapped program; choose "
                "another name";

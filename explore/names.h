@@ -16,9 +16,11 @@ bool isKeyword(std::string_view word);
 // Why `name` cannot name a String in a script, or nothing if it can: a
 // keyword; String or std; a reserved name (a leading underscore or a double
 // one); a name in capitals, the style of the standard library's macros that
-// the wrapped program sees (NULL, EOF, BUFSIZ, ...); or one of the lower-case
+// the wrapped program sees (NULL, EOF, BUFSIZ, ...); or one of the other
 // macros and predefined names of the wrapped program (linux, unix, stdin,
-// errno, assert, getc, ...).
+// errno, htobe16, P_tmpdir, ...), as g++ and clang list them when the explorer
+// is built, or getc, getchar, putc or putchar, whose functions would hide a
+// struct of that name.
 std::optional<std::string> nameRefusal(std::string_view name);
 
 // Whether `name` is declared in namespace std by the headers a program may

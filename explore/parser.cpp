@@ -727,27 +727,37 @@ private:
         return children;
     }
 
-    // One level of blocks and statements while it lives, refused past
-    // kMaxBlockNesting; the level is left on every path, a refusal's too.
-    class NestedStatement {
+    // One level of nesting while it lives, counted in `depth` and refused past
+    // `most` by `refuse` at `where`; the level is left on every path, a
+    // refusal's too.
+    class Nested {
     public:
-        explicit NestedStatement(Parser& parser) : depth_(parser.blockDepth_) {
-            if (depth_ + 1 > kMaxBlockNesting) {
-                fail(parser.peek().where, "blocks and statements are nested more than " +
-                                              std::to_string(kMaxBlockNesting) + " deep here");
+        Nested(int& depth, int most, void (*refuse)(Location), Location where) : depth_(depth) {
+            if (depth_ + 1 > most) {
+                refuse(where);
             }
             ++depth_;
         }
-        ~NestedStatement() { --depth_; }
-        NestedStatement(const NestedStatement&) = delete;
-        NestedStatement& operator=(const NestedStatement&) = delete;
+        ~Nested() { --depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
 
     private:
         int& depth_;
     };
 
+    [[noreturn]] static void refuseBlockNesting(Location where) {
+        fail(where, "blocks and statements are nested more than " +
+                        std::to_string(kMaxBlockNesting) + " deep here");
+    }
+
+    // One level of blocks and statements, within kMaxBlockNesting.
+    Nested nestedStatementLevel() {
+        return {blockDepth_, kMaxBlockNesting, refuseBlockNesting, peek().where};
+    }
+
     StatementId block() {
-        const NestedStatement nested(*this);
+        const Nested nested = nestedStatementLevel();
         SyntaxStatement statement;
         statement.form = StatementForm::kBlock;
         statement.where = take().where;
@@ -764,7 +774,7 @@ private:
 
     // A statement nested in an if or a loop, within kMaxBlockNesting.
     StatementId nestedStatement() {
-        const NestedStatement nested(*this);
+        const Nested nested = nestedStatementLevel();
         return statement();
     }
 
@@ -1041,12 +1051,9 @@ private:
     ExpressionId braces() {
         Expression node;
         node.kind = ExpressionKind::kBraces;
+        const Nested level = nestedExpressionLevel(peek().where);
         node.where = take().where;
-        if (++nesting_ > kMaxNesting) {
-            refuseNesting(node.where);
-        }
         argumentsUntil("}", node.argumentCount, node.firstArgument);
-        --nesting_;
         node.end = endOfPrevious();
         return add(std::move(node));
     }
@@ -1078,6 +1085,28 @@ private:
                         " deep (each operator and each pair of parentheses is a level)");
     }
 
+    // The levels of an expression are counted once, as the documentation
+    // says: each operator and each pair of parentheses is one. A level is
+    // known at its opening token when what follows lies inside it (a
+    // parenthesis, a unary operator, the right of a binary one, a call's or a
+    // braced list's arguments): nestedExpressionLevel counts those while they
+    // are read. The levels above a left operand (the first + in a + b + c) are
+    // known only when the operator after it is read: add() counts those from
+    // the operands' depths. Either refuses at the token that crosses
+    // kMaxNesting.
+    Nested nestedExpressionLevel(Location opening) {
+        return {nesting_, kMaxNesting, refuseNesting, opening};
+    }
+
+    // `inner` written in parentheses opened at `opening`: one level more.
+    ExpressionId parenthesised(ExpressionId inner, Location opening) {
+        Expression& expression = script_.expressions[static_cast<std::size_t>(inner)];
+        if (++expression.depth > kMaxNesting) {
+            refuseNesting(opening);
+        }
+        return inner;
+    }
+
     ExpressionId node(ExpressionKind kind, const Token& op, ExpressionId first,
                       ExpressionId second = ExpressionId::kNone) {
         Expression expression;
@@ -1092,10 +1121,6 @@ private:
 
     // An expression, at the precedence of assignment (right to left).
     ExpressionId expression() {
-        // The expression of a statement is not nested in anything.
-        if (++nesting_ > kMaxNesting + 1) {
-            refuseNesting(peek().where);
-        }
         const ExpressionId left = conditional();
         ExpressionId result = left;
         if (peek().is("=") || isCompoundAssignment(peek())) {
@@ -1104,10 +1129,10 @@ private:
                 fail(peek().where,
                      "a braced list on the right of " + describe(op) + " is not supported");
             }
+            const Nested level = nestedExpressionLevel(op.where);
             result = node(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kCompound, op,
                           left, expression());
         }
-        --nesting_;
         return result;
     }
 
@@ -1127,6 +1152,7 @@ private:
             return test;
         }
         const Token& op = take();
+        const Nested level = nestedExpressionLevel(op.where);
         const ExpressionId chosen = expression();
         expect(":");
         const ExpressionId other = assignmentOperand();
@@ -1144,6 +1170,7 @@ private:
         const ExpressionId left = conditional();
         if (peek().is("=") || isCompoundAssignment(peek())) {
             const Token& op = take();
+            const Nested level = nestedExpressionLevel(op.where);
             return node(op.is("=") ? ExpressionKind::kAssign : ExpressionKind::kCompound, op, left,
                         assignmentOperand());
         }
@@ -1165,6 +1192,7 @@ private:
                 return left;
             }
             take();
+            const Nested level = nestedExpressionLevel(op.where);
             const ExpressionId right = binary(precedence + 1);
             left = node(ExpressionKind::kBinary, op, left, right);
         }
@@ -1174,11 +1202,8 @@ private:
         const Token& op = peek();
         if (op.is("!") || op.is("-") || op.is("+") || op.is("++") || op.is("--")) {
             take();
-            if (++nesting_ > kMaxNesting + 1) {
-                refuseNesting(op.where);
-            }
+            const Nested level = nestedExpressionLevel(op.where);
             const ExpressionId operand = unary();
-            --nesting_;
             return node(ExpressionKind::kUnary, op, operand);
         }
         if (op.is("*") || op.is("&") || op.is("~") || op.isIdentifier("sizeof") ||
@@ -1195,6 +1220,7 @@ private:
             const Token& op = peek();
             if (op.is("[")) {
                 take();
+                const Nested level = nestedExpressionLevel(op.where);
                 const ExpressionId index = fullExpression();
                 expect("]");
                 operand = node(ExpressionKind::kSubscript, op, operand, index);
@@ -1263,10 +1289,10 @@ private:
                 return add(std::move(expression));
             case TokenKind::kPunctuator:
                 if (token.is("(")) {
-                    take();
+                    const Nested level = nestedExpressionLevel(take().where);
                     const ExpressionId inner = fullExpression();
                     expect(")");
-                    return inner;
+                    return parenthesised(inner, token.where);
                 }
                 if (token.is("{")) {
                     fail(token.where,
@@ -1322,7 +1348,7 @@ private:
         expression.name = token.spelling;
         if (peek().is("(")) {
             expression.kind = ExpressionKind::kCall;
-            take();
+            const Nested level = nestedExpressionLevel(take().where);
             callArguments(expression);
             return add(std::move(expression));
         }
@@ -1356,7 +1382,7 @@ private:
         if (!braces && !peek().is("(")) {
             unexpected("'(' or '{' after String in an expression");
         }
-        take();
+        const Nested level = nestedExpressionLevel(take().where);
         expression.braces = braces;
         argumentsUntil(braces ? "}" : ")", expression.argumentCount, expression.firstArgument);
         return add(std::move(expression));

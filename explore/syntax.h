@@ -192,7 +192,7 @@ struct Expression {
     bool braces = false;        // kConstruct: String{...}
     int firstArgument = 0;      // kCall, kConstruct, kBraces: a range of Script::arguments
     int argumentCount = 0;
-    int depth = 0;  // the operators above its deepest leaf
+    int depth = 0;  // the levels (operators and parentheses) above its deepest leaf
 
     // Filled in by the checker.
     Type type;

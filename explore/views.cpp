@@ -14,6 +14,7 @@
 
 #include "operations.h"
 #include "trace_lines.h"
+#include "utf8.h"
 
 namespace explore {
 namespace {
@@ -28,6 +29,53 @@ constexpr std::size_t kComparedFiguresWidth = kComparedLinesWidth + 2 * kCompare
 constexpr std::size_t kTotalsLabelWidth = 22;
 constexpr std::size_t kTotalsFigureWidth = 10;
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+// The escape of control `code` (a byte, or a C1 code point written in UTF-8).
+std::string escapeOf(unsigned code, bool inUtf8) {
+    switch (code) {
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        default:
+            break;
+    }
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::string escape = inUtf8 ? "\\u00" : "\\x";
+    escape += kHex[code >> 4U];
+    escape += kHex[code & 0xFU];
+    return escape;
+}
+
+// Calls write(piece) with the pieces of `text` in order, each control that a
+// terminal could act on replaced by its escape.
+template <typename Write>
+void forEachEscapedPiece(std::string_view text, Breaks breaks, const Write& write) {
+    std::size_t written = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto [taken, whole] = nextCharacter(text, at);
+        const std::size_t length = whole ? taken : 0;
+        const bool isBreak = byte == '\t' || byte == '\n';
+        const bool c0 = byte < 0x20U && (!isBreak || breaks == Breaks::kEscaped);
+        const bool c1InUtf8 =
+            length == 2 && byte == 0xC2U && static_cast<unsigned char>(text[at + 1]) < 0xA0U;
+        const bool loneC1 = length == 0 && byte >= 0x80U && byte < 0xA0U;
+        if (!(c0 || byte == 0x7FU || c1InUtf8 || loneC1)) {
+            at += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        write(text.substr(written, at - written));
+        write(c1InUtf8 ? escapeOf(static_cast<unsigned char>(text[at + 1]), true)
+                       : escapeOf(byte, false));
+        at += c1InUtf8 ? 2 : 1;
+        written = at;
+    }
+    write(text.substr(written));
+}
 
 // Output gathered into large writes.
 class Writer {
@@ -50,6 +98,11 @@ public:
         return *this;
     }
     Writer& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    // `text` with its controls escaped (escapeControls).
+    Writer& escaped(std::string_view text, Breaks breaks = Breaks::kKept) {
+        forEachEscapedPiece(text, breaks, [this](std::string_view piece) { *this << piece; });
+        return *this;
+    }
     Writer& operator<<(std::uint64_t number) {
         return *this << std::string_view(std::to_string(number));
     }
@@ -74,7 +127,7 @@ public:
     // The number of UTF-8 code points in `text`.
     static std::size_t characters(std::string_view text) {
         return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+            return !continuation(static_cast<unsigned char>(c));
         }));
     }
 
@@ -88,29 +141,32 @@ std::string plural(std::uint64_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// The statement on one line: spaces, tabs and newlines run together, cut to
-// `width` characters.
+// The statement on one line: spaces, tabs and line breaks run together, its
+// controls escaped, cut to `width` characters.
 std::string oneLine(const Statement& statement, std::size_t width) {
     if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
         return "(end of script)";
     }
-    std::string line;
-    std::size_t characters = 0;
+    std::string spaced;
     bool space = false;
     for (const char c : statement.source) {
-        const bool isSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-        if (isSpace) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             space = true;
             continue;
         }
-        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-        if (startsCharacter && characters + (space ? 1 : 0) >= width) {
-            return line + "...";
+        if (space && !spaced.empty()) {
+            spaced += ' ';
         }
-        if (space) {
-            line += ' ';
-            ++characters;
-            space = false;
+        space = false;
+        spaced += c;
+    }
+    const std::string shown = escapeControls(spaced, Breaks::kEscaped);
+    std::string line;
+    std::size_t characters = 0;
+    for (const char c : shown) {
+        const bool startsCharacter = !continuation(static_cast<unsigned char>(c));
+        if (startsCharacter && characters >= width) {
+            return line + "...";
         }
         line += c;
         characters += startsCharacter ? 1 : 0;
@@ -183,43 +239,98 @@ void writeContext(Writer& writer, const Results& results, const Statement& state
     }
 }
 
-// A source statement with all its runs: the first, how many, and their cost.
-struct SourceRow {
-    Statement first;
-    std::uint64_t runs = 0;
-    Cost cost;
+// What the comparison shows of a cost.
+struct MainCost {
+    std::uint64_t traceLines = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t allocatedBytes = 0;
+
+    MainCost& operator+=(const Cost& cost) {
+        traceLines += cost.traceLines;
+        allocations += cost.allocations;
+        allocatedBytes += cost.allocatedBytes;
+        return *this;
+    }
 };
 
-std::vector<SourceRow> sourceRows(const Results& results) {
-    std::vector<SourceRow> rows;
-    std::vector<std::size_t> rowOf;
+// A source statement with all its runs: the first, how many, and their cost
+// (a Cost, or a MainCost). A script of a million statements has as many rows:
+// each holds only these.
+template <typename Figures>
+struct SourceRow {
+    const Statement* first = nullptr;
+    bool orderDependent = false;  // whether any of its runs is
+    std::uint64_t runs = 0;
+    Figures cost;
+};
+
+template <typename Figures>
+std::vector<SourceRow<Figures>> sourceRows(const Results& results) {
+    std::vector<std::uint32_t> rowOf;  // by Statement::id
+    constexpr std::uint32_t kNoRow = UINT32_MAX;
+    std::size_t count = 0;
     for (const Statement& statement : results.statements) {
         const auto id = static_cast<std::size_t>(statement.id);
         if (id >= rowOf.size()) {
-            rowOf.resize(id + 1, SIZE_MAX);
+            rowOf.resize(id + 1, kNoRow);
         }
-        if (rowOf[id] == SIZE_MAX) {
-            rowOf[id] = rows.size();
-            rows.push_back({statement, 0, {}});
+        if (rowOf[id] == kNoRow) {
+            rowOf[id] = static_cast<std::uint32_t>(count++);
         }
-        SourceRow& row = rows[rowOf[id]];
+    }
+    std::vector<SourceRow<Figures>> rows(count);
+    for (const Statement& statement : results.statements) {
+        SourceRow<Figures>& row = rows[rowOf[static_cast<std::size_t>(statement.id)]];
+        row.first = row.first == nullptr ? &statement : row.first;
         row.runs += statement.resumed ? 0 : 1;
         row.cost += statement.cost;
-        row.first.orderDependent = row.first.orderDependent || statement.orderDependent;
+        row.orderDependent = row.orderDependent || statement.orderDependent;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
-        return a.first.line != b.first.line ? a.first.line < b.first.line
-                                            : a.first.column < b.first.column;
+    // In the order of the source, the rows of one place in the order they first ran: the
+    // indices sorted, then the rows moved into place along the permutation's cycles, with no
+    // second copy of the rows.
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&rows](std::uint32_t a, std::uint32_t b) {
+        const Statement& first = *rows[a].first;
+        const Statement& second = *rows[b].first;
+        return first.line != second.line ? first.line < second.line : first.column < second.column;
     });
+    for (std::size_t start = 0; start < count; ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        const SourceRow<Figures> held = rows[start];
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            rows[at] = rows[from];
+            order[at] = static_cast<std::uint32_t>(at);
+            at = from;
+        }
+        rows[at] = held;
+        order[at] = static_cast<std::uint32_t>(at);
+    }
     return rows;
 }
 
-// Writes `bytes` as lines, each after `prefix`, ending the last with a newline.
-void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes) {
+// A line of the script without the carriage return of a CRLF line end.
+std::string_view sourceLine(std::string_view line) {
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+// Writes `bytes` as lines, each after `prefix` with its controls escaped,
+// ending the last with a newline; lines of the script lose the carriage
+// return of a CRLF line end.
+void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes, bool script) {
     while (!bytes.empty()) {
         const std::size_t newline = bytes.find('\n');
         const std::size_t length = newline == std::string_view::npos ? bytes.size() : newline;
-        writer << prefix << bytes.substr(0, length) << '\n';
+        const std::string_view line = bytes.substr(0, length);
+        writer << prefix;
+        writer.escaped(script ? sourceLine(line) : line) << '\n';
         bytes.remove_prefix(std::min(bytes.size(), length + 1));
     }
 }
@@ -247,7 +358,7 @@ void writeOutput(Writer& writer, const Results& results, const Statement& statem
                  const IndentedTraceLines& traceLines, std::string_view printedPrefix) {
     forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
         if (printed) {
-            writeLines(writer, printedPrefix, piece);
+            writeLines(writer, printedPrefix, piece, false);
             return;
         }
         for (TraceLineScanner lines(piece); !lines.done();) {
@@ -327,8 +438,9 @@ void writeLegend(Writer& writer, const Results& results) {
     }
 }
 
-std::string lineLabel(const Statement& statement) {
-    return std::to_string(statement.line) + (statement.orderDependent ? "*" : " ");
+template <typename Figures>
+std::string lineLabel(const SourceRow<Figures>& row) {
+    return std::to_string(row.first->line) + (row.orderDependent ? "*" : " ");
 }
 
 // One side of a comparison's row: the statement and its main costs.
@@ -339,8 +451,8 @@ void writeComparedStatement(Writer& writer, const Row* row, std::size_t lineWidt
                               ' ');
         return;
     }
-    writer.right(lineLabel(row->first), lineWidth + 1) << ' ';
-    writer.left(oneLine(row->first, kComparedStatementWidth), kComparedStatementWidth + 3);
+    writer.right(lineLabel(*row), lineWidth + 1) << ' ';
+    writer.left(oneLine(*row->first, kComparedStatementWidth), kComparedStatementWidth + 3);
     writer.right(row->cost.traceLines, kComparedLinesWidth);
     writer.right(row->cost.allocations, kComparedFigureWidth);
     writer.right(row->cost.allocatedBytes, kComparedFigureWidth);
@@ -377,6 +489,12 @@ std::string comparisonVerdict(const Cost& first, const Cost& second) {
 
 }  // namespace
 
+std::string escapeControls(std::string_view text, Breaks breaks) {
+    std::string escaped;
+    forEachEscapedPiece(text, breaks, [&escaped](std::string_view piece) { escaped += piece; });
+    return escaped;
+}
+
 void writeRaw(std::ostream& out, const Results& results) {
     out.write(results.raw.data(), static_cast<std::streamsize>(results.raw.size()));
 }
@@ -389,7 +507,7 @@ void writeAnnotated(std::ostream& out, const Results& results) {
     const std::size_t lineWidth =
         std::max<std::size_t>(3, digits(static_cast<std::uint64_t>(largestLine(results))));
     const std::string gutter(lineWidth, ' ');
-    const std::string continuation = gutter + " | ";
+    const std::string continued = gutter + " | ";
     const IndentedTraceLines traceLines(gutter + " |   ");
     const std::string printedPrefix = gutter + " > ";
     FoldedRuns folded;
@@ -412,11 +530,11 @@ void writeAnnotated(std::ostream& out, const Results& results) {
         } else {
             const std::string_view source = statement.source;
             const std::size_t newline = source.find('\n');
-            writer << source.substr(0, newline);
+            writer.escaped(sourceLine(source.substr(0, newline)));
             writeContext(writer, results, statement);
             writer << '\n';
             if (newline != std::string_view::npos) {
-                writeLines(writer, continuation, source.substr(newline + 1));
+                writeLines(writer, continued, source.substr(newline + 1), true);
             }
         }
         if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
@@ -436,21 +554,21 @@ void writeAnnotated(std::ostream& out, const Results& results) {
 
 void writeSummary(std::ostream& out, const Results& results) {
     Writer writer(out);
-    const std::vector<SourceRow> rows = sourceRows(results);
+    const std::vector<SourceRow<Cost>> rows = sourceRows<Cost>(results);
     const std::size_t lineWidth =
         std::max<std::size_t>(4, digits(static_cast<std::uint64_t>(largestLine(results))) + 1);
     const ColumnWidths widths(rows, results.totals);
     writeTableHeading(writer, lineWidth, widths);
-    for (const SourceRow& row : rows) {
-        writer.right(lineLabel(row.first), lineWidth + 1) << ' ';
-        writer.left(oneLine(row.first, kStatementWidth), kStatementWidth + 3);
+    for (const SourceRow<Cost>& row : rows) {
+        writer.right(lineLabel(row), lineWidth + 1) << ' ';
+        writer.left(oneLine(*row.first, kStatementWidth), kStatementWidth + 3);
         writer.right(row.runs, widths.runs);
         writeCostColumns(writer, row.cost, widths);
     }
     writer.right("", lineWidth) << "  ";
     writer.left("total", kStatementWidth + 3);
     std::uint64_t runs = 0;
-    for (const SourceRow& row : rows) {
+    for (const SourceRow<Cost>& row : rows) {
         runs += row.runs;
     }
     writer.right(runs, widths.runs);
@@ -466,15 +584,16 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
         digits(static_cast<std::uint64_t>(std::max(largestLine(first), largestLine(second)))) + 1);
     const std::size_t sideWidth =
         lineWidth + 2 + kComparedStatementWidth + 3 + kComparedFiguresWidth;
-    writer.left("first: " + std::string(firstName), sideWidth)
-        << " | second: " << secondName << '\n';
+    writer.left("first: " + escapeControls(firstName, Breaks::kEscaped), sideWidth)
+        << " | second: ";
+    writer.escaped(secondName, Breaks::kEscaped) << '\n';
     for (int side = 0; side < 2; ++side) {
         writer.right("line", lineWidth) << "  ";
         writer.left("statement", kComparedStatementWidth + 3) << "  lines  allocs   bytes";
         writer << (side == 0 ? " | " : "\n");
     }
-    const std::vector<SourceRow> firstRows = sourceRows(first);
-    const std::vector<SourceRow> secondRows = sourceRows(second);
+    const std::vector<SourceRow<MainCost>> firstRows = sourceRows<MainCost>(first);
+    const std::vector<SourceRow<MainCost>> secondRows = sourceRows<MainCost>(second);
     const std::size_t rows = std::max(firstRows.size(), secondRows.size());
     for (std::size_t row = 0; row < rows; ++row) {
         writeComparedStatement(writer, row < firstRows.size() ? &firstRows[row] : nullptr,

@@ -26,9 +26,12 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxOutputBytes = std::size_t{64} << 20;
 // The most bytes all live Strings may hold at once (length + 1 each).
 inline constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
-// The deepest nesting of operators and parentheses within one expression.
+// The deepest nesting within one expression: each operator, each pair of
+// parentheses, each call and each braced list is a level, counted together.
 inline constexpr int kMaxNesting = 100;
-// The deepest nesting of blocks and statements within one function.
+// The deepest nesting of blocks and statements within one function. With
+// kMaxNesting it keeps every script below clang's limit of 256 brackets of
+// one kind open at once, so that what the explorer accepts, clang compiles.
 inline constexpr int kMaxBlockNesting = 100;
 // The most statements a run may execute (each test of a loop's condition
 // counts as one), so that a loop without end is refused within a second or so.

@@ -38,23 +38,32 @@ std::string quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs string_explore with `arguments`, and `input` as its standard input.
-Finished explore(const std::vector<std::string>& arguments, const std::string& input = "") {
+// Runs string_explore with `arguments`, its standard input redirected by the
+// shell's `redirection` (such as "<&-" to close it).
+Finished exploreRedirected(const std::vector<std::string>& arguments,
+                           const std::string& redirection) {
     const fs::path work = EXPLORE_WORK;
     fs::create_directories(work);
-    std::ofstream(work / "input", std::ios::binary) << input;
     std::string command = quoted(EXPLORE_PROGRAM);
     for (const std::string& argument : arguments) {
         command += " " + quoted(argument);
     }
-    command += " <" + quoted((work / "input").string()) + " >" +
-               quoted((work / "output").string()) + " 2>" + quoted((work / "errors").string());
+    command += " " + redirection + " >" + quoted((work / "output").string()) + " 2>" +
+               quoted((work / "errors").string());
     const int status = std::system(command.c_str());
     Finished finished;
     finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished.output = contents(work / "output");
     finished.errors = contents(work / "errors");
     return finished;
+}
+
+// Runs string_explore with `arguments`, and `input` as its standard input.
+Finished explore(const std::vector<std::string>& arguments, const std::string& input = "") {
+    const fs::path work = EXPLORE_WORK;
+    fs::create_directories(work);
+    std::ofstream(work / "input", std::ios::binary) << input;
+    return exploreRedirected(arguments, "<" + quoted((work / "input").string()));
 }
 
 const std::string kDemonstration = std::string(EXPLORE_EXAMPLES) + "/01-demonstration.cpp";
@@ -95,6 +104,16 @@ TEST(ExploreProgram, ComparesTwoScripts) {
     EXPECT_EQ(finished.status, 0);
     EXPECT_NE(finished.output.find("trace lines"), std::string::npos);
     EXPECT_NE(finished.output.find("The second writes "), std::string::npos);
+    // Options in any position.
+    const Finished reordered =
+        explore({kDemonstration, "--order=right-first", "--compare",
+                 std::string(EXPLORE_EXAMPLES) + "/02-assign-or-append.cpp"});
+    EXPECT_EQ(reordered.status, 0) << reordered.errors;
+    EXPECT_NE(reordered.output.find("The second writes "), std::string::npos);
+    const Finished misplaced = explore({"--compare", "--raw", kDemonstration, kDemonstration});
+    EXPECT_EQ(misplaced.status, 2);
+    EXPECT_EQ(misplaced.errors.substr(0, misplaced.errors.find('\n')),
+              "string_explore: choose one of --raw, --summary, --json and --compare");
 }
 
 TEST(ExploreProgram, ARefusedScriptGivesItsDiagnosticAndStatus1) {
@@ -111,6 +130,38 @@ TEST(ExploreProgram, ARefusedScriptGivesItsDiagnosticAndStatus1) {
     const Finished missing = explore({"--raw", "/nonexistent/script.cpp"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.errors.substr(0, 50), "string_explore: cannot read /nonexistent/script.cp");
+}
+
+// A standard input that cannot be read is an error, not an empty script.
+TEST(ExploreProgram, AnUnreadableStandardInputIsAnError) {
+    struct Unreadable {
+        const char* redirection;
+        const char* error;
+    };
+    const Unreadable cases[] = {
+        {"<&-", "string_explore: cannot read standard input: Bad file descriptor\n"},
+        {"</", "string_explore: cannot read standard input: Is a directory\n"},
+    };
+    for (const Unreadable& input : cases) {
+        for (const char* view : {"--raw", "--json", "--summary"}) {
+            const Finished finished = exploreRedirected({view, "-"}, input.redirection);
+            EXPECT_EQ(finished.status, 1) << input.redirection << " " << view;
+            EXPECT_EQ(finished.output, "") << input.redirection << " " << view;
+            EXPECT_EQ(finished.errors, input.error) << input.redirection << " " << view;
+        }
+    }
+}
+
+// Standard input holds one script: a comparison cannot read it for both.
+TEST(ExploreProgram, StandardInputIsReadOnce) {
+    const Finished twice = explore({"--compare", "-", "-"}, "String a;");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.errors.substr(0, twice.errors.find('\n')),
+              "string_explore: standard input (-) can be read only once: give a file for the "
+              "other script");
+    const Finished once = explore({"--compare", "-", kDemonstration}, "String a;");
+    EXPECT_EQ(once.status, 0);
+    EXPECT_NE(once.output.find("The second writes "), std::string::npos);
 }
 
 TEST(ExploreProgram, UsageErrorsGiveTheUsageAndStatus2) {
@@ -134,6 +185,35 @@ TEST(ExploreProgram, UsageErrorsGiveTheUsageAndStatus2) {
     const Finished help = explore({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.substr(0, 22), "usage: string_explore ");
+}
+
+// Output that cannot be written is an error, reported once, whether it fails
+// at the start of the JSON document or part way through it (standard output
+// is buffered: a long document fails after its first few kilobytes).
+TEST(ExploreProgram, AFullStandardOutputIsAnError) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to write to";
+    }
+    const fs::path work = EXPLORE_WORK;
+    fs::create_directories(work);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--json", "-e", "String s(5000);\nfor (int i = 0; i < 200; ++i) std::cout << s;"},
+        {"--json", "-e", "x;"},
+        {"--json", kDemonstration},
+        {"--raw", kDemonstration},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        std::string command = quoted(EXPLORE_PROGRAM);
+        for (const std::string& argument : arguments) {
+            command += " " + quoted(argument);
+        }
+        command += " </dev/null >/dev/full 2>" + quoted((work / "full_errors").string());
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << arguments.back();
+        EXPECT_EQ(contents(work / "full_errors"),
+                  "string_explore: cannot write to standard output\n")
+            << arguments.back();
+    }
 }
 
 }  // namespace

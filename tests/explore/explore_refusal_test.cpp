@@ -425,6 +425,33 @@ void expectRefusals(const Refusal* begin, const Refusal* end) {
     }
 }
 
+// A number too large for its place is quoted as the script writes it, however
+// large: not as its value in some base, nor cut to what a word holds.
+TEST(ExplorerRefusals, ANumberThatDoesNotFitIsQuotedAsWritten) {
+    const Refusal cases[] = {
+        {"String a(123456789012345678901234567890);",
+         "1:10: error: 123456789012345678901234567890 does not fit an unsigned short: C++ would "
+         "take it modulo 65536; lengths up to 65535 are supported"},
+        {"int i = 0x1234567890123456789;",
+         "1:9: error: 0x1234567890123456789 does not fit an int: numbers up to 2147483647 are "
+         "supported"},
+        {"String a{0200000};",
+         "1:10: error: narrowing conversion of 0200000 to unsigned short inside braces: a length "
+         "is at most 65535"},
+        {"String a; a[0x10000];",
+         "1:13: error: index 0x10000 does not fit an unsigned short: C++ would take it modulo "
+         "65536; indices up to 65535 are supported"},
+        {"int a[2]; a[99999999999999999999] = 1;",
+         "1:13: error: index 99999999999999999999 is out of bounds: the array holds 2 elements"},
+        {"char c = 0b100000000;",
+         "1:10: error: 0b100000000 does not fit a char: characters from 0 to 255 are supported"},
+        {"int i = 1 + 18446744073709551616;",
+         "1:13: error: 18446744073709551616 does not fit an int: numbers up to 2147483647 are "
+         "supported"},
+    };
+    expectRefusals(std::begin(cases), std::end(cases));
+}
+
 TEST(ExplorerRefusals, EachRuleRefusesBeforeRunningWithItsMessage) {
     expectRefusals(std::begin(kBeforeRunning), std::end(kBeforeRunning));
 }
@@ -449,6 +476,71 @@ TEST(ExplorerRefusals, ARefusedNestingLeavesTheDepthOfWhatFollows) {
               "test.cpp:1:101: error: blocks and statements are nested more than 100 deep here");
     EXPECT_EQ(refusals.back().text,
               "test.cpp:2:101: error: blocks and statements are nested more than 100 deep here");
+}
+
+// Each operator and each pair of parentheses is one level, counted together,
+// and the refusal is at the token that makes the level past the most.
+TEST(ExplorerRefusals, OperatorsAndParenthesesAreLevelsOfOneNesting) {
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const int most = explore::kMaxNesting;
+    struct Nesting {
+        std::string script;
+        int refusedAt;  // the column, or 0 if accepted
+    };
+    const std::string declared = "int a = 1; int b = ";  // 19 columns
+    const Nesting cases[] = {
+        // a + a + ... : the levels are known at each + in turn.
+        {declared + "a" + repeated(" + a", most) + ";", 0},
+        {declared + "a" + repeated(" + a", most + 1) + ";", 20 + 4 * most + 2},
+        // ((...(a)...)): at the parenthesis past the most.
+        {declared + repeated("(", most) + "a" + repeated(")", most) + ";", 0},
+        {declared + repeated("(", most + 1) + "a" + repeated(")", most + 1) + ";", 20 + most},
+        // (a + (a + ...)): a parenthesis and an operator each level.
+        {declared + repeated("(a + ", most / 2) + "a" + repeated(")", most / 2) + ";", 0},
+        {declared + repeated("(a + ", most / 2 + 1) + "a" + repeated(")", most / 2 + 1) + ";",
+         20 + 5 * (most / 2)},
+        // ((a + a) + a) ...: the levels above the left operand, at its +.
+        {declared + repeated("(", most / 2) + "a" + repeated(" + a)", most / 2) + ";", 0},
+        {declared + repeated("(", most / 2 + 1) + "a" + repeated(" + a)", most / 2 + 1) + ";",
+         20 + (most / 2 + 1) + 1 + 5 * (most / 2) + 1},
+        // !!...!true
+        {"bool c = " + repeated("!", most) + "true;", 0},
+        {"bool c = " + repeated("!", most + 1) + "true;", 10 + most},
+    };
+    for (const Nesting& nesting : cases) {
+        if (nesting.refusedAt == 0) {
+            EXPECT_TRUE(std::holds_alternative<explore::Results>(
+                explore::run(nesting.script, "test.cpp", {})))
+                << nesting.script;
+            continue;
+        }
+        const explore::Diagnostic refusal = refusalOf(nesting.script);
+        EXPECT_EQ(refusal.column, nesting.refusedAt) << nesting.script;
+        EXPECT_EQ(refusal.message,
+                  "this expression is nested more than 100 deep (each operator and each pair of "
+                  "parentheses is a level)")
+            << nesting.script;
+    }
+}
+
+// A refusal deep in parentheses leaves their levels: the next statement has
+// the whole budget.
+TEST(ExplorerRefusals, ARefusedExpressionLeavesItsLevels) {
+    const auto count = static_cast<std::size_t>(explore::kMaxNesting - 1);
+    const std::string refused =
+        "int a = " + std::string(count, '(') + "1 +" + std::string(count, ')') + ";\n";
+    const std::string deepest =
+        "int b = " + std::string(count + 1, '(') + "1" + std::string(count + 1, ')') + ";\n";
+    const std::vector<explore::Diagnostic> refusals = refusalsOf(refused + deepest);
+    ASSERT_EQ(refusals.size(), 1U);
+    EXPECT_EQ(refusals[0].line, 1);
+    EXPECT_EQ(refusals[0].message, "expected an expression, found ')'");
 }
 
 TEST(ExplorerRefusals, ReportEveryRefusalInOrderUpToTheMost) {

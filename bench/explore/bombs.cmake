@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+# Writes into OUTPUT_DIR the scripts within the explorer's limits that cost it
+# the most for their size, too large to keep in the sources:
+#   print_bomb.script: a String of 65535 characters printed 990 times (62 MiB
+#     of output, just within the limit), then empty statements `;` up to 1 MiB;
+#   empty_bomb.script: 1 MiB of `;`, a million statements that cost nothing
+#     (refused when its 1000001st runs, after all of them have run);
+#   empty_run.script: 999999 `;`, the most that run to the end;
+#   held.script: 4090 Strings of 65535 characters made by one declaration,
+#     255.6 MiB held at once, just within the 256 MiB;
+#   all_limits.script: 4000 such Strings held, then the print bomb's String
+#     printed 990 times and `;` up to 1 MiB: near every limit in one run.
+# Run as cmake -DOUTPUT_DIR=... -P bombs.cmake.
+set(script_bytes 1048576)
+
+# write_filled(<name> <head>): writes <name>.script, <head> followed by `;` up to
+# 1 MiB, the most a script may hold.
+function(write_filled name head)
+    string(LENGTH "${head}" head_bytes)
+    math(EXPR rest "${script_bytes} - ${head_bytes}")
+    string(REPEAT ";" ${rest} empties)
+    file(WRITE ${OUTPUT_DIR}/${name}.script "${head}${empties}")
+endfunction()
+
+string(REPEAT "x" 65535 text)
+string(REPEAT "std::cout << s;\n" 990 prints)
+write_filled(print_bomb "String s(\"${text}\");\n${prints}")
+
+write_filled(empty_bomb "")
+
+string(REPEAT ";" 999999 empties)
+file(WRITE ${OUTPUT_DIR}/empty_run.script "${empties}\n")
+
+string(REPEAT "String(65535), " 4089 elements)
+file(WRITE ${OUTPUT_DIR}/held.script "String held[4090] = {${elements}String(65535)};\n")
+
+string(REPEAT "String(65535), " 3999 elements)
+write_filled(all_limits "String held[4000] = {${elements}String(65535)};\nString s(\"${text}\");\n${prints}")

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// The JSON view written as it goes: the document says what the results and
+// the refusals hold, its strings are escaped as nlohmann::json escapes them,
+// and a stream failing part way through is left failed.
+
+#include <explore/explorer.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ran_script.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string streamed(const explore::Outcome& outcome) {
+    std::ostringstream out;
+    explore::writeJson(out, outcome);
+    EXPECT_TRUE(out.good());
+    return out.str();
+}
+
+// `bytes` as a JSON string holds them, by nlohmann's own rules: invalid UTF-8
+// replaced with U+FFFD.
+std::string asJsonText(std::string_view bytes) {
+    return json::parse(
+               json(std::string(bytes)).dump(-1, ' ', false, json::error_handler_t::replace))
+        .get<std::string>();
+}
+
+// The keys of "calls", in the order of String::Operation.
+const std::vector<std::string> kCallKeys = {
+    "defaultConstructor", "lengthConstructor", "textConstructor",
+    "copyConstructor",    "destructor",        "subscript",
+    "constSubscript",     "assignment",        "append",
+    "concatenation"};
+
+void expectCost(const json& entry, const explore::Cost& cost, const std::string& where) {
+    EXPECT_EQ(entry["traceLines"], cost.traceLines) << where;
+    EXPECT_EQ(entry["allocations"], cost.allocations) << where;
+    EXPECT_EQ(entry["allocatedBytes"], cost.allocatedBytes) << where;
+    EXPECT_EQ(entry.size(), 4U) << where;
+    ASSERT_EQ(entry["calls"].size(), cost.calls.size()) << where;
+    for (std::size_t i = 0; i < cost.calls.size(); ++i) {
+        EXPECT_EQ(entry["calls"][kCallKeys[i]], cost.calls[i]) << where << ": " << kCallKeys[i];
+    }
+}
+
+// Checks every field of `document` against the results it was written from.
+void expectDocumentOf(const json& document, const explore::Results& results) {
+    EXPECT_EQ(document.size(), 6U);
+    EXPECT_EQ(document["order"], std::string(explore::orderName(results.order)));
+    ASSERT_EQ(document["operations"].size(), kCallKeys.size());
+    for (std::size_t i = 0; i < kCallKeys.size(); ++i) {
+        EXPECT_EQ(document["operations"][i]["key"], kCallKeys[i]);
+    }
+    EXPECT_EQ(document["raw"], asJsonText(results.raw));
+    expectCost(document["totals"], results.totals, "totals");
+    ASSERT_EQ(document["frames"].size(), results.frames.size());
+    for (std::size_t i = 0; i < results.frames.size(); ++i) {
+        const explore::Frame& frame = results.frames[i];
+        const json& entry = document["frames"][i];
+        EXPECT_EQ(entry["function"], std::string(frame.function));
+        EXPECT_EQ(entry["parent"], frame.parent < 0 ? json(nullptr) : json(frame.parent));
+        EXPECT_EQ(entry["calledFrom"],
+                  frame.parent < 0 ? json(nullptr) : json(frame.calledFromLine));
+    }
+    ASSERT_EQ(document["statements"].size(), results.statements.size());
+    for (std::size_t i = 0; i < results.statements.size(); ++i) {
+        const explore::Statement& statement = results.statements[i];
+        const json& entry = document["statements"][i];
+        const std::string where = "statement " + std::to_string(i);
+        EXPECT_EQ(entry["line"], statement.line) << where;
+        EXPECT_EQ(entry["column"], statement.column) << where;
+        EXPECT_EQ(entry["id"], statement.id) << where;
+        EXPECT_EQ(entry["frame"], statement.frame) << where;
+        EXPECT_EQ(entry["iteration"], statement.iteration) << where;
+        EXPECT_EQ(entry["resumed"], statement.resumed) << where;
+        EXPECT_EQ(entry["source"], asJsonText(statement.source)) << where;
+        EXPECT_EQ(entry["output"], asJsonText(explore::outputOf(results, statement))) << where;
+        const explore::Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+        EXPECT_EQ(entry["function"], std::string(frame.function)) << where;
+        EXPECT_EQ(entry["calledFrom"],
+                  statement.frame == 0 ? json(nullptr) : json(frame.calledFromLine))
+            << where;
+        const char* kind = statement.kind == explore::StatementKind::kBlockEnd    ? "block-end"
+                           : statement.kind == explore::StatementKind::kScriptEnd ? "script-end"
+                                                                                  : "statement";
+        EXPECT_EQ(entry["kind"], kind) << where;
+        if (statement.orderDependent) {
+            EXPECT_EQ(entry["orderNote"], explore::orderNote(results.order)) << where;
+        } else {
+            EXPECT_FALSE(entry.contains("orderNote")) << where;
+        }
+        EXPECT_EQ(entry["notes"], json(explore::notesOf(statement, results.order))) << where;
+        expectCost(entry["cost"], statement.cost, where);
+    }
+}
+
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    explore::OperandOrder order = explore::OperandOrder::kLeftFirst;
+};
+
+TEST(ExplorerJsonStream, SaysWhatTheResultsHold) {
+    const std::vector<ScriptCase> cases = {
+        {"order note, right-first", "String a(\"a\"), b(\"b\");\nstd::cout << a + b << '\\n';\n",
+         explore::OperandOrder::kRightFirst},
+        {"frames and notes",
+         "#include <traced_string/String.h>\n"
+         "#include <iostream>\n"
+         "String twice(String s) { return s + s; }\n"
+         "String named() { String r(\"r\"); return r; }\n"
+         "int main() {\n"
+         "    String a(\"a\");\n"
+         "    String b = twice(a) + named();\n"
+         "    std::cout << b << std::endl;\n"
+         "}\n"},
+        {"loop", "String s;\nfor (int i = 0; i < 5; ++i) {\n    s += \"ab\";\n}\n"},
+        {"quotes and backslashes",
+         "String q(\"say \\\"hi\\\" \\\\ back\\\\slash /\");\nstd::cout << q << \"\\\"\\\\\";\n"},
+        {"control bytes", "std::cout << \"\\x01\\x1f\\x7f\\b\\t\\n\\f\\r\\v\\a\" << '\\x1b';\n"},
+        {"invalid UTF-8", "String u(\"\xC3(\xE2\x82\");\nstd::cout << u << \"\xF0\x80\xFF\";\n"},
+        {"empty", ""},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const explore::Results results = ranScript(c.script, c.order);
+        const explore::Outcome outcome(results);
+        const std::string document = streamed(outcome);
+        EXPECT_EQ(document, explore::toJson(outcome));
+        const json parsed = json::parse(document);
+        // Keys in byte order, no whitespace: as nlohmann::json writes a document.
+        EXPECT_EQ(document, parsed.dump());
+        expectDocumentOf(parsed, results);
+    }
+}
+
+TEST(ExplorerJsonStream, EscapesControlBytesAndReplacesInvalidUtf8) {
+    struct Case {
+        const char* script;
+        std::string output;  // as the document writes it, between its quotes
+    };
+    const std::vector<Case> cases = {
+        {"std::cout << \"\\x01\\x1f\\x7f\\b\\t\\n\\f\\r\\v\\a\\x1b\";",
+         "\\u0001\\u001f\x7f\\b\\t\\n\\f\\r\\u000b\\u0007\\u001b"},
+        {"std::cout << \"say \\\"hi\\\" \\\\ / end\";", "say \\\"hi\\\" \\\\ / end"},
+        // A byte that begins no character, and each run of bytes that begins one the next byte
+        // cannot continue, is one U+FFFD; the byte that ends such a run is read again.
+        {"std::cout << \"\xC3(\xE2\x82"
+         "A\xF0\x80|\xED\xA0\x80|\xC0\xAF|\xF4\x90|\xFF\xFE\";",
+         "\xEF\xBF\xBD(\xEF\xBF\xBD"
+         "A\xEF\xBF\xBD\xEF\xBF\xBD|"
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|"
+         "\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"std::cout << \"ok \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF end \xE2\x82\";",
+         "ok \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF end \xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string document = streamed(ranScript(c.script));
+        EXPECT_NE(document.find(",\"output\":\"" + c.output + "\",\"resumed\":"), std::string::npos)
+            << document;
+        EXPECT_NE(document.find(",\"raw\":\"" + c.output + "\",\"statements\":"),
+                  std::string::npos);
+    }
+}
+
+TEST(ExplorerJsonStream, EscapesAnyBytesAsNlohmannJsonDoes) {
+    // Bytes around every edge of UTF-8's ranges, and random ones.
+    constexpr char kEdges[] =
+        "\x00\x01\x1f\x20\x7f\x80\xbf\xc0\xc1\xc2\xdf\xe0\xa0\x9f\xed\xef\xf0\x90\x8f\xf4\xf5"
+        "\xff\"\\/\n\tA";
+    const std::string edges(kEdges, sizeof kEdges - 1);
+    std::mt19937 random(20240229);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(random() % 10, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(random() % 2 == 0 ? edges[random() % edges.size()]
+                                                    : static_cast<char>(random() % 256));
+        }
+        explore::Diagnostic diagnostic{bytes, 3, 4, "m" + bytes, bytes + "t"};
+        const explore::Outcome outcome(explore::Refusal{{diagnostic, diagnostic}});
+        const json expectedError = {{"file", diagnostic.file},
+                                    {"line", 3},
+                                    {"column", 4},
+                                    {"message", diagnostic.message},
+                                    {"text", diagnostic.text}};
+        const json expected = {{"error", expectedError},
+                               {"errors", {expectedError, expectedError}}};
+        const std::string document = streamed(outcome);
+        ASSERT_EQ(document, expected.dump(-1, ' ', false, json::error_handler_t::replace))
+            << "bytes: " << json(bytes).dump(-1, ' ', true, json::error_handler_t::replace);
+    }
+}
+
+TEST(ExplorerJsonStream, GivesEveryRefusalInOrder) {
+    const explore::Outcome outcome =
+        explore::run("x;\nString a = 5;\n\n  y = 1;\n", "lesson\xC3.cpp", {});
+    ASSERT_TRUE(std::holds_alternative<explore::Refusal>(outcome));
+    const std::vector<explore::Diagnostic>& diagnostics =
+        std::get<explore::Refusal>(outcome).diagnostics;
+    ASSERT_GE(diagnostics.size(), 3U);
+    const std::string document = streamed(outcome);
+    EXPECT_EQ(document, explore::toJson(outcome));
+    const json parsed = json::parse(document);
+    ASSERT_EQ(parsed["errors"].size(), diagnostics.size());
+    for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+        const json& error = parsed["errors"][i];
+        EXPECT_EQ(error["file"], "lesson\xEF\xBF\xBD.cpp");
+        EXPECT_EQ(error["line"], diagnostics[i].line);
+        EXPECT_EQ(error["column"], diagnostics[i].column);
+        EXPECT_EQ(error["message"], diagnostics[i].message);
+        EXPECT_EQ(error["text"], asJsonText(diagnostics[i].text));
+    }
+    EXPECT_EQ(parsed["errors"][0]["line"], 1);
+    EXPECT_EQ(parsed["errors"][2]["line"], 4);
+    EXPECT_EQ(parsed["errors"][2]["column"], 3);
+    EXPECT_EQ(parsed["error"], parsed["errors"][0]);
+    EXPECT_EQ(parsed.size(), 2U);
+}
+
+// A stream buffer that takes `room` bytes, then fails every write.
+class FullAfter : public std::streambuf {
+public:
+    explicit FullAfter(std::size_t room) : room_(room) {}
+
+    const std::string& taken() const { return taken_; }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        const std::size_t fits = std::min(room_ - taken_.size(), static_cast<std::size_t>(count));
+        taken_.append(data, fits);
+        return static_cast<std::streamsize>(fits);
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    std::size_t room_;
+    std::string taken_;
+};
+
+TEST(ExplorerJsonStream, LeavesAStreamThatFailsPartWayFailedHoldingWhatFitted) {
+    // Many statements and a large output: a document far longer than the room.
+    const explore::Results results = ranScript(
+        "String s(2000);\nfor (int i = 0; i < 300; ++i) {\n    std::cout << s << '\\n';\n}\n");
+    const explore::Outcome outcome(results);
+    const std::string whole = explore::toJson(outcome);
+    for (const std::size_t room : {std::size_t{0}, std::size_t{100}, whole.size() / 2}) {
+        SCOPED_TRACE(room);
+        FullAfter buffer(room);
+        std::ostream out(&buffer);
+        explore::writeJson(out, outcome);
+        EXPECT_TRUE(out.bad());
+        EXPECT_EQ(buffer.taken(), whole.substr(0, room));
+    }
+    FullAfter roomy(whole.size());
+    std::ostream out(&roomy);
+    explore::writeJson(out, outcome);
+    EXPECT_TRUE(out.good());
+    EXPECT_EQ(roomy.taken(), whole);
+}
+
+}  // namespace
