@@ -519,6 +519,41 @@
                        element('ol', {}, ...items));
     }
 
+    // Where `text` holds half of a UTF-16 surrogate pair without its other half ({line, column},
+    // the column counted in characters as the explorer counts it), or null. Such a half is no
+    // character: it has no UTF-8 form, and the explorer would be given some other text than the
+    // editor shows.
+    function loneSurrogate(text) {
+        let line = 1;
+        let column = 1;
+        for (let at = 0; at < text.length; ++at) {
+            const unit = text.charCodeAt(at);
+            const high = unit >= 0xd800 && unit <= 0xdbff;
+            const low = unit >= 0xdc00 && unit <= 0xdfff;
+            if (high && at + 1 < text.length && text.charCodeAt(at + 1) >= 0xdc00 && text.charCodeAt(at + 1) <= 0xdfff) {
+                ++at;
+            } else if (high || low) {
+                return {line, column};
+            }
+            if (unit === kNewline) {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        return null;
+    }
+
+    // The refusal of a script holding a lone surrogate, in the shape of the explorer's JSON.
+    function loneSurrogateRefusal({line, column}, fileName) {
+        const message = 'this is half of a UTF-16 surrogate pair without its other half: it is no ' +
+            'character and has no UTF-8 form, so the script cannot be run; delete it';
+        const error = {file: fileName, line, column, message,
+                       text: `${fileName}:${line}:${column}: error: ${message}`};
+        return {error, errors: [error]};
+    }
+
     // A textarea with line numbers beside it, and marks on the lines of errors.
     class Editor {
         constructor(root) {
@@ -529,6 +564,7 @@
             this.textarea.addEventListener('input', () => {
                 this.clearErrors();
                 this.number();
+                this.onEdit?.();
             });
             this.textarea.addEventListener('scroll', () => {
                 this.gutter.scrollTop = this.textarea.scrollTop;
@@ -720,14 +756,68 @@
     const result = document.getElementById('result');
     const examples = document.getElementById('examples');
 
+    // The menu's entry for a script that is none of the examples (edited, or from a link).
+    const kOwnScript = 'own';
     for (const [index, example] of EXAMPLES.entries()) {
         examples.append(element('option', {value: String(index), 'data-name': example.name}, example.title));
     }
+    examples.append(element('option', {value: kOwnScript, disabled: ''}, 'Your own script'));
+
+    // Shows in the menu which example the editor holds, or that it holds none of them.
+    function showExampleInMenu() {
+        const index = EXAMPLES.findIndex(({source}) => source === editor.text);
+        examples.value = index < 0 ? kOwnScript : String(index);
+    }
+
     examples.addEventListener('change', () => {
+        if (examples.value === kOwnScript) {
+            return;
+        }
         editor.text = EXAMPLES[Number(examples.value)].source;
+        scriptChanged(result);
     });
     if (EXAMPLES.length > 0) {
         editor.text = EXAMPLES[0].source;
+        examples.value = '0';
+    }
+
+    // After the script or the order changed, a result on the page is another run's. A change of
+    // the order runs the shown script again at once (see the order switch below); a change of the
+    // script only marks the result as stale, as running at each keystroke would show the
+    // refusals of every half-typed line.
+    function markStale(container, why) {
+        if (container.childElementCount > 0 && !container.querySelector('.stale-note')) {
+            container.classList.add('stale');
+            container.prepend(element('p', {className: 'stale-note', role: 'status'},
+                                      `${why} since this run: run it again to see what it does now.`));
+        }
+    }
+
+    function scriptChanged(container) {
+        markStale(container, 'The script has changed');
+        keepState();
+    }
+
+    editor.onEdit = () => {
+        showExampleInMenu();
+        scriptChanged(result);
+    };
+
+    // Brings `node` into view if it is outside the window.
+    function bringIntoView(node) {
+        const box = node?.getBoundingClientRect();
+        if (box && (box.top >= window.innerHeight || box.bottom <= 0)) {
+            node.scrollIntoView({block: 'start'});
+        }
+    }
+
+    // The refusal `explored` (the explorer's JSON, or the page's own) of `side`'s script, marked in
+    // that editor.
+    function showRefusal(explored, side, name) {
+        const view = diagnosticsView(explored, name, side);
+        view.id = `${side.textarea.id}-error`;
+        side.showErrors(explored.errors ?? [explored.error], view.id);
+        return view;
     }
 
     async function run() {
@@ -735,6 +825,12 @@
         const started = performance.now();
         status.textContent = 'Running…';
         result.setAttribute('aria-busy', 'true');
+        result.classList.remove('stale');
+        const lone = loneSurrogate(editor.text);
+        if (lone) {
+            showScriptRefusal(loneSurrogateRefusal(lone, 'script'));
+            return;
+        }
         let outcome;
         try {
             outcome = await explorer.explore(editor.text, 'script', chosenOrder());
@@ -751,14 +847,7 @@
         }
         const explored = outcome.result;
         if (explored.error) {
-            const view = diagnosticsView(explored, '', editor);
-            view.id = 'script-error';
-            result.replaceChildren(view);
-            const errors = explored.errors ?? [explored.error];
-            editor.showErrors(errors, view.id);
-            status.textContent = `${errors.length} ${plural(errors.length, 'error', 'errors')}, the first on line ` +
-                `${errors[0].line}: nothing of the run is shown.`;
-            result.setAttribute('aria-busy', 'false');
+            showScriptRefusal(explored);
             return;
         }
         editor.clearErrors();
@@ -776,6 +865,7 @@
                                 (folded > 0 ? `, ${numbers.format(folded)} in later iterations folded` : '') +
                                 `, operands of + ${explored.order})`)),
             list.node, summary, rawSection(ran.raw, outcome.utf8));
+        bringIntoView(result);
         const finished = await list.showMore();
         if (finished) {
             const elapsed = Math.round(performance.now() - started);
@@ -785,6 +875,16 @@
         }
     }
 
+    function showScriptRefusal(explored) {
+        const view = showRefusal(explored, editor, '');
+        result.replaceChildren(view);
+        const errors = explored.errors ?? [explored.error];
+        status.textContent = `${errors.length} ${plural(errors.length, 'error', 'errors')}, the first on line ` +
+            `${errors[0].line}: nothing of the run is shown.`;
+        result.setAttribute('aria-busy', 'false');
+        bringIntoView(view);
+    }
+
     document.getElementById('run').addEventListener('click', run);
 
     // ---- Two scripts compared
@@ -792,8 +892,9 @@
     const [editorA, editorB] = [...document.querySelectorAll('#view-compare [data-editor]')].map(
         (root) => new Editor(root));
     const comparison = document.getElementById('comparison');
-    editorA.text = 'String s1("aaa");\nString s2("bbb");\ns1 += s2;\n';
-    editorB.text = 'String s1("aaa");\nString s2("bbb");\ns1 = s1 + s2;\n';
+    const kComparedAtFirst = ['String s1("aaa");\nString s2("bbb");\ns1 += s2;\n',
+                              'String s1("aaa");\nString s2("bbb");\ns1 = s1 + s2;\n'];
+    [editorA.text, editorB.text] = kComparedAtFirst;
 
     function verdict(a, b) {
         const difference = b.traceLines - a.traceLines;
@@ -809,7 +910,18 @@
     async function compare() {
         const rendering = ++currentRendering;
         status.textContent = 'Comparing…';
+        comparison.classList.remove('stale');
         const order = chosenOrder();
+        const lone = [[editorA, 'A'], [editorB, 'B']].map(([side, name]) => {
+            const at = loneSurrogate(side.text);
+            return at && showRefusal(loneSurrogateRefusal(at, name), side, `Script ${name}`);
+        }).filter(Boolean);
+        if (lone.length > 0) {
+            comparison.replaceChildren(...lone);
+            status.textContent = 'Refused: nothing is compared.';
+            bringIntoView(comparison);
+            return;
+        }
         let outcomes;
         try {
             outcomes = [await explorer.explore(editorA.text, 'A', order), await explorer.explore(editorB.text, 'B', order)];
@@ -828,15 +940,13 @@
                                                          [outcomes[1], editorB, 'Script B']]) {
             side.clearErrors();
             if (explored.error) {
-                const view = diagnosticsView(explored, name, side);
-                view.id = `${side.textarea.id}-error`;
-                side.showErrors(explored.errors ?? [explored.error], view.id);
-                refusals.push(view);
+                refusals.push(showRefusal(explored, side, name));
             }
         }
         if (refusals.length > 0) {
             comparison.replaceChildren(...refusals);
             status.textContent = 'Refused: nothing is compared.';
+            bringIntoView(comparison);
             return;
         }
         const [a, b] = outcomes.map(({result: explored}) => explored.totals);
@@ -846,6 +956,11 @@
             costTable(`Totals of A and B, operands of + ${order}`, outcomes[0].result.operations,
                       [{heading: 'A', cost: a}, {heading: 'B', cost: b}], true));
         status.textContent = 'Compared.';
+        bringIntoView(comparison);
+    }
+
+    for (const side of [editorA, editorB]) {
+        side.onEdit = () => scriptChanged(comparison);
     }
 
     document.getElementById('compare').addEventListener('click', compare);
@@ -861,6 +976,7 @@
             other.tabIndex = chosen ? 0 : -1;
             document.getElementById(other.getAttribute('aria-controls')).hidden = !chosen;
         }
+        keepState();
     }
 
     for (const tab of tabs) {
@@ -875,6 +991,225 @@
             }
         });
     }
+
+    // ---- The order switch
+
+    for (const radio of document.querySelectorAll('input[name="order"]')) {
+        radio.addEventListener('change', () => {
+            keepState();
+            const comparing = comparingShown();
+            const [shown, hidden] = comparing ? [comparison, result] : [result, comparison];
+            markStale(hidden, 'The order has changed');
+            if (shown.childElementCount > 0) {
+                (comparing ? compare : run)();
+            }
+        });
+    }
+
+    function comparingShown() {
+        return !document.getElementById('view-compare').hidden;
+    }
+
+    function chooseOrderOnPage(order) {
+        const radio = document.querySelector(`input[name="order"][value="${order}"]`);
+        if (radio) {
+            radio.checked = true;
+        }
+    }
+
+    // ---- The address and the browser's storage keep what is shown
+    //
+    // The address's fragment is the shown view, its order and its script or scripts: "#v1." and
+    // their JSON compressed (deflate-raw) in base64url, so a link opens the same run anywhere,
+    // with no server. The browser's storage keeps both views' scripts, for a page opened again
+    // without a link.
+
+    const kLinkFormat = 1;
+    const kStorageKey = 'traced-string-explorer';
+    const notice = document.getElementById('notice');
+
+    function showNotice(text) {
+        notice.textContent = text;
+        notice.hidden = false;
+    }
+
+    // What the page shows: for the link, the shown view only; for storage, everything.
+    function pageState(everything) {
+        const state = {view: comparingShown() ? 'compare' : 'one', order: chosenOrder()};
+        if (everything || state.view === 'one') {
+            state.script = editor.text;
+        }
+        if (everything || state.view === 'compare') {
+            state.scripts = [editorA.text, editorB.text];
+        }
+        return state;
+    }
+
+    function applyState(state) {
+        if (typeof state.script === 'string') {
+            editor.text = state.script;
+            showExampleInMenu();
+        }
+        if (Array.isArray(state.scripts) && state.scripts.length === 2 &&
+            state.scripts.every((text) => typeof text === 'string')) {
+            [editorA.text, editorB.text] = state.scripts;
+        }
+        chooseOrderOnPage(state.order);
+        select(tabs.find((tab) => tab.id === (state.view === 'compare' ? 'tab-compare' : 'tab-explore')));
+    }
+
+    function toBase64Url(bytes) {
+        let binary = '';
+        for (let at = 0; at < bytes.length; at += 0x8000) {
+            binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+        }
+        return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    }
+
+    function fromBase64Url(text) {
+        const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+        return Uint8Array.from(binary, (character) => character.charCodeAt(0));
+    }
+
+    async function transformed(bytes, transform) {
+        return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
+    }
+
+    async function fragmentOf(state) {
+        const json = new TextEncoder().encode(JSON.stringify(state));
+        return `#v${kLinkFormat}.${toBase64Url(await transformed(json, new CompressionStream('deflate-raw')))}`;
+    }
+
+    // What the fragment `fragment` holds: {state}; {error} when this page cannot read it; or
+    // null when it is no link of this page.
+    async function stateOfFragment(fragment) {
+        const link = /^#v(\d+)\.(.*)$/s.exec(fragment);
+        if (!link) {
+            return null;
+        }
+        const format = Number(link[1]);
+        if (format !== kLinkFormat) {
+            return {error: format > kLinkFormat ?
+                `This link was made by a newer version of the page (link format ${format}; this page reads ` +
+                    `format ${kLinkFormat}): nothing of it was loaded. Open it with the page that made it.` :
+                `This link's format (${format}) is not one this page reads: nothing of it was loaded.`};
+        }
+        try {
+            const json = await transformed(fromBase64Url(link[2]), new DecompressionStream('deflate-raw'));
+            const state = JSON.parse(new TextDecoder('utf-8', {fatal: true}).decode(json));
+            if (typeof state !== 'object' || state === null ||
+                (typeof state.script !== 'string' && !Array.isArray(state.scripts))) {
+                throw new Error('no script');
+            }
+            return {state};
+        } catch {
+            return {error: 'This link is damaged (cut short when it was copied, perhaps): nothing of it was ' +
+                'loaded.'};
+        }
+    }
+
+    // Storage that is full or refused (a private window, a blocked site) is reported once.
+    let storageReported = false;
+
+    function storageRefused(error) {
+        if (!storageReported) {
+            storageReported = true;
+            showNotice(`This browser does not keep the script (${error.name}): it is lost when the page closes. ` +
+                       'Copy the link to keep it.');
+        }
+    }
+
+    function store(state) {
+        try {
+            window.localStorage.setItem(kStorageKey, JSON.stringify(state));
+        } catch (error) {
+            storageRefused(error);
+        }
+    }
+
+    function stored() {
+        try {
+            const text = window.localStorage.getItem(kStorageKey);
+            return text === null ? null : JSON.parse(text);
+        } catch (error) {
+            storageRefused(error);
+            return null;
+        }
+    }
+
+    // The address and the storage follow what is shown a moment after it changes; while they
+    // lag, body's data-address is "pending", then "current".
+    let keptVersion = 0;
+    let keepTimer = 0;
+    const kKeepDelayMs = 150;
+
+    function keepState() {
+        document.body.dataset.address = 'pending';
+        clearTimeout(keepTimer);
+        keepTimer = setTimeout(keepNow, kKeepDelayMs);
+    }
+
+    async function keepNow() {
+        clearTimeout(keepTimer);
+        const version = ++keptVersion;
+        const fragment = await fragmentOf(pageState(false));
+        if (version !== keptVersion) {
+            return;
+        }
+        history.replaceState(null, '', fragment);
+        store(pageState(true));
+        document.body.dataset.address = 'current';
+    }
+
+    const copyLinkStatus = document.getElementById('copy-link-status');
+    document.getElementById('copy-link').addEventListener('click', async () => {
+        await keepNow();
+        try {
+            await navigator.clipboard.writeText(location.href);
+            copyLinkStatus.textContent = 'Link copied.';
+        } catch {
+            copyLinkStatus.textContent = 'Could not copy: the link is in the address bar.';
+        }
+    });
+
+    document.getElementById('reset').addEventListener('click', () => {
+        const chosen = Number(examples.value);
+        editor.text = EXAMPLES[Number.isInteger(chosen) ? chosen : 0]?.source ?? '';
+        showExampleInMenu();
+        [editorA.text, editorB.text] = kComparedAtFirst;
+        try {
+            window.localStorage.removeItem(kStorageKey);
+        } catch (error) {
+            storageRefused(error);
+        }
+        markStale(result, 'The script has changed');
+        markStale(comparison, 'The scripts have changed');
+        keepState();
+    });
+
+    // Opens the link in the address, if there is one, and runs it; else restores what storage
+    // kept. A link pasted into the address later opens the same way.
+    async function openLink() {
+        const linked = await stateOfFragment(location.hash);
+        if (linked?.state) {
+            applyState(linked.state);
+            await (comparingShown() ? compare() : run());
+            return true;
+        }
+        if (linked?.error) {
+            showNotice(linked.error);
+        }
+        return false;
+    }
+
+    window.addEventListener('hashchange', openLink);
+    openLink().then((opened) => {
+        const kept = opened ? null : stored();
+        if (kept && typeof kept === 'object') {
+            applyState(kept);
+        }
+        document.body.dataset.opened = 'true';
+    });
 
     document.addEventListener('keydown', (event) => {
         if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {

@@ -44,10 +44,14 @@ export async function launchBrowser() {
     };
 }
 
-// Opens the page from disk and waits until its explorer is ready. Errors on the page's console
-// fail the test that reads `errors`.
-export async function openPage(browser, viewport = {width: 1200, height: 900}) {
-    const page = await browser.newPage();
+// Opens the page from disk, with `fragment` after its address, and waits until its explorer is
+// ready and the page has opened its link or its kept script. Each page has a browser context of its
+// own, so that what one test keeps in the browser's storage no other test sees, unless `context`
+// names the context of an earlier page. Errors on the page's console fail the test that reads
+// `errors`; close() closes the page, and the context if it was made for it.
+export async function openPage(browser, viewport = {width: 1200, height: 900}, {context, fragment = ''} = {}) {
+    const owned = context ? null : await browser.createBrowserContext();
+    const page = await (context ?? owned).newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     page.on('console', (message) => {
@@ -56,9 +60,17 @@ export async function openPage(browser, viewport = {width: 1200, height: 900}) {
         }
     });
     await page.setViewport(viewport);
-    await page.goto(pathToFileURL(required('EXPLORER_PAGE')).href);
-    await page.waitForSelector('body[data-explorer="ready"]', {timeout: 60_000});
-    return {page, errors};
+    await page.goto(pathToFileURL(required('EXPLORER_PAGE')).href + fragment);
+    await page.waitForSelector('body[data-explorer="ready"][data-opened="true"]', {timeout: 60_000});
+    return {
+        page,
+        errors,
+        context: context ?? owned,
+        async close() {
+            await page.close();
+            await owned?.close();
+        },
+    };
 }
 
 // Replaces the text of the editor `selector` by typing `text` on the keyboard.

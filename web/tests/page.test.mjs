@@ -35,13 +35,13 @@ after(async () => {
 });
 
 // Opens the page for one test and checks, at its end, that the page logged no error.
-async function withPage(body, viewport) {
-    const {page, errors} = await openPage(chromium.browser, viewport);
+async function withPage(body, viewport, options) {
+    const opened = await openPage(chromium.browser, viewport, options);
     try {
-        await body(page);
-        assert.deepEqual(errors, [], 'the page logged errors');
+        await body(opened.page, opened.context);
+        assert.deepEqual(opened.errors, [], 'the page logged errors');
     } finally {
-        await page.close();
+        await opened.close();
     }
 }
 
@@ -50,7 +50,9 @@ async function savedBytes(page) {
     const folder = mkdtempSync(join(tmpdir(), 'explorer-download-'));
     try {
         const session = await page.createCDPSession();
-        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
+        // Each page has a browser context of its own (see openPage), where downloads are allowed.
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder, eventsEnabled: true,
+                                                           browserContextId: page.browserContext().id});
         const completed = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
             if (event.state === 'completed') {
                 resolve();
@@ -171,7 +173,8 @@ test('Copy puts the raw output of the demonstration on the clipboard', async () 
     const recorded = readFileSync(required('DEMO_OUTPUT'), 'utf8');
     await withPage(async (page) => {
         const session = await page.createCDPSession();
-        await session.send('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+        await session.send('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
+                                                       browserContextId: page.browserContext().id});
         await page.click('#run');
         await waitForResult(page);
         await page.click('.raw button.copy');
@@ -338,7 +341,7 @@ test('the comparison shows every refusal of each script at its place', async () 
 
 test('the examples menu offers every lesson, in the order of its files, titled by its opening comment', async () => {
     await withPage(async (page) => {
-        const options = await page.$$eval('#examples option', (found) => found.map((option) => ({
+        const options = await page.$$eval('#examples option[data-name]', (found) => found.map((option) => ({
             value: option.value, name: option.dataset.name, title: option.textContent,
         })));
         assert.deepEqual(options.map(({name}) => name), kExamples.map(({name}) => name));
@@ -590,4 +593,158 @@ test('every control has a label', async () => {
                 .map((control) => control.outerHTML));
         assert.deepEqual(unlabelled, []);
     });
+});
+
+// ---- Links, storage, and results that match what is shown
+
+// Waits until the address and the storage hold what the page shows, and gives the address.
+async function keptAddress(page) {
+    await page.waitForSelector('body[data-address="current"]');
+    return page.evaluate(() => location.href);
+}
+
+test('a link made after a run opens the same script, order and results in a new page', async () => {
+    const script = kTypedScripts[1];
+    let fragment;
+    let shown;
+    await withPage(async (page) => {
+        await chooseOrder(page, 'right-first');
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        shown = await shownEntries(page);
+        fragment = new URL(await keptAddress(page)).hash;
+        assert.match(fragment, /^#v1\.[A-Za-z0-9_-]+$/);
+    });
+    await withPage(async (page) => {
+        await waitForResult(page);
+        assert.equal(await page.$eval('#source', (textarea) => textarea.value), script);
+        assert.equal(await page.$eval('input[name="order"]:checked', (radio) => radio.value), 'right-first');
+        assert.equal(await page.$eval('#examples', (menu) => menu.value), 'own', 'the menu says the script is no example');
+        assert.deepEqual(await shownEntries(page), shown);
+        await assertRunShown(page, script, 'right-first');
+    }, undefined, {fragment});
+});
+
+test('a link to a comparison opens both scripts and compares them', async () => {
+    const scripts = ['String a("x");\na += a;\n', 'String a("x");\na = a + a;\n'];
+    let fragment;
+    await withPage(async (page) => {
+        await page.click('#tab-compare');
+        await setEditor(page, '#source-a', scripts[0]);
+        await setEditor(page, '#source-b', scripts[1]);
+        fragment = new URL(await keptAddress(page)).hash;
+    });
+    await withPage(async (page) => {
+        await page.waitForSelector('#comparison table.costs');
+        assert.equal(await page.$eval('#view-compare', (view) => view.hidden), false);
+        assert.deepEqual(await page.$$eval('#source-a, #source-b', (editors) => editors.map((editor) => editor.value)),
+                         scripts);
+    }, undefined, {fragment});
+});
+
+test('a link this page cannot read says so and loads nothing', async () => {
+    const demonstration = kExamples[0].source;
+    for (const [fragment, words] of [['#v2.eJwLAQAA', /newer version of the page/], ['#v1.AAAA', /damaged/],
+                                     ['#v1.not*base64', /damaged/]]) {
+        await withPage(async (page) => {
+            assert.match(await page.$eval('#notice', (notice) => notice.hidden ? '' : notice.textContent), words, fragment);
+            assert.equal(await page.$eval('#source', (textarea) => textarea.value), demonstration, fragment);
+            assert.equal(await page.$eval('#result', (shown) => shown.childElementCount), 0, fragment);
+        }, undefined, {fragment});
+    }
+});
+
+test('the script is kept: opened again without a link, the page restores it; Reset returns to the example', async () => {
+    const script = 'String kept("this survives");\nstd::cout << kept << std::endl;\n';
+    await withPage(async (page, context) => {
+        await setEditor(page, '#source', script);
+        await keptAddress(page);
+        const again = await openPage(chromium.browser, undefined, {context});
+        try {
+            assert.equal(await again.page.$eval('#source', (textarea) => textarea.value), script);
+            await again.page.click('#reset');
+            assert.equal(await again.page.$eval('#source', (textarea) => textarea.value), kExamples[0].source);
+            await keptAddress(again.page);
+        } finally {
+            await again.close();
+        }
+        const third = await openPage(chromium.browser, undefined, {context});
+        try {
+            assert.equal(await third.page.$eval('#source', (textarea) => textarea.value), kExamples[0].source);
+        } finally {
+            await third.close();
+        }
+    });
+});
+
+test('storage that the browser refuses is reported once, and the page goes on working', async () => {
+    await withPage(async (page) => {
+        await page.evaluate(() => {
+            Storage.prototype.setItem = () => {
+                throw new DOMException('the quota is exceeded', 'QuotaExceededError');
+            };
+        });
+        await setEditor(page, '#source', 'String a("x");\n');
+        await keptAddress(page);
+        await setEditor(page, '#source', 'String b("y");\n');
+        await keptAddress(page);
+        assert.match(await page.$eval('#notice', (notice) => notice.textContent), /does not keep the script \(QuotaExceededError\)/);
+        await runWithKeyboard(page);
+        assert.equal(await page.$$eval('#result .statement', (found) => found.length), 2);
+    });
+});
+
+test('a lone UTF-16 surrogate is refused at its place, not run as other text', async () => {
+    await withPage(async (page) => {
+        await setEditor(page, '#source', 'String ok("é");\nString a("\uD800xy");\n');
+        await runWithKeyboard(page);
+        const {errors, marked} = await shownRefusals(page);
+        assert.equal(errors.length, 1);
+        assert.equal(errors[0].line, 2);
+        assert.equal(errors[0].column, 11);
+        assert.match(errors[0].message, /half of a UTF-16 surrogate pair/);
+        assert.deepEqual(marked, [2]);
+        assert.equal(await page.$$eval('#result .statement', (found) => found.length), 0);
+        // A pair is a character: it runs.
+        await setEditor(page, '#source', 'String a("\uD83D\uDE00");\nstd::cout << a;\n');
+        await runWithKeyboard(page);
+        assert.equal(await page.$eval('.raw .blocks', (blocks) => blocks.textContent).then((text) => text.includes('\u{1F600}')), true);
+    });
+});
+
+test('the order switch runs the shown script again, and marks the other view\'s result stale', async () => {
+    const script = kTypedScripts[1];
+    await withPage(async (page) => {
+        await page.click('#tab-compare');
+        await page.click('#compare');
+        await page.waitForSelector('#comparison table.costs');
+        await page.click('#tab-explore');
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        await chooseOrder(page, 'right-first');
+        await page.waitForFunction(() => document.querySelector('#result h2')?.textContent.includes('right-first'));
+        await waitForResult(page);
+        await assertRunShown(page, script, 'right-first');
+        assert.match(await page.$eval('#comparison .stale-note', (note) => note.textContent), /order has changed/);
+        // An edited script leaves its result marked, until it runs again.
+        await setEditor(page, '#source', `${script}a = b;\n`);
+        assert.match(await page.$eval('#result .stale-note', (note) => note.textContent), /script has changed/);
+        assert.equal(await page.$eval('#examples', (menu) => menu.value), 'own');
+        await runWithKeyboard(page);
+        assert.equal(await page.$$eval('#result .stale-note', (found) => found.length), 0);
+    });
+});
+
+test('a result or an error below the window is brought into view', async () => {
+    const long = `${'// a line of comment\n'.repeat(60)}String a("x");\n`;
+    await withPage(async (page) => {
+        for (const [script, selector] of [[long, '#result'], [`${long}x;\n`, '#result .diagnostics']]) {
+            await setEditor(page, '#source', script);
+            await page.evaluate(() => window.scrollTo(0, 0));
+            await page.click('#run');
+            await waitForResult(page);
+            const top = await page.$eval(selector, (node) => node.getBoundingClientRect().top);
+            assert.ok(top >= 0 && top < 400, `${selector} at ${top}`);
+        }
+    }, {width: 1000, height: 400});
 });
