@@ -227,7 +227,10 @@
     // A run of a script as the worker gives it: the explorer's JSON (`result`), the raw bytes,
     // and for each statement's run, where its output is in them, what it ran and what it cost.
     class Run {
-        constructor({result, raw, spans, runs, costs}) {
+        // `script` is the source that ran, in the order `result.order`.
+        constructor({result, raw, spans, runs, costs}, script) {
+            this.script = script;
+            this.order = result.order;
             this.result = result;
             this.operations = result.operations;
             this.raw = raw;
@@ -253,22 +256,54 @@
 
         // What the runs [first, end) cost together, as the JSON writes a cost.
         cost(first, end = first + 1) {
-            const sum = {traceLines: 0, allocations: 0, allocatedBytes: 0,
-                         calls: Object.fromEntries(this.operations.map(({key}) => [key, 0]))};
+            const sum = this.noCost();
             for (let index = first; index < end; ++index) {
-                const at = this.field(index, kRunCost);
-                if (at < 0) {
-                    continue;
-                }
-                const base = at * this.costFields;
-                sum.traceLines += this.costs[base];
-                sum.allocations += this.costs[base + 1];
-                sum.allocatedBytes += this.costs[base + 2];
-                this.operations.forEach(({key}, operation) => {
-                    sum.calls[key] += this.costs[base + 3 + operation];
-                });
+                this.addCost(sum, index);
             }
             return sum;
+        }
+
+        noCost() {
+            return {traceLines: 0, allocations: 0, allocatedBytes: 0,
+                    calls: Object.fromEntries(this.operations.map(({key}) => [key, 0]))};
+        }
+
+        // Adds the cost of the run `index` to `sum`.
+        addCost(sum, index) {
+            const at = this.field(index, kRunCost);
+            if (at < 0) {
+                return;
+            }
+            const base = at * this.costFields;
+            sum.traceLines += this.costs[base];
+            sum.allocations += this.costs[base + 1];
+            sum.allocatedBytes += this.costs[base + 2];
+            this.operations.forEach(({key}, operation) => {
+                sum.calls[key] += this.costs[base + 3 + operation];
+            });
+        }
+
+        // The source statements with all their runs, as string_explore's summary and comparison
+        // list them: for each, its first run (an index), how often it ran (a return to it after a
+        // call is no new run), whether any run's trace depends on the order, and their cost; in
+        // the order of the source, those of one place in the order they first ran.
+        sourceRows() {
+            const rowOf = new Map();
+            const rows = [];
+            for (let index = 0; index < this.count; ++index) {
+                const statement = this.source(index);
+                let row = rowOf.get(statement.id);
+                if (!row) {
+                    row = {first: index, runs: 0, orderDependent: false, cost: this.noCost()};
+                    rowOf.set(statement.id, row);
+                    rows.push(row);
+                }
+                row.runs += statement.resumed ? 0 : 1;
+                row.orderDependent ||= Boolean(statement.orderNote);
+                this.addCost(row.cost, index);
+            }
+            const place = (row) => this.source(row.first);
+            return rows.sort((a, b) => place(a).line - place(b).line || place(a).column - place(b).column);
         }
 
         // The statement the run `index` ran, in the JSON's words.
@@ -334,6 +369,70 @@
         return parts;
     }
 
+    function orderWords(order) {
+        return order === 'left-first' ? 'left first, as clang\'s program does' : 'right first, as g++\'s program does';
+    }
+
+    // The note of a statement whose trace depends on the order C++ leaves open, in the page's
+    // words: which order ran, and a button that runs the other and sets the traces side by side.
+    function orderNoteOf(run, index) {
+        const other = run.order === 'left-first' ? 'right-first' : 'left-first';
+        const button = element('button', {type: 'button', className: 'other-order'},
+                               `Show the trace ${orderWords(other).replace(/,.*/, '')} beside it`);
+        const note = element('div', {className: 'order-note', role: 'note'},
+                             element('p', {}, 'C++ leaves to the compiler the order of the operands of + and of a ' +
+                                     'call\'s arguments, and this statement\'s trace depends on it: it ran ' +
+                                     `${orderWords(run.order)}. The other order writes some of its lines in another ` +
+                                     'place.'),
+                             button);
+        button.addEventListener('click', () => showOtherOrder(run, index, other, note, button));
+        return note;
+    }
+
+    // The lines of `bytes`, the last one without its newline.
+    function linesOf(bytes) {
+        const text = utf8.decode(bytes);
+        return (text.endsWith('\n') ? text.slice(0, -1) : text).split('\n');
+    }
+
+    // Runs the script of `run` in the order `other` and shows the trace of its run `index` beside
+    // this one's, first lines first, each line that is not where it is in the other marked.
+    async function showOtherOrder(run, index, other, note, button) {
+        button.disabled = true;
+        let outcome;
+        try {
+            outcome = await explorer.explore(run.script, 'script', other);
+        } catch (error) {
+            note.append(element('p', {}, `The other order could not run: ${error.message}`));
+            return;
+        }
+        button.remove();
+        const otherRun = outcome.result.error ? null : new Run(outcome);
+        if (!otherRun || index >= otherRun.count || otherRun.source(index).id !== run.source(index).id) {
+            note.append(element('p', {}, 'In the other order the script runs other statements: its traces cannot be ' +
+                                'set side by side.'));
+            return;
+        }
+        const sides = [linesOf(run.output(index)), linesOf(otherRun.output(index))];
+        const shown = Math.min(Math.max(...sides.map((lines) => lines.length)), kFirstLines);
+        const rows = [];
+        let moved = 0;
+        for (let at = 0; at < shown; ++at) {
+            const differs = sides[0][at] !== sides[1][at];
+            moved += differs ? 1 : 0;
+            rows.push(element('tr', differs ? {className: 'moved', 'data-moved': 'true'} : {},
+                              element('td', {className: 'mark'}, differs ? 'moved' : ''),
+                              ...sides.map((lines) => element('td', {}, element('code', {}, lines[at] ?? '')))));
+        }
+        note.append(element('table', {className: 'orders'},
+                            element('caption', {}, `${numbers.format(moved)} of the first ${numbers.format(shown)} ` +
+                                    `${plural(shown, 'line', 'lines')} are not where the other order writes them`),
+                            element('thead', {}, element('tr', {}, element('th', {scope: 'col'}, ''),
+                                                         element('th', {scope: 'col'}, `${run.order} (this run)`),
+                                                         element('th', {scope: 'col'}, other))),
+                            element('tbody', {}, ...rows)));
+    }
+
     // One statement's run: its line, source, where it ran and its cost always shown; its notes
     // under them; its output under those, collapsible and drawn the first time it opens.
     function statementItem(run, index, openAtStart) {
@@ -342,7 +441,7 @@
         const details = element('details', {className: 'statement-details'});
         details.append(element('summary', {}, ...statementHeading(statement), costLine(statement.cost, run.operations)));
         if (statement.orderNote) {
-            details.append(element('p', {className: 'order-note', role: 'note'}, statement.orderNote));
+            details.append(orderNoteOf(run, index));
         }
         for (const note of statement.notes ?? []) {
             details.append(element('p', {className: 'note', role: 'note'}, note));
@@ -831,9 +930,10 @@
             showScriptRefusal(loneSurrogateRefusal(lone, 'script'));
             return;
         }
+        const script = editor.text;
         let outcome;
         try {
-            outcome = await explorer.explore(editor.text, 'script', chosenOrder());
+            outcome = await explorer.explore(script, 'script', chosenOrder());
         } catch (error) {
             if (rendering === currentRendering) {
                 showFailure(result, error);
@@ -851,7 +951,7 @@
             return;
         }
         editor.clearErrors();
-        const ran = new Run(outcome);
+        const ran = new Run(outcome, script);
         const folded = ran.foldedCount();
         const list = new RunList(ran, 0, ran.count, true, 'Statements');
         const summary = element('section', {className: 'totals', 'aria-labelledby': 'totals-heading'},
@@ -895,6 +995,40 @@
     const kComparedAtFirst = ['String s1("aaa");\nString s2("bbb");\ns1 += s2;\n',
                               'String s1("aaa");\nString s2("bbb");\ns1 = s1 + s2;\n'];
     [editorA.text, editorB.text] = kComparedAtFirst;
+
+    // The source statements of two runs side by side, row by row as string_explore --compare
+    // lists them: each side's line (with * where the order matters), statement, trace lines,
+    // allocations and bytes.
+    function comparedStatements(runs, names) {
+        const sides = runs.map((ran) => ran.sourceRows());
+        const headings = names.flatMap((name) => [
+            element('th', {scope: 'col'}, `${name}: line`), element('th', {scope: 'col'}, 'statement'),
+            element('th', {scope: 'col'}, 'trace lines'), element('th', {scope: 'col'}, 'allocations'),
+            element('th', {scope: 'col'}, 'bytes')]);
+        const cellsOf = (ran, row, side) => {
+            if (!row) {
+                return [0, 1, 2, 3, 4].map(() => element('td', {'data-side': side}));
+            }
+            const statement = ran.source(row.first);
+            const source = statement.kind === 'script-end' && statement.source === '' ? 'end of the script' :
+                statement.source;
+            return [
+                element('td', {'data-side': side, 'data-column': 'line'}, `${statement.line}${row.orderDependent ? '*' : ''}`),
+                element('td', {'data-side': side, 'data-column': 'statement'}, element('code', {}, source)),
+                ...[row.cost.traceLines, row.cost.allocations, row.cost.allocatedBytes].map(
+                    (value) => element('td', {'data-side': side, 'data-column': 'value'}, figure(value))),
+            ];
+        };
+        const count = Math.max(...sides.map((rows) => rows.length));
+        const rows = [];
+        for (let at = 0; at < count; ++at) {
+            rows.push(element('tr', {}, ...cellsOf(runs[0], sides[0][at], 'A'), ...cellsOf(runs[1], sides[1][at], 'B')));
+        }
+        return element('table', {className: 'compared-statements'},
+                       element('caption', {}, 'Each statement of A and B, side by side: trace lines, allocations ' +
+                               'and bytes of all its runs (* where the order of the operands of + changes its trace)'),
+                       element('thead', {}, element('tr', {}, ...headings)), element('tbody', {}, ...rows));
+    }
 
     function verdict(a, b) {
         const difference = b.traceLines - a.traceLines;
@@ -954,7 +1088,9 @@
             element('h2', {}, 'Totals compared'),
             element('p', {className: 'verdict'}, verdict(a, b)),
             costTable(`Totals of A and B, operands of + ${order}`, outcomes[0].result.operations,
-                      [{heading: 'A', cost: a}, {heading: 'B', cost: b}], true));
+                      [{heading: 'A', cost: a}, {heading: 'B', cost: b}], true),
+            element('h2', {}, 'Statements compared'),
+            element('div', {className: 'wide'}, comparedStatements(outcomes.map((outcome) => new Run(outcome)), ['A', 'B'])));
         status.textContent = 'Compared.';
         bringIntoView(comparison);
     }

@@ -11,7 +11,8 @@
 // DEMO_OUTPUT (the demonstration's recorded output) and SCREENSHOT (where to save the picture).
 
 import assert from 'node:assert/strict';
-import {mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -91,7 +92,11 @@ function assertRunMatches(shown, expected, where) {
     assert.equal(shown.source, expected.source, `${where}: source`);
     assert.equal(shown.trace, expected.output, `${where}: trace`);
     assertFiguresMatch(shown.figures, figuresOf(expected.cost), where);
-    assert.equal(shown.orderNote, expected.orderNote, `${where}: order note`);
+    // The page says it in its own words, without the command line's option.
+    assert.equal(shown.orderNote !== undefined, expected.orderNote !== undefined, `${where}: order note`);
+    if (shown.orderNote !== undefined) {
+        assert.doesNotMatch(shown.orderNote, /--order/, `${where}: order note`);
+    }
     assert.deepEqual(shown.notes, expected.notes, `${where}: notes`);
     assert.equal(shown.frame, expected.frame, `${where}: frame`);
     assert.equal(shown.function, expected.function, `${where}: function`);
@@ -747,4 +752,79 @@ test('a result or an error below the window is brought into view', async () => {
             assert.ok(top >= 0 && top < 400, `${selector} at ${top}`);
         }
     }, {width: 1000, height: 400});
+});
+
+// The rows of string_explore --compare: for each side, its line label and its three figures, or
+// null where that side has no row.
+function nativeComparedRows(scripts) {
+    const folder = mkdtempSync(join(tmpdir(), 'explorer-compare-'));
+    try {
+        const files = scripts.map((script, index) => {
+            const file = join(folder, `${index}.cpp`);
+            writeFileSync(file, script);
+            return file;
+        });
+        const run = spawnSync(required('STRING_EXPLORE'), ['--compare', ...files], {encoding: 'utf8'});
+        assert.equal(run.status, 0, run.stderr);
+        const lines = run.stdout.split('\n');
+        const rows = lines.slice(2, lines.indexOf(''));
+        return rows.map((row) => row.split(' | ').map((side) => {
+            const parsed = /^\s*(\d+[* ])\s.*?\s(\d+)\s+(\d+)\s+(\d+)$/.exec(side);
+            return parsed && {line: parsed[1].trim(), figures: parsed.slice(2).map(Number)};
+        }));
+    } finally {
+        rmSync(folder, {recursive: true, force: true});
+    }
+}
+
+test('the comparison lists the statements side by side as string_explore --compare does', async () => {
+    const scripts = [kTypedScripts[1], `${kExamples[0].source}`];
+    const native = nativeComparedRows(scripts);
+    assert.ok(native.some(([a]) => a?.line.endsWith('*')), 'a row depends on the order');
+    assert.ok(native.some(([a, b]) => !a || !b), 'one side has more rows');
+    await withPage(async (page) => {
+        await page.click('#tab-compare');
+        await setEditor(page, '#source-a', scripts[0]);
+        await setEditor(page, '#source-b', scripts[1]);
+        await page.click('#compare');
+        await page.waitForSelector('#comparison table.compared-statements');
+        const shown = await page.$$eval('#comparison table.compared-statements tbody tr', (rows) => rows.map((row) =>
+            ['A', 'B'].map((side) => {
+                const cells = [...row.querySelectorAll(`td[data-side="${side}"]`)];
+                if (!cells[0].textContent) {
+                    return null;
+                }
+                return {line: cells[0].textContent,
+                        figures: cells.slice(2).map((cell) => Number(cell.querySelector('data').value))};
+            })));
+        assert.deepEqual(shown, native);
+    });
+});
+
+test('an order note says which order ran, and shows the other order\'s trace beside it with the moved lines marked', async () => {
+    const script = kTypedScripts[1];
+    const right = nativeJson(script, 'right-first');
+    const left = nativeJson(script, 'left-first');
+    const index = right.statements.findIndex((statement) => statement.orderNote);
+    const lines = (text) => text.replace(/\n$/, '').split('\n');
+    await withPage(async (page) => {
+        await chooseOrder(page, 'right-first');
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        const item = `#result li.statement[data-index="${index}"]`;
+        assert.match(await page.$eval(`${item} .order-note p`, (note) => note.textContent),
+                     /it ran right first, as g\+\+'s program does/);
+        await page.click(`${item} .order-note button.other-order`);
+        await page.waitForSelector(`${item} table.orders`);
+        const rows = await page.$$eval(`${item} table.orders tbody tr`, (found) => found.map((row) => ({
+            moved: row.dataset.moved === 'true',
+            sides: [...row.querySelectorAll('td code')].map((cell) => cell.textContent),
+        })));
+        const mine = lines(right.statements[index].output);
+        const theirs = lines(left.statements[index].output);
+        assert.deepEqual(rows.map(({sides}) => sides[0]), mine);
+        assert.deepEqual(rows.map(({sides}) => sides[1]), theirs);
+        assert.deepEqual(rows.map(({moved}) => moved), mine.map((line, at) => line !== theirs[at]));
+        assert.ok(rows.some(({moved}) => moved), 'some lines moved');
+    });
 });
