@@ -546,6 +546,140 @@
         }
     }
 
+    // Search of a run's output (its trace lines and printed text) for a text: each match is shown
+    // on its own, with the statement whose run wrote it and the lines around it, so that a trace
+    // of hundreds of thousands of lines is searched without being drawn.
+    const kMostMatches = 100_000;
+    const kContextLines = 2;
+    const utf8Encoder = new TextEncoder();
+
+    class TraceSearch {
+        constructor(run) {
+            this.run = run;
+            this.matches = [];
+            this.current = -1;
+            this.input = element('input', {type: 'search', id: 'find', autocomplete: 'off', spellcheck: 'false'});
+            const previous = element('button', {type: 'button', className: 'find-previous'}, 'Previous');
+            const next = element('button', {type: 'button', className: 'find-next'}, 'Next');
+            this.status = element('span', {className: 'quiet find-status', role: 'status'});
+            this.found = element('div', {className: 'found'});
+            this.input.addEventListener('keydown', (event) => {
+                if (event.key === 'Enter') {
+                    event.preventDefault();
+                    this.step(event.shiftKey ? -1 : 1);
+                }
+            });
+            this.input.addEventListener('input', () => {
+                this.query = null;
+            });
+            previous.addEventListener('click', () => this.step(-1));
+            next.addEventListener('click', () => this.step(1));
+            this.node = element('section', {className: 'find', role: 'search', 'aria-label': 'Find in the trace'},
+                                element('label', {for: 'find'}, 'Find in the trace'), ' ', this.input, ' ',
+                                previous, ' ', next, ' ', this.status, this.found);
+        }
+
+        // The offsets in the output where `query` begins, at most kMostMatches of them.
+        static offsetsOf(bytes, query) {
+            const offsets = [];
+            const needle = utf8Encoder.encode(query);
+            if (needle.length === 0) {
+                return offsets;
+            }
+            for (let at = bytes.indexOf(needle[0]); at >= 0 && offsets.length < kMostMatches;
+                 at = bytes.indexOf(needle[0], at + 1)) {
+                let whole = at + needle.length <= bytes.length;
+                for (let i = 1; whole && i < needle.length; ++i) {
+                    whole = bytes[at + i] === needle[i];
+                }
+                if (whole) {
+                    offsets.push(at);
+                }
+            }
+            return offsets;
+        }
+
+        // Moves to the next match (`direction` 1) or the previous (-1), searching first if the
+        // query changed; from the start, the previous match is the last.
+        step(direction) {
+            if (this.query !== this.input.value) {
+                this.query = this.input.value;
+                this.matches = TraceSearch.offsetsOf(this.run.raw, this.query);
+                this.current = direction > 0 ? -1 : 0;
+            }
+            if (this.matches.length === 0) {
+                this.status.textContent = this.query === '' ? '' : 'Not found.';
+                this.found.replaceChildren();
+                return;
+            }
+            this.current = (this.current + direction + this.matches.length) % this.matches.length;
+            this.show(this.matches[this.current]);
+            const most = this.matches.length === kMostMatches ? ' (the first)' : '';
+            this.status.textContent = `Match ${numbers.format(this.current + 1)} of ` +
+                `${numbers.format(this.matches.length)}${most}.`;
+        }
+
+        // The run whose output holds the byte at `offset`.
+        runAt(offset) {
+            let low = 0;
+            let high = this.run.count - 1;
+            while (low < high) {
+                const middle = (low + high + 1) >> 1;
+                if (this.run.spans[2 * middle] <= offset) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            while (this.run.spans[2 * low + 1] <= offset) {
+                ++low;  // runs that wrote nothing begin where the next does
+            }
+            return low;
+        }
+
+        show(offset) {
+            const bytes = this.run.raw;
+            const index = this.runAt(offset);
+            const begin = this.run.spans[2 * index];
+            const end = this.run.spans[2 * index + 1];
+            let line = 1;
+            for (let at = bytes.indexOf(kNewline, begin); at >= 0 && at < offset; at = bytes.indexOf(kNewline, at + 1)) {
+                ++line;
+            }
+            // The match's line with up to kContextLines lines before and after it, within the run.
+            let from = offset;
+            let before = 0;
+            for (; from > begin; --from) {
+                if (bytes[from - 1] === kNewline) {
+                    if (before === kContextLines) {
+                        break;
+                    }
+                    ++before;
+                }
+            }
+            let to = offset;
+            for (let after = 0; to < end; ++to) {
+                if (bytes[to] === kNewline) {
+                    if (after === kContextLines) {
+                        break;
+                    }
+                    ++after;
+                }
+            }
+            const firstLine = line - before;
+            const context = linesOf(bytes.subarray(from, to)).map((text, at) => element(
+                'li', firstLine + at === line ? {className: 'match', 'aria-current': 'true'} : {},
+                element('code', {}, text)));
+            const statement = this.run.statement(index);
+            this.found.replaceChildren(
+                element('p', {}, ...statementHeading(statement), ` — line ${numbers.format(line)} of its trace, of `,
+                        figure(statement.cost.traceLines), ' trace lines'),
+                element('ol', {className: 'found-lines', start: String(firstLine)}, ...context));
+            this.found.dataset.run = String(index);
+            this.found.dataset.line = String(line);
+        }
+    }
+
     // Saves `bytes` as the file `name`, as a download.
     function saveBytes(bytes, name) {
         const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
@@ -964,7 +1098,7 @@
                             `(${numbers.format(ran.count)} ${plural(ran.count, 'run', 'runs')}` +
                                 (folded > 0 ? `, ${numbers.format(folded)} in later iterations folded` : '') +
                                 `, operands of + ${explored.order})`)),
-            list.node, summary, rawSection(ran.raw, outcome.utf8));
+            new TraceSearch(ran).node, list.node, summary, rawSection(ran.raw, outcome.utf8));
         bringIntoView(result);
         const finished = await list.showMore();
         if (finished) {

@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {after, before, test} from 'node:test';
 
@@ -826,5 +826,47 @@ test('an order note says which order ran, and shows the other order\'s trace bes
         assert.deepEqual(rows.map(({sides}) => sides[1]), theirs);
         assert.deepEqual(rows.map(({moved}) => moved), mine.map((line, at) => line !== theirs[at]));
         assert.ok(rows.some(({moved}) => moved), 'some lines moved');
+    });
+});
+
+test('find in a trace of 327 688 lines jumps to a line near its end without drawing the trace', async () => {
+    const script = 'String a(65535);\na = a + a + a;\n';
+    const native = nativeJson(script);
+    const lines = native.statements[1].output.replace(/\n$/, '').split('\n');
+    // A line written once, in the last quarter of the statement's trace.
+    const once = lines.findLastIndex((line) => lines.indexOf(line) === lines.lastIndexOf(line));
+    assert.ok(once > lines.length * 0.75, `the line written once is line ${once + 1} of ${lines.length}`);
+    await withPage(async (page) => {
+        await setEditor(page, '#source', script);
+        await runWithKeyboard(page);
+        await page.type('#find', lines[once]);
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('.found[data-line]');
+        assert.equal(await page.$eval('.find-status', (status) => status.textContent), 'Match 1 of 1.');
+        assert.deepEqual(await page.$eval('.found', (found) => ({run: Number(found.dataset.run), line: Number(found.dataset.line),
+                                                                   text: found.querySelector('li.match').textContent})),
+                         {run: 1, line: once + 1, text: lines[once]});
+        assert.ok(await page.$$eval('#result .statement[data-index="1"] .lines pre', (blocks) => blocks.length) <= 1,
+                  'the trace is not drawn to find in it');
+        // A text written on many lines: Previous from the start goes to the last match.
+        await page.$eval('#find', (input) => {
+            input.value = '';
+        });
+        await page.type('#find', lines[lines.length - 1]);
+        await page.click('.find-previous');
+        const status = await page.$eval('.find-status', (shown) => shown.textContent);
+        const [, current, total] = /^Match ([\d,]+) of ([\d,]+)\.$/.exec(status);
+        assert.equal(current, total);
+    });
+});
+
+test('the built page is one file, and loads nothing beside it', async () => {
+    assert.deepEqual(readdirSync(dirname(required('EXPLORER_PAGE'))), ['index.html']);
+    await withPage(async (page) => {
+        await page.click('#run');
+        await waitForResult(page);
+        const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map(({name}) => name)
+            .filter((name) => !name.startsWith('blob:')));
+        assert.deepEqual(loaded, []);
     });
 });

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Assembles the explorer's page in one folder that opens from disk: copies the page's files and
-// writes explorer-bundle.js, which holds the example scripts (EXAMPLES, in the order given) and
-// the worker's whole script (WORKER_SOURCE: the compiled explorer's loader, its WebAssembly
-// embedded, followed by worker.js). Strings are written with JSON.stringify, so any text in an
-// example or in the loader arrives unchanged.
+// Assembles the explorer's page as one file, index.html, that opens from disk and can be mailed
+// or put on a course site as it is: the page's markup with its style and its scripts written
+// into it. Its scripts are the example scripts (EXAMPLES, in the order given) and the worker's
+// whole script (WORKER_SOURCE: the compiled explorer's loader, its WebAssembly embedded, followed
+// by worker.js), then page.js. Strings are written with JSON.stringify, with every '<' escaped,
+// so any text in an example or in the loader arrives unchanged and none can end the script
+// early. The content security policy allows exactly these scripts and this style, by their
+// SHA-256 hashes, in place of the files beside the page that the source's policy names.
 //
 // Usage: node bundle.mjs OUTPUT_DIR PAGE_DIR LOADER_JS [EXAMPLE...]
 
-import {copyFileSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {basename, extname, join} from 'node:path';
 
-const kPageFiles = ['index.html', 'page.css', 'page.js'];
 
 // The longest title of an example in the menu, in characters.
 const kTitleLength = 80;
@@ -46,24 +49,64 @@ function exampleTitle(path, source) {
     return comma > 0 ? within.slice(0, comma) : `${within.replace(/\s+\S*$/, '')}…`;
 }
 
+// JSON text to write inside a <script>: '<' escaped, so that it cannot close the script.
+function inScript(json) {
+    return json.replace(/</g, '\\u003c');
+}
+
+// The policy's source for the inline script or style `text`.
+function hashSource(text) {
+    return `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+}
+
+// `text` with each [from, to] of `replacements` made once, or null (said on stderr) if one of
+// them is not in it exactly once.
+function replaced(text, replacements) {
+    let result = text;
+    for (const [from, to] of replacements) {
+        if (result.split(from).length !== 2) {
+            console.error(`bundle.mjs: index.html does not hold ${JSON.stringify(from)} exactly once`);
+            return null;
+        }
+        result = result.replace(from, () => to);
+    }
+    return result;
+}
+
 function main([outputDir, pageDir, loader, ...examples]) {
     if (!loader) {
         console.error('usage: node bundle.mjs OUTPUT_DIR PAGE_DIR LOADER_JS [EXAMPLE...]');
         return 2;
     }
     mkdirSync(outputDir, {recursive: true});
-    for (const file of kPageFiles) {
-        copyFileSync(join(pageDir, file), join(outputDir, file));
-    }
     const exampleList = examples.map((path) => {
         const source = readFileSync(path, 'utf8');
         return {name: basename(path), title: exampleTitle(path, source), source};
     });
     const workerSource = `${readFileSync(loader, 'utf8')}\n${readFileSync(join(pageDir, 'worker.js'), 'utf8')}`;
-    writeFileSync(join(outputDir, 'explorer-bundle.js'),
-                  '// Made by web/tools/bundle.mjs from the explorer\'s examples and its compiled worker.\n' +
-                      `const EXAMPLES = ${JSON.stringify(exampleList, null, 1)};\n` +
-                      `const WORKER_SOURCE = ${JSON.stringify(workerSource)};\n`);
+    const data = '// Made by web/tools/bundle.mjs from the explorer\'s examples and its compiled worker.\n' +
+        `const EXAMPLES = ${inScript(JSON.stringify(exampleList, null, 1))};\n` +
+        `const WORKER_SOURCE = ${inScript(JSON.stringify(workerSource))};\n`;
+    const scripts = [data, readFileSync(join(pageDir, 'page.js'), 'utf8')];
+    const style = readFileSync(join(pageDir, 'page.css'), 'utf8');
+    for (const text of [...scripts, style]) {
+        if (/<\/(script|style)|<!--/i.test(text)) {
+            console.error('bundle.mjs: a script or the style holds </script, </style or <!--, which would end it');
+            return 1;
+        }
+    }
+    const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
+    const page = replaced(html, [
+        ["script-src 'self'", `script-src ${scripts.map(hashSource).join(' ')}`],
+        ["style-src 'self'", `style-src ${hashSource(style)}`],
+        ['<link rel="stylesheet" href="page.css">', `<style>${style}</style>`],
+        ['<script src="explorer-bundle.js" defer></script>\n<script src="page.js" defer></script>\n', ''],
+        ['</body>', `${scripts.map((text) => `<script>${text}</script>`).join('\n')}\n</body>`],
+    ]);
+    if (page === null) {
+        return 1;
+    }
+    writeFileSync(join(outputDir, 'index.html'), page);
     return 0;
 }
 
