@@ -427,7 +427,7 @@
         note.append(element('table', {className: 'orders'},
                             element('caption', {}, `${numbers.format(moved)} of the first ${numbers.format(shown)} ` +
                                     `${plural(shown, 'line', 'lines')} are not where the other order writes them`),
-                            element('thead', {}, element('tr', {}, element('th', {scope: 'col'}, ''),
+                            element('thead', {}, element('tr', {}, element('th', {scope: 'col'}, 'Moved?'),
                                                          element('th', {scope: 'col'}, `${run.order} (this run)`),
                                                          element('th', {scope: 'col'}, other))),
                             element('tbody', {}, ...rows)));

@@ -870,3 +870,40 @@ test('the built page is one file, and loads nothing beside it', async () => {
         assert.deepEqual(loaded, []);
     });
 });
+
+// axe-core, pinned in the lock file, run in the page as it stands after each step.
+const kAxe = readFileSync(fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url)), 'utf8');
+
+async function accessibilityViolations(page) {
+    if (!(await page.evaluate(() => 'axe' in window))) {
+        await page.evaluate(kAxe);
+    }
+    return page.evaluate(async () => (await window.axe.run(document, {resultTypes: ['violations']})).violations
+        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`));
+}
+
+test('axe-core finds no violation (WCAG 2.1 A and AA, and best practice), light or dark, run, refused or compared', async () => {
+    for (const scheme of ['light', 'dark']) {
+        await withPage(async (page) => {
+            await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+            await page.click('#run');
+            await waitForResult(page);
+            assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: the demonstration's run`);
+            await setEditor(page, '#source', kTypedScripts[1]);
+            await runWithKeyboard(page);
+            await page.click('.order-note button.other-order');
+            await page.waitForSelector('table.orders');
+            await page.type('#find', 'operator=');
+            await page.keyboard.press('Enter');
+            await page.waitForSelector('.found[data-line]');
+            assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: both orders, a match found`);
+            await setEditor(page, '#source', 'x;\n');
+            await runWithKeyboard(page);
+            assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: a refusal`);
+            await page.click('#tab-compare');
+            await page.click('#compare');
+            await page.waitForSelector('#comparison table.compared-statements');
+            assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: a comparison`);
+        });
+    }
+});
