@@ -75,9 +75,18 @@ foreach(compiler IN LISTS compilers)
         string(REGEX REPLACE "\\\\\n" " " depends "${depends}")
         string(STRIP "${depends}" depends)
         string(APPEND dependencies " ${depends}")
-        list(TRANSFORM command REPLACE "^${work}/" "")
-        list(FILTER command EXCLUDE REGEX "^(-MD|-MT|macro_names|-MF|macro_probe_[0-9]+\\.d)$")
-        list(JOIN command " " shown)
+        # The command as the list's comment shows it: without the dependency
+        # options, and with the probe named as it is in this folder. The
+        # folder's path is replaced as text: it may hold characters that a
+        # regular expression would read otherwise (build/g++-20).
+        set(shown "")
+        foreach(argument IN LISTS command)
+            if(NOT argument MATCHES "^(-MD|-MT|-MF|macro_names)$" AND NOT argument STREQUAL depfile)
+                string(REPLACE "${work}/" "" argument "${argument}")
+                list(APPEND shown "${argument}")
+            endif()
+        endforeach()
+        list(JOIN shown " " shown)
         string(APPEND commands "//   ${shown}\n")
     endforeach()
 endforeach()
