@@ -13,9 +13,12 @@
 // The names of the traced operations, of the kinds of statements, and the notes come from the
 // explorer's JSON: the page keeps no table of its own.
 //
-// Needs explorer-bundle.js, loaded before it: EXAMPLES, [{name, title, source}] with the
-// demonstration first, and WORKER_SOURCE, the worker's whole script.
-'use strict';
+// Bundled with the editor (editor.js) and CodeMirror into one script by web/tools/bundle.mjs,
+// which writes before it EXAMPLES, [{name, title, source}] with the demonstration first,
+// WORKER_SOURCE, the worker's whole script, and STYLE_NONCE, the nonce the page's policy gives
+// the editor's style.
+
+import {Editor} from './editor.js';
 
 (() => {
     // Lines of a trace shown at first; the rest wait for "Show all".
@@ -369,20 +372,22 @@
         return parts;
     }
 
-    function orderWords(order) {
-        return order === 'left-first' ? 'left first, as clang\'s program does' : 'right first, as g++\'s program does';
-    }
+    // How the page names each order of the operands of +: in a sentence, and on a button.
+    const kOrderWords = {
+        'left-first': {sentence: 'left first, as clang\'s program does', short: 'left first'},
+        'right-first': {sentence: 'right first, as g++\'s program does', short: 'right first'},
+    };
 
     // The note of a statement whose trace depends on the order C++ leaves open, in the page's
     // words: which order ran, and a button that runs the other and sets the traces side by side.
     function orderNoteOf(run, index) {
         const other = run.order === 'left-first' ? 'right-first' : 'left-first';
         const button = element('button', {type: 'button', className: 'other-order'},
-                               `Show the trace ${orderWords(other).replace(/,.*/, '')} beside it`);
+                               `Show the trace ${kOrderWords[other].short} beside it`);
         const note = element('div', {className: 'order-note', role: 'note'},
                              element('p', {}, 'C++ leaves to the compiler the order of the operands of + and of a ' +
                                      'call\'s arguments, and this statement\'s trace depends on it: it ran ' +
-                                     `${orderWords(run.order)}. The other order writes some of its lines in another ` +
+                                     `${kOrderWords[run.order].sentence}. The other order writes some of its lines in another ` +
                                      'place.'),
                              button);
         button.addEventListener('click', () => showOtherOrder(run, index, other, note, button));
@@ -787,88 +792,6 @@
         return {error, errors: [error]};
     }
 
-    // A textarea with line numbers beside it, and marks on the lines of errors.
-    class Editor {
-        constructor(root) {
-            this.textarea = root.querySelector('textarea');
-            this.gutter = root.querySelector('.gutter');
-            this.lineCount = 0;
-            this.textarea.setAttribute('wrap', 'off');
-            this.textarea.addEventListener('input', () => {
-                this.clearErrors();
-                this.number();
-                this.onEdit?.();
-            });
-            this.textarea.addEventListener('scroll', () => {
-                this.gutter.scrollTop = this.textarea.scrollTop;
-            });
-            this.number();
-        }
-
-        get text() {
-            return this.textarea.value;
-        }
-
-        set text(value) {
-            this.textarea.value = value;
-            this.clearErrors();
-            this.number();
-        }
-
-        number() {
-            const lines = this.textarea.value.split('\n').length;
-            if (lines === this.lineCount) {
-                return;
-            }
-            this.lineCount = lines;
-            const numbersText = [];
-            for (let line = 1; line <= lines; ++line) {
-                numbersText.push(element('span', {}, String(line)), '\n');
-            }
-            this.gutter.replaceChildren(...numbersText);
-        }
-
-        // Marks the line of each of `errors` ({line, column}) and puts the caret at the first;
-        // the errors are described by the element `describedBy`.
-        showErrors(errors, describedBy) {
-            this.clearErrors();
-            for (const {line} of errors) {
-                this.gutter.children[line - 1]?.classList.add('error');
-            }
-            this.textarea.setAttribute('aria-invalid', 'true');
-            this.textarea.setAttribute('aria-errormessage', describedBy);
-            this.placeCaret(errors[0].line, errors[0].column);
-        }
-
-        // Puts the caret at `column` of `line` (both from 1, the column counted in characters).
-        placeCaret(line, column) {
-            const lines = this.text.split('\n');
-            const before = lines.slice(0, line - 1).reduce((length, text) => length + text.length + 1, 0);
-            const within = [...(lines[line - 1] ?? '')].slice(0, column - 1).join('').length;
-            const caret = Math.min(before + within, this.text.length);
-            this.textarea.setSelectionRange(caret, caret);
-        }
-
-        // Puts the caret there and the focus in the editor, scrolled to show it.
-        moveTo(line, column) {
-            this.textarea.focus();
-            this.placeCaret(line, column);
-            const lineHeight = this.textarea.scrollHeight / Math.max(this.lineCount, 1);
-            const top = (line - 1) * lineHeight;
-            if (top < this.textarea.scrollTop || top > this.textarea.scrollTop + this.textarea.clientHeight - lineHeight) {
-                this.textarea.scrollTop = Math.max(0, top - this.textarea.clientHeight / 2);
-            }
-        }
-
-        clearErrors() {
-            for (const mark of this.gutter.querySelectorAll('.error')) {
-                mark.classList.remove('error');
-            }
-            this.textarea.removeAttribute('aria-invalid');
-            this.textarea.removeAttribute('aria-errormessage');
-        }
-    }
-
     // Why a run failed, when the worker stopped under it.
     class RunFailure extends Error {
         constructor(message, exhausted) {
@@ -985,7 +908,15 @@
 
     // ---- One script
 
-    const editor = new Editor(document.querySelector('#view-explore [data-editor]'));
+    // The editor in `frame`, whose text gets the id in its data-editor, labelled by the element
+    // with that id and "-label", and described by those in its data-described-by.
+    function editorIn(frame) {
+        const id = frame.dataset.editor;
+        return new Editor(frame, {id, labelledBy: `${id}-label`, describedBy: frame.dataset.describedBy,
+                                  nonce: STYLE_NONCE});
+    }
+
+    const editor = editorIn(document.querySelector('#view-explore [data-editor]'));
     const result = document.getElementById('result');
     const examples = document.getElementById('examples');
 
@@ -1048,7 +979,7 @@
     // that editor.
     function showRefusal(explored, side, name) {
         const view = diagnosticsView(explored, name, side);
-        view.id = `${side.textarea.id}-error`;
+        view.id = `${side.id}-error`;
         side.showErrors(explored.errors ?? [explored.error], view.id);
         return view;
     }
@@ -1123,8 +1054,7 @@
 
     // ---- Two scripts compared
 
-    const [editorA, editorB] = [...document.querySelectorAll('#view-compare [data-editor]')].map(
-        (root) => new Editor(root));
+    const [editorA, editorB] = [...document.querySelectorAll('#view-compare [data-editor]')].map(editorIn);
     const comparison = document.getElementById('comparison');
     const kComparedAtFirst = ['String s1("aaa");\nString s2("bbb");\ns1 += s2;\n',
                               'String s1("aaa");\nString s2("bbb");\ns1 = s1 + s2;\n'];
@@ -1480,6 +1410,20 @@
         }
         document.body.dataset.opened = 'true';
     });
+
+    // For the page's tests, on purpose: each editor by the id of its text, to read the text and the
+    // caret, and to replace the whole text as one edit of a reader's.
+    window.explorerEditors = Object.freeze(Object.fromEntries([editor, editorA, editorB].map((side) => [
+        side.id, Object.freeze({
+            get text() {
+                return side.text;
+            },
+            get caret() {
+                return side.caret;
+            },
+            edit: (text) => side.edit(text),
+        }),
+    ])));
 
     document.addEventListener('keydown', (event) => {
         if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {

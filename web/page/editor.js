@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+// The page's code editor, made of CodeMirror's packages (bundled into the page when it is built,
+// from the versions in package-lock.json): C++ highlighting (each token gets a class, tok-keyword,
+// tok-string and so on, which page.css colours for the light and the dark scheme), line numbers,
+// bracket matching, undo, Tab to indent a line, and Escape then Tab to leave the editor by keyboard
+// (CodeMirror's own way out when Tab indents). Ctrl+Enter is left to the page, which runs.
+//
+// What is the page's own: a run's refusals marked where they are. Each is a mark from its column
+// to the end of the word there (the one character, if it is no word; a thin bar at a line's end),
+// with its message as its title, and the number of its line is marked too. The editor's text is
+// then aria-invalid, its errors described by the page's list of them. The marks belong to the
+// text that ran: the first change of it takes them away.
+
+import {EditorState, RangeSet, StateEffect, StateField, findClusterBreak} from '@codemirror/state';
+import {Decoration, EditorView, GutterMarker, WidgetType, highlightSpecialChars, keymap, lineNumberMarkers,
+        lineNumbers} from '@codemirror/view';
+import {defaultKeymap, history, historyKeymap, indentWithTab} from '@codemirror/commands';
+import {bracketMatching, indentOnInput, indentUnit, syntaxHighlighting} from '@codemirror/language';
+import {cpp} from '@codemirror/lang-cpp';
+import {classHighlighter} from '@lezer/highlight';
+
+// The offset in `state`'s document of `column` of `line` (both from 1, the column counted in
+// characters, as the explorer counts it), within the document and the line.
+function offsetOf(state, line, column) {
+    const {from, text} = state.doc.line(Math.min(Math.max(line, 1), state.doc.lines));
+    let within = 0;
+    for (let skipped = 1; skipped < column && within < text.length; ++skipped) {
+        within += text.codePointAt(within) > 0xffff ? 2 : 1;
+    }
+    return from + Math.min(within, text.length);
+}
+
+// Where the mark of a refusal at `at` ends: the end of the word there, else of the one
+// character; at a line's end, `at` itself.
+function markEnd(state, at) {
+    const word = state.wordAt(at);
+    if (word && word.from <= at && word.to > at) {
+        return word.to;
+    }
+    const line = state.doc.lineAt(at);
+    return at < line.to ? line.from + findClusterBreak(line.text, at - line.from) : at;
+}
+
+// A refusal at the end of a line, where there is no character to mark.
+class RefusalPoint extends WidgetType {
+    constructor(attributes) {
+        super();
+        this.attributes = attributes;
+    }
+
+    eq(other) {
+        return other.attributes.title === this.attributes.title &&
+            other.attributes['data-refusal'] === this.attributes['data-refusal'];
+    }
+
+    toDOM() {
+        const point = document.createElement('span');
+        point.className = 'cm-refusal-point';
+        for (const [name, value] of Object.entries(this.attributes)) {
+            point.setAttribute(name, value);
+        }
+        return point;
+    }
+}
+
+class RefusedLine extends GutterMarker {
+    constructor() {
+        super();
+        this.elementClass = 'cm-refused';
+    }
+}
+const kRefusedLine = new RefusedLine();
+
+const kNoRefusals = {marks: Decoration.none, lines: RangeSet.empty, attributes: {}};
+
+// The refusals {errors: [{line, column, message}], describedBy} marked in `state`.
+function refusalsIn(state, {errors, describedBy}) {
+    const marks = errors.map(({line, column, message}, index) => {
+        const at = offsetOf(state, line, column);
+        const end = markEnd(state, at);
+        const attributes = {title: message, 'data-refusal': String(index)};
+        return end > at ? Decoration.mark({class: 'cm-refusal', attributes}).range(at, end) :
+            Decoration.widget({widget: new RefusalPoint(attributes), side: 1}).range(at);
+    });
+    const lineStarts = new Set(errors.map(({line, column}) => state.doc.lineAt(offsetOf(state, line, column)).from));
+    return {
+        marks: Decoration.set(marks, true),
+        lines: RangeSet.of([...lineStarts].map((from) => kRefusedLine.range(from)), true),
+        attributes: {'aria-invalid': 'true', 'aria-errormessage': describedBy},
+    };
+}
+
+// The refusals to show (as refusalsIn takes them), or null to show none.
+const setRefusals = StateEffect.define();
+
+const refusals = StateField.define({
+    create: () => kNoRefusals,
+    update(shown, transaction) {
+        for (const effect of transaction.effects) {
+            if (effect.is(setRefusals)) {
+                return effect.value ? refusalsIn(transaction.state, effect.value) : kNoRefusals;
+            }
+        }
+        return transaction.docChanged ? kNoRefusals : shown;
+    },
+    provide: (field) => [
+        EditorView.decorations.from(field, (shown) => shown.marks),
+        lineNumberMarkers.from(field, (shown) => shown.lines),
+        EditorView.contentAttributes.from(field, (shown) => shown.attributes),
+    ],
+});
+
+export class Editor {
+    // An editor in the element `parent`, whose text gets the id `id`, is labelled by the element
+    // `labelledBy` (a click on which puts the focus in the editor) and described by `describedBy`
+    // (ids, separated by spaces). `nonce` is the page's policy's nonce for CodeMirror's style.
+    // onEdit, when set, is called after each change a reader makes.
+    constructor(parent, {id, labelledBy, describedBy, nonce}) {
+        this.id = id;
+        this.extensions = [
+            lineNumbers(),
+            highlightSpecialChars(),
+            history(),
+            indentOnInput(),
+            bracketMatching(),
+            cpp(),
+            syntaxHighlighting(classHighlighter),
+            indentUnit.of('    '),
+            EditorState.tabSize.of(4),
+            keymap.of([...defaultKeymap.filter(({key}) => key !== 'Mod-Enter'), ...historyKeymap, indentWithTab]),
+            refusals,
+            EditorView.cspNonce.of(nonce),
+            EditorView.contentAttributes.of({id, 'aria-labelledby': labelledBy, 'aria-describedby': describedBy}),
+            EditorView.updateListener.of((update) => {
+                if (update.docChanged) {
+                    this.onEdit?.();
+                }
+            }),
+        ];
+        this.view = new EditorView({parent, state: EditorState.create({extensions: this.extensions})});
+        document.getElementById(labelledBy).addEventListener('click', () => this.view.focus());
+    }
+
+    // The text, as the explorer is given it: lines joined by '\n'.
+    get text() {
+        return this.view.state.doc.toString();
+    }
+
+    // Replaces the text, not as an edit of the reader's: no onEdit, no undo back to the old text.
+    set text(value) {
+        this.view.setState(EditorState.create({doc: value, extensions: this.extensions}));
+    }
+
+    // Replaces the whole text as one edit of the reader's (as a paste would), which can be undone.
+    edit(value) {
+        this.view.dispatch({changes: {from: 0, to: this.view.state.doc.length, insert: value},
+                            userEvent: 'input.paste'});
+    }
+
+    // The caret's offset in the text.
+    get caret() {
+        return this.view.state.selection.main.head;
+    }
+
+    // Marks each of `errors` ({line, column, message}) at its place and puts the caret at the
+    // first; the errors are described by the element `describedBy`.
+    showErrors(errors, describedBy) {
+        const at = offsetOf(this.view.state, errors[0].line, errors[0].column);
+        this.view.dispatch({effects: setRefusals.of({errors, describedBy}), selection: {anchor: at}});
+    }
+
+    clearErrors() {
+        if (this.view.state.field(refusals) !== kNoRefusals) {
+            this.view.dispatch({effects: setRefusals.of(null)});
+        }
+    }
+
+    // Puts the focus in the editor and the caret at `column` of `line`, scrolled into view.
+    moveTo(line, column) {
+        const at = offsetOf(this.view.state, line, column);
+        this.view.focus();
+        this.view.dispatch({selection: {anchor: at}, effects: EditorView.scrollIntoView(at, {y: 'center'})});
+    }
+}
