@@ -3,23 +3,29 @@
 // WebAssembly and called by the page's worker (web/page/worker.js).
 //
 // explore(source, fileName, order) runs a script as string_explore does, `order` being
-// "left-first" or "right-first", and returns {json, raw, spans, runs, costs}:
+// "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines, runs, costs,
+// utf8}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
 //     gives them, with no output and no cost), for the runs to refer to;
 //   - raw: a Uint8Array of exactly the bytes the compiled program would write (empty for a
 //     refusal);
+//   - rawLines: the number of lines in raw (a last line without '\n' counts as one);
 //   - spans: a Uint32Array holding, for each statement's run in order, the begin and the end of
 //     its output in raw;
+//   - lines: a Uint32Array of the number of lines of each run's output, counted as rawLines is
+//     (the page says how many lines a trace has before it draws them, and a count here takes a
+//     fraction of the time it takes the page's script);
 //   - runs: an Int32Array of five numbers (kRunFields) for each run, in the same order: the
-//   statement
-//     it ran (an index of json's "statements"), its frame (of "frames"), its iteration, whether
-//     a loop around it is past its first explore::kShownIterations runs (the views fold those
-//     runs), and the index of its cost in costs, -1 for a run that cost nothing;
+//     statement it ran (an index of json's "statements"), its frame (of "frames"), its iteration,
+//     whether a loop around it is past its first explore::kShownIterations runs (the views fold
+//     those runs), and the index of its cost in costs, -1 for a run that cost nothing;
 //   - costs: a Float64Array of kCostFields numbers for each run that cost something: trace
 //     lines, allocations, bytes allocated, then the calls of each operation in the order of
-//     json's "operations".
+//     json's "operations";
+//   - utf8: whether raw is valid UTF-8 (the page says when it is not: its text shows U+FFFD for
+//     the bytes that are not, and only the saved file keeps them).
 // A loop may run a statement hundreds of thousands of times: the JSON of every run, and the
 // objects the page would make of it, would take gigabytes; its numbers take a few bytes each.
 // Writing megabytes of trace as JSON text would cost far more than running the script; as bytes
@@ -29,7 +35,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <explore/explorer.h>
+#include <explore/utf8.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -71,6 +79,7 @@ struct Runs {
     std::vector<std::int32_t> runs;
     std::vector<double> costs;
     std::vector<std::uint32_t> spans;
+    std::vector<std::uint32_t> lines;
 };
 
 bool costsNothing(const explore::Cost& cost) {
@@ -85,6 +94,24 @@ bool costsNothing(const explore::Cost& cost) {
     return true;
 }
 
+// Whether `bytes` are whole UTF-8 characters, every one of them.
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto [length, whole] = explore::nextCharacter(bytes, at);
+        if (!whole) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// The lines of `text`, a last one without '\n' counted too.
+std::uint32_t lineCount(std::string_view text) {
+    const auto newlines = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
+    return newlines + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
 Runs takeApart(const explore::Results& results) {
     // What the JSON says of a statement apart from its run: the runs of one statement in one
     // role (resumed or not) with the same notes say the same.
@@ -94,6 +121,8 @@ Runs takeApart(const explore::Results& results) {
     const std::size_t count = results.statements.size();
     taken.runs.reserve(kRunFields * count);
     taken.spans.reserve(2 * count);
+    taken.lines.reserve(count);
+    const std::string_view raw = results.raw;
     for (const explore::Statement& run : results.statements) {
         const Key key{static_cast<int>(run.kind), run.id,      run.line, run.column, run.source,
                       run.orderDependent,         run.resumed, run.notes};
@@ -128,6 +157,8 @@ Runs takeApart(const explore::Results& results) {
         // Output is bounded by explore::kMaxOutputBytes, well within 32 bits.
         taken.spans.push_back(static_cast<std::uint32_t>(run.output.begin));
         taken.spans.push_back(static_cast<std::uint32_t>(run.output.end));
+        taken.lines.push_back(
+            lineCount(raw.substr(run.output.begin, run.output.end - run.output.begin)));
     }
     return taken;
 }
@@ -144,9 +175,12 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
     if (results == nullptr) {
         answer.set("json", explore::toJson(outcome));
         answer.set("raw", emscripten::val::global("Uint8Array").new_(0));
+        answer.set("rawLines", 0);
         answer.set("spans", emscripten::val::global("Uint32Array").new_(0));
+        answer.set("lines", emscripten::val::global("Uint32Array").new_(0));
         answer.set("runs", emscripten::val::global("Int32Array").new_(0));
         answer.set("costs", emscripten::val::global("Float64Array").new_(0));
+        answer.set("utf8", true);
         return answer;
     }
     Runs taken = takeApart(*results);
@@ -161,9 +195,12 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
                           .new_(emscripten::val(emscripten::typed_memory_view(
                               results->raw.size(),
                               reinterpret_cast<const unsigned char*>(results->raw.data())))));
+    answer.set("rawLines", lineCount(results->raw));
     answer.set("spans", copyToArray("Uint32Array", taken.spans));
+    answer.set("lines", copyToArray("Uint32Array", taken.lines));
     answer.set("runs", copyToArray("Int32Array", taken.runs));
     answer.set("costs", copyToArray("Float64Array", taken.costs));
+    answer.set("utf8", isUtf8(results->raw));
     return answer;
 }
 

@@ -110,13 +110,24 @@ const refusals = StateField.define({
     ],
 });
 
+// CodeMirror's rule for lines: \n, \r\n and \r each end one.
+function joinedByNewlines(text) {
+    return text.replace(/\r\n?/g, '\n');
+}
+
+// An editor is made (CodeMirror's view of it) when it is first shown or used: each takes a
+// moment to make, and an editor of a view not shown yet need not delay the page's opening.
+// Until then it keeps its text as the editor would hold it.
 export class Editor {
-    // An editor in the element `parent`, whose text gets the id `id`, is labelled by the element
-    // `labelledBy` (a click on which puts the focus in the editor) and described by `describedBy`
-    // (ids, separated by spaces). `nonce` is the page's policy's nonce for CodeMirror's style.
-    // onEdit, when set, is called after each change a reader makes.
-    constructor(parent, {id, labelledBy, describedBy, nonce}) {
+    // An editor in the element `parent`, holding `text`, whose text gets the id `id`, is labelled
+    // by the element `labelledBy` (a click on which puts the focus in the editor) and described by
+    // `describedBy` (ids, separated by spaces). `nonce` is the page's policy's nonce for
+    // CodeMirror's style. onEdit, when set, is called after each change a reader makes.
+    constructor(parent, {id, text, labelledBy, describedBy, nonce}) {
         this.id = id;
+        this.parent = parent;
+        this.view = null;
+        this.unmade = joinedByNewlines(text);
         this.extensions = [
             lineNumbers(),
             highlightSpecialChars(),
@@ -137,48 +148,66 @@ export class Editor {
                 }
             }),
         ];
-        this.view = new EditorView({parent, state: EditorState.create({extensions: this.extensions})});
-        document.getElementById(labelledBy).addEventListener('click', () => this.view.focus());
+        document.getElementById(labelledBy).addEventListener('click', () => this.made().focus());
+    }
+
+    // CodeMirror's view of the editor, made now if it was not yet.
+    made() {
+        if (!this.view) {
+            this.view = new EditorView({parent: this.parent,
+                                        state: EditorState.create({doc: this.unmade, extensions: this.extensions})});
+            this.unmade = null;
+        }
+        return this.view;
     }
 
     // The text, as the explorer is given it: lines joined by '\n'.
     get text() {
-        return this.view.state.doc.toString();
+        return this.view ? this.view.state.doc.toString() : this.unmade;
     }
 
-    // Replaces the text, not as an edit of the reader's: no onEdit, no undo back to the old text.
+    // Replaces the text, not as an edit of the reader's: no onEdit, no undo back to the old text,
+    // no refusals marked. The same text is left as it is, its undo and its caret with it.
     set text(value) {
-        this.view.setState(EditorState.create({doc: value, extensions: this.extensions}));
+        if (!this.view) {
+            this.unmade = joinedByNewlines(value);
+        } else if (value === this.text) {
+            this.clearErrors();
+        } else {
+            this.view.setState(EditorState.create({doc: value, extensions: this.extensions}));
+        }
     }
 
     // Replaces the whole text as one edit of the reader's (as a paste would), which can be undone.
     edit(value) {
-        this.view.dispatch({changes: {from: 0, to: this.view.state.doc.length, insert: value},
-                            userEvent: 'input.paste'});
+        const view = this.made();
+        view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: value}, userEvent: 'input.paste'});
     }
 
     // The caret's offset in the text.
     get caret() {
-        return this.view.state.selection.main.head;
+        return this.made().state.selection.main.head;
     }
 
     // Marks each of `errors` ({line, column, message}) at its place and puts the caret at the
     // first; the errors are described by the element `describedBy`.
     showErrors(errors, describedBy) {
-        const at = offsetOf(this.view.state, errors[0].line, errors[0].column);
-        this.view.dispatch({effects: setRefusals.of({errors, describedBy}), selection: {anchor: at}});
+        const view = this.made();
+        const at = offsetOf(view.state, errors[0].line, errors[0].column);
+        view.dispatch({effects: setRefusals.of({errors, describedBy}), selection: {anchor: at}});
     }
 
     clearErrors() {
-        if (this.view.state.field(refusals) !== kNoRefusals) {
+        if (this.view && this.view.state.field(refusals) !== kNoRefusals) {
             this.view.dispatch({effects: setRefusals.of(null)});
         }
     }
 
     // Puts the focus in the editor and the caret at `column` of `line`, scrolled into view.
     moveTo(line, column) {
-        const at = offsetOf(this.view.state, line, column);
-        this.view.focus();
-        this.view.dispatch({selection: {anchor: at}, effects: EditorView.scrollIntoView(at, {y: 'center'})});
+        const view = this.made();
+        const at = offsetOf(view.state, line, column);
+        view.focus();
+        view.dispatch({selection: {anchor: at}, effects: EditorView.scrollIntoView(at, {y: 'center'})});
     }
 }

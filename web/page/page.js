@@ -23,8 +23,10 @@ import {Editor} from './editor.js';
 (() => {
     // Lines of a trace shown at first; the rest wait for "Show all".
     const kFirstLines = 1000;
-    // Lines per block of a trace; the blocks of a long trace are not laid out off screen.
-    const kBlockLines = 2000;
+    // Lines per block of a trace; the blocks of a long trace are not laid out off screen, so
+    // a run's first lines cost only the few blocks in view (1000 lines laid out at once take
+    // longer than the run of a long trace).
+    const kBlockLines = 100;
     // Time one frame may spend appending blocks while showing a long trace.
     const kFrameBudgetMs = 12;
     // Lines opened at once over the statements of one part of a list; later ones start collapsed.
@@ -88,10 +90,6 @@ import {Editor} from './editor.js';
         return {end, lines};
     }
 
-    function countLines(bytes) {
-        return takeLines(bytes, 0, Infinity).lines;
-    }
-
     // A run or a comparison, when its outcome arrives, checks that no newer one was asked for.
     let currentRendering = 0;
 
@@ -99,13 +97,13 @@ import {Editor} from './editor.js';
         return new Promise((resolve) => requestAnimationFrame(() => resolve()));
     }
 
-    // Output (a statement's trace, or all of it) shown as text in blocks of lines: the first
-    // lines on request, then all of them, appended over several frames. While it appends,
-    // aria-busy is "true".
+    // Output (a statement's trace, or all of it, of `lines` lines) shown as text in blocks of
+    // lines: the first lines on request, then all of them, appended over several frames. While it
+    // appends, aria-busy is "true".
     class LinesView {
-        constructor(bytes, label) {
+        constructor(bytes, lines, label) {
             this.bytes = bytes;
-            this.totalLines = countLines(bytes);
+            this.totalLines = lines;
             this.shownLines = 0;
             this.shownUpTo = 0;
             this.node = element('div', {className: 'lines', 'aria-label': label, role: 'group'});
@@ -227,17 +225,20 @@ import {Editor} from './editor.js';
                        element('thead', {}, element('tr', {}, ...headings)), element('tbody', {}, ...rows));
     }
 
-    // A run of a script as the worker gives it: the explorer's JSON (`result`), the raw bytes,
-    // and for each statement's run, where its output is in them, what it ran and what it cost.
+    // A run of a script as the worker gives it: the explorer's JSON (`result`), the raw bytes and
+    // their number of lines, and for each statement's run, where its output is in them, its
+    // number of lines, what it ran and what it cost.
     class Run {
         // `script` is the source that ran, in the order `result.order`.
-        constructor({result, raw, spans, runs, costs}, script) {
+        constructor({result, raw, rawLines, spans, lines, runs, costs}, script) {
             this.script = script;
             this.order = result.order;
             this.result = result;
             this.operations = result.operations;
             this.raw = raw;
+            this.rawLines = rawLines;
             this.spans = spans;
+            this.lines = lines;
             this.runs = runs;
             this.costs = costs;
             this.count = spans.length / 2;
@@ -455,7 +456,7 @@ import {Editor} from './editor.js';
         const draw = () => {
             if (details.open && !drawn) {
                 drawn = true;
-                const lines = new LinesView(output, `Trace of the statement on line ${statement.line}`);
+                const lines = new LinesView(output, run.lines[index], `Trace of the statement on line ${statement.line}`);
                 details.append(lines.node);
                 lines.showFirst();
             }
@@ -695,10 +696,10 @@ import {Editor} from './editor.js';
         setTimeout(() => URL.revokeObjectURL(url), 60_000);
     }
 
-    // The raw output: exactly the bytes the compiled program prints, to read, copy or save.
-    // `utf8Checked` resolves to whether they are valid UTF-8.
-    function rawSection(raw, utf8Checked) {
-        const lines = new LinesView(raw, 'Raw output');
+    // The raw output: exactly the bytes the compiled program prints (`rawLines` lines), to read,
+    // copy or save. `validUtf8` says whether they are valid UTF-8.
+    function rawSection(raw, rawLines, validUtf8) {
+        const lines = new LinesView(raw, rawLines, 'Raw output');
         const save = element('button', {type: 'button', 'data-file': kRawFileName}, 'Save the bytes');
         save.addEventListener('click', () => saveBytes(raw, kRawFileName));
         const copy = element('button', {type: 'button', className: 'copy'}, 'Copy');
@@ -713,13 +714,11 @@ import {Editor} from './editor.js';
             element('p', {className: 'help'}, 'What the compiled program prints, byte for byte (',
                     figure(raw.length), plural(raw.length, ' byte', ' bytes'), ').'),
             element('div', {className: 'controls'}, copy, save, copied));
-        const encodingNote = element('p', {className: 'help encoding-note', hidden: ''},
+        section.dataset.utf8 = String(validUtf8);
+        const encodingNote = element('p', {className: 'help encoding-note'},
                                      'The output is not valid UTF-8: the text below and a copy show � for the ' +
                                      'bytes that are not; “Save the bytes” keeps them exact.');
-        utf8Checked.then((valid) => {
-            encodingNote.hidden = valid;
-            section.dataset.utf8 = String(valid);
-        });
+        encodingNote.hidden = validUtf8;
         section.append(encodingNote, lines.node);
         lines.showFirst();
         return section;
@@ -836,13 +835,9 @@ import {Editor} from './editor.js';
                 return;
             }
             const request = this.pending.get(message.id);
-            if (message.kind === 'encoding') {
-                this.pending.delete(message.id);
-                request?.encodingChecked(message.utf8);
-                return;
-            }
-            request?.resolve({result: message.result, raw: message.raw, spans: message.spans, runs: message.runs,
-                              costs: message.costs, utf8: request.encoding});
+            this.pending.delete(message.id);
+            const {result, raw, rawLines, spans, lines, runs, costs, utf8} = message;
+            request?.resolve({result, raw, rawLines, spans, lines, runs, costs, utf8});
         }
 
         // Discards the worker, whose module may be left in any state, and starts another.
@@ -850,7 +845,6 @@ import {Editor} from './editor.js';
             this.worker.terminate();
             for (const request of this.pending.values()) {
                 request.reject(new RunFailure(message, exhausted));
-                request.encodingChecked(true);
             }
             this.pending.clear();
             if (this.ready) {
@@ -862,19 +856,15 @@ import {Editor} from './editor.js';
             }
         }
 
-        // Runs `source` and resolves to {result, raw, spans, runs, costs, utf8}: all but the last
-        // as the worker sends them, and a promise of whether raw is valid UTF-8.
+        // Runs `source` and resolves to {result, raw, rawLines, spans, lines, runs, costs, utf8}, as
+        // the worker sends them.
         explore(source, fileName, order) {
             const id = this.nextId++;
             if (!this.worker) {
                 return Promise.reject(new Error('the explorer could not start in this browser'));
             }
             return new Promise((resolve, reject) => {
-                const request = {resolve, reject};
-                request.encoding = new Promise((checked) => {
-                    request.encodingChecked = checked;
-                });
-                this.pending.set(id, request);
+                this.pending.set(id, {resolve, reject});
                 this.worker.postMessage({id, source, fileName, order});
             });
         }
@@ -908,15 +898,16 @@ import {Editor} from './editor.js';
 
     // ---- One script
 
-    // The editor in `frame`, whose text gets the id in its data-editor, labelled by the element
-    // with that id and "-label", and described by those in its data-described-by.
-    function editorIn(frame) {
+    // The editor in `frame`, holding `text`, whose text gets the id in its data-editor, labelled by
+    // the element with that id and "-label", and described by those in its data-described-by.
+    function editorIn(frame, text) {
         const id = frame.dataset.editor;
-        return new Editor(frame, {id, labelledBy: `${id}-label`, describedBy: frame.dataset.describedBy,
+        return new Editor(frame, {id, text, labelledBy: `${id}-label`, describedBy: frame.dataset.describedBy,
                                   nonce: STYLE_NONCE});
     }
 
-    const editor = editorIn(document.querySelector('#view-explore [data-editor]'));
+    const editor = editorIn(document.querySelector('#view-explore [data-editor]'), EXAMPLES[0]?.source ?? '');
+    editor.made();
     const result = document.getElementById('result');
     const examples = document.getElementById('examples');
 
@@ -941,7 +932,6 @@ import {Editor} from './editor.js';
         scriptChanged(result);
     });
     if (EXAMPLES.length > 0) {
-        editor.text = EXAMPLES[0].source;
         examples.value = '0';
     }
 
@@ -1029,7 +1019,7 @@ import {Editor} from './editor.js';
                             `(${numbers.format(ran.count)} ${plural(ran.count, 'run', 'runs')}` +
                                 (folded > 0 ? `, ${numbers.format(folded)} in later iterations folded` : '') +
                                 `, operands of + ${explored.order})`)),
-            new TraceSearch(ran).node, list.node, summary, rawSection(ran.raw, outcome.utf8));
+            new TraceSearch(ran).node, list.node, summary, rawSection(ran.raw, ran.rawLines, outcome.utf8));
         bringIntoView(result);
         const finished = await list.showMore();
         if (finished) {
@@ -1054,11 +1044,11 @@ import {Editor} from './editor.js';
 
     // ---- Two scripts compared
 
-    const [editorA, editorB] = [...document.querySelectorAll('#view-compare [data-editor]')].map(editorIn);
-    const comparison = document.getElementById('comparison');
     const kComparedAtFirst = ['String s1("aaa");\nString s2("bbb");\ns1 += s2;\n',
                               'String s1("aaa");\nString s2("bbb");\ns1 = s1 + s2;\n'];
-    [editorA.text, editorB.text] = kComparedAtFirst;
+    const [editorA, editorB] = [...document.querySelectorAll('#view-compare [data-editor]')].map(
+        (frame, side) => editorIn(frame, kComparedAtFirst[side]));
+    const comparison = document.getElementById('comparison');
 
     // The source statements of two runs side by side, row by row as string_explore --compare
     // lists them: each side's line (with * where the order matters), statement, trace lines,
@@ -1168,13 +1158,19 @@ import {Editor} from './editor.js';
     // ---- Views, keyboard
 
     const tabs = [...document.querySelectorAll('[role="tab"]')];
+    // The editors of each view, made when it is first shown.
+    const editorsOf = {'view-explore': [editor], 'view-compare': [editorA, editorB]};
 
     function select(tab) {
         for (const other of tabs) {
             const chosen = other === tab;
             other.setAttribute('aria-selected', String(chosen));
             other.tabIndex = chosen ? 0 : -1;
-            document.getElementById(other.getAttribute('aria-controls')).hidden = !chosen;
+            const panel = other.getAttribute('aria-controls');
+            document.getElementById(panel).hidden = !chosen;
+            if (chosen) {
+                editorsOf[panel].forEach((side) => side.made());
+            }
         }
         keepState();
     }

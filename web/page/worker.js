@@ -5,13 +5,13 @@
 //
 // Messages in:  {id, source, fileName, order}, order being "left-first" or "right-first".
 // Messages out: {kind: "ready"} once the module is compiled;
-//               {kind: "result", id, result, raw, spans, runs, costs}: result is the explorer's
-//               JSON, parsed, with each distinct statement listed once and without the raw text;
-//               raw is the exact bytes the compiled program would print; spans, runs and costs
-//               say, for each statement's run, where its output is in raw, what it ran and what
-//               it cost (typed arrays, transferred; see binding.cpp);
-//               then {kind: "encoding", id, utf8}: whether raw is valid UTF-8, checked after the
-//               result is on its way (it takes longer than the run of a long trace);
+//               {kind: "result", id, result, raw, rawLines, spans, lines, runs, costs, utf8}:
+//               result is the explorer's JSON, parsed, with each distinct statement listed once
+//               and without the raw text; raw is the exact bytes the compiled program would print,
+//               of rawLines lines; spans, lines, runs and costs say, for each statement's run,
+//               where its output is in raw, how many lines it has, what it ran and what it cost
+//               (typed arrays, transferred, not copied); utf8 says whether raw is valid UTF-8 (see
+//               binding.cpp);
 //               {kind: "failed", id, message, exhausted} when the module could not start or the
 //               run stopped it; `exhausted` says it ran out of the browser's stack (a script
 //               nesting calls, blocks and expressions deeper than the browser allows). After a
@@ -25,25 +25,14 @@ explorerReady.then(
     () => postMessage({kind: 'ready'}),
     (error) => postMessage({kind: 'failed', id: null, message: String(error), exhausted: false}));
 
-function isUtf8(bytes) {
-    try {
-        new TextDecoder('utf-8', {fatal: true}).decode(bytes);
-        return true;
-    } catch {
-        return false;
-    }
-}
-
 onmessage = async ({data: request}) => {
     try {
         const explorer = await explorerReady;
         const outcome = explorer.explore(request.source, request.fileName, request.order);
         const result = JSON.parse(outcome.json);
-        const bytesToCheck = outcome.raw.slice();
-        postMessage({kind: 'result', id: request.id, result, raw: outcome.raw, spans: outcome.spans,
-                     runs: outcome.runs, costs: outcome.costs},
-                    [outcome.raw.buffer, outcome.spans.buffer, outcome.runs.buffer, outcome.costs.buffer]);
-        postMessage({kind: 'encoding', id: request.id, utf8: isUtf8(bytesToCheck)});
+        const {raw, rawLines, spans, lines, runs, costs, utf8} = outcome;
+        postMessage({kind: 'result', id: request.id, result, raw, rawLines, spans, lines, runs, costs, utf8},
+                    [raw.buffer, spans.buffer, lines.buffer, runs.buffer, costs.buffer]);
     } catch (error) {
         // A stack that ran out, even in WebAssembly, is "RangeError: Maximum call stack size
         // exceeded" in Chromium and "InternalError: too much recursion" in Firefox.

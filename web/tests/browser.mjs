@@ -73,22 +73,73 @@ export async function openPage(browser, viewport = {width: 1200, height: 900}, {
     };
 }
 
-// Replaces the text of the editor `selector` by typing `text` on the keyboard.
-export async function typeInto(page, selector, text) {
-    await page.focus(selector);
+// Replaces the text of the editor whose text has the id `id` by typing `text` on the keyboard,
+// as a reader would. The editor indents each new line as it sees fit: after each Enter that
+// indentation is selected (Shift+Home), so that the line's own replaces it. Resolves to the text
+// the editor then holds.
+export async function typeInto(page, id, text) {
+    await page.focus(`#${id}`);
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyA');
     await page.keyboard.up('Control');
     await page.keyboard.press('Backspace');
-    await page.keyboard.type(text);
+    const lines = text.split('\n');
+    for (const [index, line] of lines.entries()) {
+        if (index > 0) {
+            await page.keyboard.press('Enter');
+            await page.keyboard.down('Shift');
+            await page.keyboard.press('Home');
+            await page.keyboard.up('Shift');
+        }
+        await page.keyboard.type(line);
+    }
+    // A last empty line keeps no indentation; Delete at the end removes only what is selected.
+    await page.keyboard.press('Delete');
+    return editorText(page, id);
 }
 
-// Sets the editor `selector` to `text` without typing it (for long scripts).
-export async function setEditor(page, selector, text) {
-    await page.$eval(selector, (textarea, value) => {
-        textarea.value = value;
-        textarea.dispatchEvent(new Event('input'));
-    }, text);
+// Sets the editor whose text has the id `id` to `text` without typing it (for long scripts):
+// through the page's hook for its tests, as one edit of the reader's, as a paste would be.
+export async function setEditor(page, id, text) {
+    await page.evaluate((editor, value) => window.explorerEditors[editor].edit(value), id, text);
+}
+
+// The text of the editor whose text has the id `id`.
+export function editorText(page, id) {
+    return page.evaluate((editor) => window.explorerEditors[editor].text, id);
+}
+
+// The offset of the caret in the text of that editor.
+export function editorCaret(page, id) {
+    return page.evaluate((editor) => window.explorerEditors[editor].caret, id);
+}
+
+// What the editor whose text has the id `id` shows of refusals: where each mark begins (by its
+// data-refusal, in order), as the line number beside it and the column, in characters, of its
+// start in that line; and the line numbers marked. Only lines the editor has drawn are seen.
+export function editorMarks(page, id) {
+    return page.$eval(`#${id}`, (content) => {
+        const numbers = [...content.closest('.cm-editor').querySelectorAll('.cm-lineNumbers .cm-gutterElement')]
+            .filter((number) => number.offsetHeight > 0);
+        const lineNumber = (line) => {
+            const top = line.getBoundingClientRect().top;
+            const beside = numbers.find((number) => Math.abs(number.getBoundingClientRect().top - top) < 1);
+            return beside ? Number(beside.textContent) : null;
+        };
+        const marks = [];
+        for (const mark of content.querySelectorAll('[data-refusal]')) {
+            const index = Number(mark.dataset.refusal);
+            const line = mark.closest('.cm-line');
+            const before = document.createRange();
+            before.setStart(line, 0);
+            before.setEndBefore(mark);
+            const column = [...before.toString()].length + 1;
+            // A mark split by another begins where its first part does.
+            marks[index] ??= {line: lineNumber(line), column};
+        }
+        return {marks, lines: numbers.filter((number) => number.classList.contains('cm-refused'))
+            .map((number) => Number(number.textContent))};
+    });
 }
 
 export async function chooseOrder(page, order) {

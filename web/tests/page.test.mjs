@@ -18,9 +18,9 @@ import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {after, before, test} from 'node:test';
 
-import {chooseOrder, figuresOf, launchBrowser, nativeFolds, nativeJson, openPage, required, runNative,
-        runWithKeyboard, setEditor, showAll, showEveryEntry, shownEntries, shownTable, typeInto,
-        waitForResult} from './browser.mjs';
+import {chooseOrder, editorCaret, editorMarks, editorText, figuresOf, launchBrowser, nativeFolds, nativeJson,
+        openPage, required, runNative, runWithKeyboard, setEditor, showAll, showEveryEntry, shownEntries, shownTable,
+        typeInto, waitForResult} from './browser.mjs';
 
 // The example lessons the page's menu offers, in the order of their files.
 const kExamplesDir = fileURLToPath(new URL('../../explore/examples/', import.meta.url));
@@ -193,7 +193,7 @@ test('output that is not UTF-8 is saved byte for byte, and the page says it is n
     const expected = runNative(script, ['--raw']);
     assert.equal(expected.status, 0, expected.stderr);
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         await page.waitForSelector('.raw .encoding-note:not([hidden])');
         assert.ok((await savedBytes(page)).equals(expected.stdout), 'the saved bytes differ from string_explore --raw');
@@ -227,7 +227,7 @@ for (const [index, script] of kTypedScripts.entries()) {
         test(`typed script ${index}, ${order}: each statement as string_explore --json shows it`, async () => {
             await withPage(async (page) => {
                 await chooseOrder(page, order);
-                await typeInto(page, '#source', script);
+                assert.equal(await typeInto(page, 'source', script), script, 'the editor holds what was typed');
                 await runWithKeyboard(page);
                 const native = await assertRunShown(page, script, order);
                 const rawText = await page.$eval('.raw .blocks', (blocks) => blocks.textContent);
@@ -245,15 +245,126 @@ test('the order note appears on a statement whose trace depends on the order', a
     const native = nativeJson(kTypedScripts[1]);
     assert.ok(native.statements.some((statement) => statement.orderNote), 'the script has an order-dependent statement');
     await withPage(async (page) => {
-        await setEditor(page, '#source', kTypedScripts[1]);
+        await setEditor(page, 'source', kTypedScripts[1]);
         await runWithKeyboard(page);
         const notes = (await shownEntries(page)).filter((statement) => statement.orderNote);
         assert.equal(notes.length, native.statements.filter((statement) => statement.orderNote).length);
     });
 });
 
-// The refusals the page shows under `scope`, and the lines marked in the editor `editor`.
-async function shownRefusals(page, scope = '#result', editor = '#view-explore') {
+// ---- The editor
+
+async function press(page, key, modifiers = []) {
+    for (const modifier of modifiers) {
+        await page.keyboard.down(modifier);
+    }
+    await page.keyboard.press(key);
+    for (const modifier of [...modifiers].reverse()) {
+        await page.keyboard.up(modifier);
+    }
+}
+
+function focusedId(page) {
+    return page.evaluate(() => document.activeElement?.id ?? '');
+}
+
+test('Tab indents a line in the editor, Escape then Tab leaves it, and the page says so', async () => {
+    await withPage(async (page) => {
+        await page.click('#run');
+        await waitForResult(page);
+        const line = 'String a("x");';
+        assert.equal(await typeInto(page, 'source', line), line);
+        await press(page, 'Tab');
+        assert.equal(await editorText(page, 'source'), `    ${line}`, 'Tab indents the line');
+        assert.equal(await focusedId(page), 'source', 'the focus stays in the editor');
+        await press(page, 'Tab', ['Shift']);
+        assert.equal(await editorText(page, 'source'), line, 'Shift+Tab takes the indentation away');
+        // Out of the editor forward, to the first control of the run (its search), and back, to Run.
+        await press(page, 'Escape');
+        await press(page, 'Tab');
+        assert.equal(await focusedId(page), 'find');
+        await page.focus('#source');
+        await press(page, 'Escape');
+        await press(page, 'Tab', ['Shift']);
+        assert.equal(await focusedId(page), 'run');
+        assert.equal(await editorText(page, 'source'), line, 'leaving changed nothing');
+        // From one script to the other in a comparison.
+        await page.click('#tab-compare');
+        await page.focus('#source-a');
+        await press(page, 'Escape');
+        await press(page, 'Tab');
+        assert.equal(await focusedId(page), 'source-b');
+        // Each editor's description says how to leave it.
+        const descriptions = await page.$$eval('[contenteditable="true"]', (editors) => editors.map((editor) =>
+            editor.getAttribute('aria-describedby').split(' ').map((id) => document.getElementById(id).textContent)
+                .join(' ')));
+        assert.equal(descriptions.length, 3);
+        for (const description of descriptions) {
+            assert.match(description.replace(/\s+/g, ' '), /Tab indents the line; to leave (the|an) editor by keyboard, press Escape, then Tab/);
+        }
+    });
+});
+
+test('the editor undoes and redoes edits, and the menu follows the text back to the example', async () => {
+    await withPage(async (page) => {
+        const pasted = 'String a("x");\n';
+        await setEditor(page, 'source', pasted);
+        assert.equal(await page.$eval('#examples', (menu) => menu.value), 'own');
+        await page.focus('#source');
+        await press(page, 'End', ['Control']);
+        await page.keyboard.type('a += a;');
+        assert.equal(await editorText(page, 'source'), `${pasted}a += a;`);
+        await press(page, 'KeyZ', ['Control']);
+        assert.equal(await editorText(page, 'source'), pasted, 'the typing undone');
+        await press(page, 'KeyZ', ['Control', 'Shift']);
+        assert.equal(await editorText(page, 'source'), `${pasted}a += a;`, 'and redone');
+        await press(page, 'KeyZ', ['Control']);
+        await press(page, 'KeyZ', ['Control']);
+        assert.equal(await editorText(page, 'source'), kExamples[0].source, 'the paste undone too');
+        assert.equal(await page.$eval('#examples', (menu) => menu.value), '0');
+    });
+});
+
+test('the editor highlights C++ in both schemes and matches brackets', async () => {
+    const script = '#include <iostream>\nint main() {\n    // count\n    for (int i = 0; i < 3; ++i) {\n' +
+        '        String s("text");\n    }\n    return 0;\n}\n';
+    for (const scheme of ['light', 'dark']) {
+        await withPage(async (page) => {
+            await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+            await setEditor(page, 'source', script);
+            const tokens = await page.$$eval('#source [class^="tok-"]', (spans) => {
+                const byClass = {};
+                for (const span of spans) {
+                    (byClass[span.className] ??= []).push(span.textContent);
+                }
+                return byClass;
+            });
+            assert.deepEqual(tokens['tok-keyword'], ['for', 'return'], scheme);
+            assert.deepEqual(tokens['tok-typeName'], ['int', 'int', 'String'], scheme);
+            assert.deepEqual(tokens['tok-string'], ['"text"'], scheme);
+            assert.deepEqual(tokens['tok-number'], ['0', '3', '0'], scheme);
+            assert.deepEqual(tokens['tok-comment'], ['// count'], scheme);
+            assert.deepEqual(tokens['tok-meta'], ['#include'], scheme);
+            const colours = await page.$eval('#source', (content) => Object.fromEntries(
+                ['tok-keyword', 'tok-typeName', 'tok-string', 'tok-number', 'tok-comment', 'cm-line'].map((name) => [
+                    name, getComputedStyle(content.querySelector(`.${name}`)).color])));
+            assert.equal(new Set(Object.values(colours)).size, 6, `${scheme}: each kind of token has its colour`);
+            // The caret after main's opening brace, at the end of line 2, marks it and its closing one.
+            await page.focus('#source');
+            await press(page, 'Home', ['Control']);
+            await press(page, 'ArrowDown');
+            await press(page, 'End');
+            assert.equal(await editorCaret(page, 'source'), script.indexOf('{') + 1);
+            await page.waitForFunction(() => document.querySelectorAll('#source .cm-matchingBracket').length === 2);
+            assert.deepEqual(await page.$$eval('#source .cm-matchingBracket', (marks) => marks.map((mark) => mark.textContent)),
+                             ['{', '}'], `${scheme}: brackets`);
+        });
+    }
+});
+
+// The refusals the page shows under `scope`, and the marks in the editor whose text has the id
+// `editor`: where each begins, and the lines marked.
+async function shownRefusals(page, scope = '#result', editor = 'source') {
     const errors = await page.$$eval(`${scope} .diagnostic`, (diagnostics) => diagnostics.map((diagnostic) => ({
         line: Number(diagnostic.dataset.line),
         column: Number(diagnostic.dataset.column),
@@ -261,8 +372,8 @@ async function shownRefusals(page, scope = '#result', editor = '#view-explore') 
         message: diagnostic.querySelector('.message').textContent,
         text: diagnostic.querySelector('.diagnostic-text').textContent,
     })));
-    const marked = await page.$$eval(`${editor} .gutter .error`, (marks) => marks.map((mark) => Number(mark.textContent)));
-    return {errors, marked};
+    const {marks, lines} = await editorMarks(page, editor);
+    return {errors, marks, marked: lines};
 }
 
 // Every refusal of the native --json (run on standard input, so named "-"), as the page shows
@@ -279,6 +390,7 @@ function assertRefusalsMatch(shown, native, name = 'script') {
         assert.equal(error.message, expected.message, `${where}: message`);
         assert.equal(error.text, expected.text.replace(/^-:/, `${name}:`), `${where}: text`);
     });
+    assert.deepEqual(shown.marks, native.errors.map(({line, column}) => ({line, column})), 'marks in the editor');
     assert.deepEqual(shown.marked, [...new Set(native.errors.map(({line}) => line))].sort((a, b) => a - b),
                      'lines marked in the editor');
 }
@@ -289,6 +401,10 @@ const kErrorScripts = [
     {name: 'an integer converted to a String', script: '{\n    String a = 5;\n}\n'},
     {name: 'four errors in four statements',
      script: 'String a("x");\na += b;\nint d = "x";\nc += zz;\nString e = 5;\n'},
+    {name: 'a statement cut short at the end of the script, marked on the empty last line',
+     script: 'String a("x")\n'},
+    {name: 'three errors on one line, after characters beyond ASCII',
+     script: 'String s("é😀"); s += b; String c = 5; int d = "x";\n'},
     {name: 'syntax errors in a whole program',
      script: '#include <traced_string/String.h>\nvoid f() {\n    String a(;\n}\nint main() {\n    String b(;\n' +
          '    f();\n}\n'},
@@ -298,7 +414,7 @@ for (const {name, script} of kErrorScripts) {
     test(`${name}: every refusal shows at its line and column, and nothing runs`, async () => {
         const native = nativeJson(script);
         await withPage(async (page) => {
-            await setEditor(page, '#source', script);
+            await setEditor(page, 'source', script);
             await runWithKeyboard(page);
             assertRefusalsMatch(await shownRefusals(page), native);
             assert.equal(await page.$$eval('#result .statement, #result .raw', (found) => found.length), 0,
@@ -313,15 +429,15 @@ test('the place of a refusal, clicked, puts the caret there', async () => {
     assert.ok(errors.length > 1, 'the script has several refusals');
     const last = errors[errors.length - 1];
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         // The first refusal holds the caret at first.
         const offset = (line, column) => script.split('\n').slice(0, line - 1).reduce((sum, text) => sum + text.length + 1, 0) +
             column - 1;
-        assert.equal(await page.$eval('#source', (textarea) => textarea.selectionStart), offset(errors[0].line, errors[0].column));
+        assert.equal(await editorCaret(page, 'source'), offset(errors[0].line, errors[0].column));
         const places = await page.$$('#result .diagnostic .where');
         await places[places.length - 1].click();
-        assert.equal(await page.$eval('#source', (textarea) => textarea.selectionStart), offset(last.line, last.column));
+        assert.equal(await editorCaret(page, 'source'), offset(last.line, last.column));
         assert.equal(await page.evaluate(() => document.activeElement.id), 'source');
     });
 });
@@ -331,15 +447,15 @@ test('the comparison shows every refusal of each script at its place', async () 
     const scriptB = kErrorScripts[2].script;
     await withPage(async (page) => {
         await page.click('#tab-compare');
-        await setEditor(page, '#source-a', scriptA);
-        await setEditor(page, '#source-b', scriptB);
+        await setEditor(page, 'source-a', scriptA);
+        await setEditor(page, 'source-b', scriptB);
         await page.click('#compare');
         await page.waitForSelector('#comparison .diagnostics');
         const views = await page.$$eval('#comparison .diagnostics', (found) => found.map((view) => view.id));
         assert.deepEqual(views, ['source-a-error', 'source-b-error']);
-        assertRefusalsMatch(await shownRefusals(page, '#source-a-error', '#view-compare .editor:first-child'),
+        assertRefusalsMatch(await shownRefusals(page, '#source-a-error', 'source-a'),
                             nativeJson(scriptA), 'A');
-        assertRefusalsMatch(await shownRefusals(page, '#source-b-error', '#view-compare .editor:last-child'),
+        assertRefusalsMatch(await shownRefusals(page, '#source-b-error', 'source-b'),
                             nativeJson(scriptB), 'B');
     });
 });
@@ -358,7 +474,7 @@ test('the examples menu offers every lesson, in the order of its files, titled b
             assert.ok(title.length > 0 && [...title].length <= 80, `${name}: title "${title}"`);
             assert.ok(comment.startsWith(title.replace(/…$/, '')), `${name}: "${title}" does not open its comment`);
             await page.select('#examples', value);
-            assert.equal(await page.$eval('#source', (textarea) => textarea.value), source, `${name}: the editor`);
+            assert.equal(await editorText(page, 'source'), source, `${name}: the editor`);
         }
         assert.equal(new Set(options.map(({title}) => title)).size, options.length, 'titles differ');
     });
@@ -406,14 +522,14 @@ test('an endless loop is refused after a million statements, and the page then r
     const native = nativeJson(script);
     assert.match(native.error?.message ?? '', /more than 1000000 statements/);
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await page.click('#run');
         await waitForResult(page);
         assertRefusalsMatch(await shownRefusals(page), native);
         // Refused by the explorer, not lost with its worker.
         assert.equal(await page.$eval('body', (body) => body.dataset.explorer), 'ready');
         assert.doesNotMatch(await page.$eval('#status', (status) => status.textContent), /restarted/);
-        await setEditor(page, '#source', kNextScript);
+        await setEditor(page, 'source', kNextScript);
         await runWithKeyboard(page);
         await assertRunShown(page, kNextScript);
     });
@@ -434,15 +550,15 @@ test('calls nested as deep as the explorer allows run, one deeper is refused, an
     const tooDeep = recursion(199);
     assert.match(nativeJson(tooDeep).error?.message ?? '', /calls nest more than 200 deep/);
     await withPage(async (page) => {
-        await setEditor(page, '#source', deepest);
+        await setEditor(page, 'source', deepest);
         await runWithKeyboard(page);
         const native = await assertRunShown(page, deepest);
         assert.equal(native.frames.length, 200);
-        await setEditor(page, '#source', tooDeep);
+        await setEditor(page, 'source', tooDeep);
         await runWithKeyboard(page);
         assertRefusalsMatch(await shownRefusals(page), nativeJson(tooDeep));
         assert.equal(await page.$eval('body', (body) => body.dataset.explorer), 'ready');
-        await setEditor(page, '#source', kNextScript);
+        await setEditor(page, 'source', kNextScript);
         await runWithKeyboard(page);
         await assertRunShown(page, kNextScript);
     });
@@ -455,11 +571,11 @@ test('a script nesting deeper than the explorer allows is refused as on the comm
     const native = nativeJson(script);
     assert.match(native.error?.message ?? '', /nest more than 1500 levels deep here, together/);
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         assertRefusalsMatch(await shownRefusals(page), native);
         assert.equal(await page.$eval('body', (body) => body.dataset.explorer), 'ready');
-        await setEditor(page, '#source', kNextScript);
+        await setEditor(page, 'source', kNextScript);
         await runWithKeyboard(page);
         await assertRunShown(page, kNextScript);
     });
@@ -472,7 +588,7 @@ test('a loop of 10 000 passes shows at once: its first passes listed, the rest f
     const folds = nativeFolds(script);
     assert.equal(folds.length, 1);
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         const started = Date.now();
         await page.click('#run');
         await waitForResult(page, 10_000);
@@ -507,7 +623,7 @@ test('a loop of 10 000 passes shows at once: its first passes listed, the rest f
 test('a run of more statements than a part lists the rest on request', async () => {
     const script = `int x = 0;\n${'x += 1;\n'.repeat(700)}std::cout << x << std::endl;\n`;
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         assert.equal((await shownEntries(page)).length, 500);
         await assertRunShown(page, script);
@@ -520,8 +636,8 @@ test('the comparison shows the totals of s1 += s2 against s1 = s1 + s2 and their
     const [totalsA, totalsB] = [nativeJson(scriptA).totals, nativeJson(scriptB).totals];
     await withPage(async (page) => {
         await page.click('#tab-compare');
-        await setEditor(page, '#source-a', scriptA);
-        await setEditor(page, '#source-b', scriptB);
+        await setEditor(page, 'source-a', scriptA);
+        await setEditor(page, 'source-b', scriptB);
         await page.click('#compare');
         await page.waitForSelector('#comparison table.costs');
         const table = await shownTable(page, '#comparison');
@@ -544,7 +660,7 @@ test('a statement on a 65535-character String shows its cost at once, its first 
     const big = native.statements[1];
     assert.ok(big.cost.traceLines > 300_000, 'the statement writes over 300 000 lines');
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         const started = Date.now();
         await page.click('#run');
         await waitForResult(page, 10_000);
@@ -574,10 +690,12 @@ test('a statement on a 65535-character String shows its cost at once, its first 
     });
 });
 
-test('at 200% zoom (half the width) the page does not scroll sideways', async () => {
+test('at 200% zoom (half the width) the page does not scroll sideways; an editor\'s long line scrolls in it', async () => {
+    const long = `String a("${'x'.repeat(300)}");\n`;
     await withPage(async (page) => {
         await page.click('#run');
         await waitForResult(page);
+        await setEditor(page, 'source-a', long);
         for (const tab of ['#tab-explore', '#tab-compare']) {
             await page.click(tab);
             const {scrollWidth, clientWidth} = await page.evaluate(() => ({
@@ -585,6 +703,9 @@ test('at 200% zoom (half the width) the page does not scroll sideways', async ()
             }));
             assert.ok(scrollWidth <= clientWidth, `${tab}: ${scrollWidth} px of content in ${clientWidth} px`);
         }
+        const scroller = await page.$eval('#view-compare .cm-scroller', (node) => ({scrollWidth: node.scrollWidth,
+                                                                                  clientWidth: node.clientWidth}));
+        assert.ok(scroller.scrollWidth > scroller.clientWidth, 'the long line scrolls within its editor');
     }, {width: 600, height: 800});
 });
 
@@ -592,10 +713,14 @@ test('every control has a label', async () => {
     await withPage(async (page) => {
         await page.click('#run');
         await waitForResult(page);
-        const unlabelled = await page.$$eval('button, select, textarea, input', (controls) =>
+        // The comparison's editors, made when it is first shown.
+        await page.click('#tab-compare');
+        const unlabelled = await page.$$eval('button, select, input, [contenteditable="true"]', (controls) =>
             controls.filter((control) => !(control.labels?.length || control.getAttribute('aria-label') ||
+                                           document.getElementById(control.getAttribute('aria-labelledby'))?.textContent.trim() ||
                                            (control.tagName === 'BUTTON' && control.textContent.trim())))
-                .map((control) => control.outerHTML));
+                .map((control) => control.outerHTML.slice(0, 200)));
+        assert.equal(await page.$$eval('[contenteditable="true"]', (editors) => editors.length), 3, 'three editors');
         assert.deepEqual(unlabelled, []);
     });
 });
@@ -614,7 +739,7 @@ test('a link made after a run opens the same script, order and results in a new 
     let shown;
     await withPage(async (page) => {
         await chooseOrder(page, 'right-first');
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         shown = await shownEntries(page);
         fragment = new URL(await keptAddress(page)).hash;
@@ -622,7 +747,7 @@ test('a link made after a run opens the same script, order and results in a new 
     });
     await withPage(async (page) => {
         await waitForResult(page);
-        assert.equal(await page.$eval('#source', (textarea) => textarea.value), script);
+        assert.equal(await editorText(page, 'source'), script);
         assert.equal(await page.$eval('input[name="order"]:checked', (radio) => radio.value), 'right-first');
         assert.equal(await page.$eval('#examples', (menu) => menu.value), 'own', 'the menu says the script is no example');
         assert.deepEqual(await shownEntries(page), shown);
@@ -635,15 +760,14 @@ test('a link to a comparison opens both scripts and compares them', async () => 
     let fragment;
     await withPage(async (page) => {
         await page.click('#tab-compare');
-        await setEditor(page, '#source-a', scripts[0]);
-        await setEditor(page, '#source-b', scripts[1]);
+        await setEditor(page, 'source-a', scripts[0]);
+        await setEditor(page, 'source-b', scripts[1]);
         fragment = new URL(await keptAddress(page)).hash;
     });
     await withPage(async (page) => {
         await page.waitForSelector('#comparison table.costs');
         assert.equal(await page.$eval('#view-compare', (view) => view.hidden), false);
-        assert.deepEqual(await page.$$eval('#source-a, #source-b', (editors) => editors.map((editor) => editor.value)),
-                         scripts);
+        assert.deepEqual([await editorText(page, 'source-a'), await editorText(page, 'source-b')], scripts);
     }, undefined, {fragment});
 });
 
@@ -653,7 +777,7 @@ test('a link this page cannot read says so and loads nothing', async () => {
                                      ['#v1.not*base64', /damaged/]]) {
         await withPage(async (page) => {
             assert.match(await page.$eval('#notice', (notice) => notice.hidden ? '' : notice.textContent), words, fragment);
-            assert.equal(await page.$eval('#source', (textarea) => textarea.value), demonstration, fragment);
+            assert.equal(await editorText(page, 'source'), demonstration, fragment);
             assert.equal(await page.$eval('#result', (shown) => shown.childElementCount), 0, fragment);
         }, undefined, {fragment});
     }
@@ -662,20 +786,20 @@ test('a link this page cannot read says so and loads nothing', async () => {
 test('the script is kept: opened again without a link, the page restores it; Reset returns to the example', async () => {
     const script = 'String kept("this survives");\nstd::cout << kept << std::endl;\n';
     await withPage(async (page, context) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await keptAddress(page);
         const again = await openPage(chromium.browser, undefined, {context});
         try {
-            assert.equal(await again.page.$eval('#source', (textarea) => textarea.value), script);
+            assert.equal(await editorText(again.page, 'source'), script);
             await again.page.click('#reset');
-            assert.equal(await again.page.$eval('#source', (textarea) => textarea.value), kExamples[0].source);
+            assert.equal(await editorText(again.page, 'source'), kExamples[0].source);
             await keptAddress(again.page);
         } finally {
             await again.close();
         }
         const third = await openPage(chromium.browser, undefined, {context});
         try {
-            assert.equal(await third.page.$eval('#source', (textarea) => textarea.value), kExamples[0].source);
+            assert.equal(await editorText(third.page, 'source'), kExamples[0].source);
         } finally {
             await third.close();
         }
@@ -689,9 +813,9 @@ test('storage that the browser refuses is reported once, and the page goes on wo
                 throw new DOMException('the quota is exceeded', 'QuotaExceededError');
             };
         });
-        await setEditor(page, '#source', 'String a("x");\n');
+        await setEditor(page, 'source', 'String a("x");\n');
         await keptAddress(page);
-        await setEditor(page, '#source', 'String b("y");\n');
+        await setEditor(page, 'source', 'String b("y");\n');
         await keptAddress(page);
         assert.match(await page.$eval('#notice', (notice) => notice.textContent), /does not keep the script \(QuotaExceededError\)/);
         await runWithKeyboard(page);
@@ -701,17 +825,18 @@ test('storage that the browser refuses is reported once, and the page goes on wo
 
 test('a lone UTF-16 surrogate is refused at its place, not run as other text', async () => {
     await withPage(async (page) => {
-        await setEditor(page, '#source', 'String ok("é");\nString a("\uD800xy");\n');
+        await setEditor(page, 'source', 'String ok("é");\nString a("\uD800xy");\n');
         await runWithKeyboard(page);
-        const {errors, marked} = await shownRefusals(page);
+        const {errors, marks, marked} = await shownRefusals(page);
         assert.equal(errors.length, 1);
         assert.equal(errors[0].line, 2);
         assert.equal(errors[0].column, 11);
         assert.match(errors[0].message, /half of a UTF-16 surrogate pair/);
+        assert.deepEqual(marks, [{line: 2, column: 11}]);
         assert.deepEqual(marked, [2]);
         assert.equal(await page.$$eval('#result .statement', (found) => found.length), 0);
         // A pair is a character: it runs.
-        await setEditor(page, '#source', 'String a("\uD83D\uDE00");\nstd::cout << a;\n');
+        await setEditor(page, 'source', 'String a("\uD83D\uDE00");\nstd::cout << a;\n');
         await runWithKeyboard(page);
         assert.equal(await page.$eval('.raw .blocks', (blocks) => blocks.textContent).then((text) => text.includes('\u{1F600}')), true);
     });
@@ -724,7 +849,7 @@ test('the order switch runs the shown script again, and marks the other view\'s 
         await page.click('#compare');
         await page.waitForSelector('#comparison table.costs');
         await page.click('#tab-explore');
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         await chooseOrder(page, 'right-first');
         await page.waitForFunction(() => document.querySelector('#result h2')?.textContent.includes('right-first'));
@@ -732,7 +857,7 @@ test('the order switch runs the shown script again, and marks the other view\'s 
         await assertRunShown(page, script, 'right-first');
         assert.match(await page.$eval('#comparison .stale-note', (note) => note.textContent), /order has changed/);
         // An edited script leaves its result marked, until it runs again.
-        await setEditor(page, '#source', `${script}a = b;\n`);
+        await setEditor(page, 'source', `${script}a = b;\n`);
         assert.match(await page.$eval('#result .stale-note', (note) => note.textContent), /script has changed/);
         assert.equal(await page.$eval('#examples', (menu) => menu.value), 'own');
         await runWithKeyboard(page);
@@ -744,7 +869,7 @@ test('a result or an error below the window is brought into view', async () => {
     const long = `${'// a line of comment\n'.repeat(60)}String a("x");\n`;
     await withPage(async (page) => {
         for (const [script, selector] of [[long, '#result'], [`${long}x;\n`, '#result .diagnostics']]) {
-            await setEditor(page, '#source', script);
+            await setEditor(page, 'source', script);
             await page.evaluate(() => window.scrollTo(0, 0));
             await page.click('#run');
             await waitForResult(page);
@@ -784,8 +909,8 @@ test('the comparison lists the statements side by side as string_explore --compa
     assert.ok(native.some(([a, b]) => !a || !b), 'one side has more rows');
     await withPage(async (page) => {
         await page.click('#tab-compare');
-        await setEditor(page, '#source-a', scripts[0]);
-        await setEditor(page, '#source-b', scripts[1]);
+        await setEditor(page, 'source-a', scripts[0]);
+        await setEditor(page, 'source-b', scripts[1]);
         await page.click('#compare');
         await page.waitForSelector('#comparison table.compared-statements');
         const shown = await page.$$eval('#comparison table.compared-statements tbody tr', (rows) => rows.map((row) =>
@@ -809,7 +934,7 @@ test('an order note says which order ran, and shows the other order\'s trace bes
     const lines = (text) => text.replace(/\n$/, '').split('\n');
     await withPage(async (page) => {
         await chooseOrder(page, 'right-first');
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         const item = `#result li.statement[data-index="${index}"]`;
         assert.match(await page.$eval(`${item} .order-note p`, (note) => note.textContent),
@@ -837,7 +962,7 @@ test('find in a trace of 327 688 lines jumps to a line near its end without draw
     const once = lines.findLastIndex((line) => lines.indexOf(line) === lines.lastIndexOf(line));
     assert.ok(once > lines.length * 0.75, `the line written once is line ${once + 1} of ${lines.length}`);
     await withPage(async (page) => {
-        await setEditor(page, '#source', script);
+        await setEditor(page, 'source', script);
         await runWithKeyboard(page);
         await page.type('#find', lines[once]);
         await page.keyboard.press('Enter');
@@ -846,8 +971,9 @@ test('find in a trace of 327 688 lines jumps to a line near its end without draw
         assert.deepEqual(await page.$eval('.found', (found) => ({run: Number(found.dataset.run), line: Number(found.dataset.line),
                                                                    text: found.querySelector('li.match').textContent})),
                          {run: 1, line: once + 1, text: lines[once]});
-        assert.ok(await page.$$eval('#result .statement[data-index="1"] .lines pre', (blocks) => blocks.length) <= 1,
-                  'the trace is not drawn to find in it');
+        const drawn = await page.$$eval('#result .statement[data-index="1"] .lines pre', (blocks) =>
+            blocks.reduce((lines, block) => lines + Number(block.style.getPropertyValue('--lines')), 0));
+        assert.ok(drawn <= 1000, `the trace is not drawn to find in it: ${drawn} lines drawn`);
         // A text written on many lines: Previous from the start goes to the last match.
         await page.$eval('#find', (input) => {
             input.value = '';
@@ -889,7 +1015,7 @@ test('axe-core finds no violation (WCAG 2.1 A and AA, and best practice), light 
             await page.click('#run');
             await waitForResult(page);
             assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: the demonstration's run`);
-            await setEditor(page, '#source', kTypedScripts[1]);
+            await setEditor(page, 'source', kTypedScripts[1]);
             await runWithKeyboard(page);
             await page.click('.order-note button.other-order');
             await page.waitForSelector('table.orders');
@@ -897,7 +1023,7 @@ test('axe-core finds no violation (WCAG 2.1 A and AA, and best practice), light 
             await page.keyboard.press('Enter');
             await page.waitForSelector('.found[data-line]');
             assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: both orders, a match found`);
-            await setEditor(page, '#source', 'x;\n');
+            await setEditor(page, 'source', 'x;\n');
             await runWithKeyboard(page);
             assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: a refusal`);
             await page.click('#tab-compare');
