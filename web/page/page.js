@@ -24,8 +24,7 @@ import {Editor} from './editor.js';
     // Lines of a trace shown at first; the rest wait for "Show all".
     const kFirstLines = 1000;
     // Lines per block of a trace; the blocks of a long trace are not laid out off screen, so
-    // a run's first lines cost only the few blocks in view (1000 lines laid out at once take
-    // longer than the run of a long trace).
+    // that its first lines cost the layout of the few blocks in view, not of a thousand lines.
     const kBlockLines = 100;
     // Time one frame may spend appending blocks while showing a long trace.
     const kFrameBudgetMs = 12;
