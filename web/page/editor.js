@@ -75,14 +75,15 @@ const kNoRefusals = {marks: Decoration.none, lines: RangeSet.empty, attributes: 
 
 // The refusals {errors: [{line, column, message}], describedBy} marked in `state`.
 function refusalsIn(state, {errors, describedBy}) {
-    const marks = errors.map(({line, column, message}, index) => {
-        const at = offsetOf(state, line, column);
+    const places = errors.map(({line, column}) => offsetOf(state, line, column));
+    const marks = errors.map(({message}, index) => {
+        const at = places[index];
         const end = markEnd(state, at);
         const attributes = {title: message, 'data-refusal': String(index)};
         return end > at ? Decoration.mark({class: 'cm-refusal', attributes}).range(at, end) :
             Decoration.widget({widget: new RefusalPoint(attributes), side: 1}).range(at);
     });
-    const lineStarts = new Set(errors.map(({line, column}) => state.doc.lineAt(offsetOf(state, line, column)).from));
+    const lineStarts = new Set(places.map((at) => state.doc.lineAt(at).from));
     return {
         marks: Decoration.set(marks, true),
         lines: RangeSet.of([...lineStarts].map((from) => kRefusedLine.range(from)), true),
