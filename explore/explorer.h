@@ -140,11 +140,26 @@ std::string escapeControls(std::string_view text, Breaks breaks = Breaks::kKept)
 // Writes exactly what the compiled program would write.
 void writeRaw(std::ostream& out, const Results& results);
 
+// How a String is named in the views and the JSON's "label": its name ("s1",
+// "p.name", "w[1]"), "temporary a + b (3:12)" with the expression that made it
+// and where, or "working String of s1 += s2".
+std::string labelOf(const Results& results, const TracedObject& object);
+
+// Whether the annotated view glosses each trace line in English.
+enum class Gloss { kOff, kOn };
+
 // Writes each statement's run with its line number and source, its output
 // indented under it (both with escapeControls), its notes, and a one-line cost; a run inside a
 // called function says where it was called from, and the runs of a loop past its third are folded
-// into one line with their totals. Writes nothing for a script without statements.
-void writeAnnotated(std::ostream& out, const Results& results);
+// into one line with their totals. Writes nothing for a script without statements. With
+// attribution, each trace line names the String it acted on, and with Gloss::kOn says in English
+// what it is.
+void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss = Gloss::kOff);
+
+// Writes the run as lifelines, one column per String and one row per trace line, time running
+// down: each row marks the column it touched, a String's construction and destruction shown
+// apart from its other calls. Needs a run with attribution.
+void writeLifelines(std::ostream& out, const Results& results);
 
 // Writes a table of the source statements, how often each ran and what its
 // runs cost together, with the totals.

@@ -499,7 +499,7 @@ void writeRaw(std::ostream& out, const Results& results) {
     out.write(results.raw.data(), static_cast<std::streamsize>(results.raw.size()));
 }
 
-void writeAnnotated(std::ostream& out, const Results& results) {
+void writeAnnotated(std::ostream& out, const Results& results, Gloss /*gloss*/) {
     if (results.statements.size() <= 1 && results.raw.empty()) {
         return;  // only the end of an empty script
     }

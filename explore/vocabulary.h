@@ -64,6 +64,10 @@ struct Options {
     // run without them gives only the bytes (Results::raw and printed), and
     // costs less.
     bool statements = true;
+    // Whether to tie every trace line to the String it acted on and the
+    // expression that wrote it (Results::objects and lines), which the
+    // annotated view, the JSON and the lifelines show; with `statements` only.
+    bool attribution = false;
 };
 
 // Why a script was refused, and where.
@@ -124,6 +128,60 @@ enum class Note : unsigned {
     kBuiltinOrder = 1U << 4U,
 };
 
+// A stretch of the script, from the character at (line, column) to just before
+// (endLine, endColumn): lines and columns from 1, columns in characters (UTF-8
+// code points), the end exclusive.
+struct SourceRange {
+    int line = 0;
+    int column = 0;
+    int endLine = 0;
+    int endColumn = 0;
+};
+
+// What a String the run made is to the script.
+enum class ObjectKind {
+    kNamed,      // a declared String; a reference names its target's object
+    kParameter,  // a by-value parameter of a call
+    kMember,     // a member of a struct object, as `p.name`
+    kElement,    // an element of an array, as `w[1]`
+    kTemporary,  // made by an expression of the script: a prvalue materialised
+    kInternal,   // made by a String operation for itself, as the working String of +=
+};
+
+// The trace-line index of an object that was not destroyed within the run.
+inline constexpr std::uint64_t kNotDestroyed = ~std::uint64_t{0};
+
+// A String the run made, from its construction to its destruction.
+struct TracedObject {
+    int id = 0;  // its index in Results::objects
+    ObjectKind kind = ObjectKind::kTemporary;
+    // "s1", a parameter's name, "p.name", "w[1]"; empty for a temporary and
+    // an internal String.
+    std::string name;
+    // Where it was declared (a variable, a parameter, the variable a member or
+    // an element is part of); line 0 where it was not.
+    int declaredLine = 0;
+    int declaredColumn = 0;
+    // The expression that made it: for an internal String, the expression
+    // whose String operation made it.
+    SourceRange madeBy;
+    // For an internal String, the operation that made it (+= or +).
+    String::Operation madeIn = String::Operation::kDefaultConstructor;
+    // Indexes in Results::lines of the lines of its construction and its
+    // destruction.
+    std::uint64_t constructed = 0;
+    std::uint64_t destroyed = kNotDestroyed;
+};
+
+// One trace line of the run: the operation that wrote it, the String it acted
+// on, and the innermost expression of the script whose evaluation wrote it (for
+// a destruction at a block's end, that block's closing brace).
+struct TraceLine {
+    String::Operation operation = String::Operation::kDefaultConstructor;
+    int object = 0;  // an index of Results::objects
+    SourceRange span;
+};
+
 // One run of a statement. A statement in a loop or a function runs, and is
 // listed, once each time.
 struct Statement {
@@ -147,6 +205,9 @@ struct Statement {
     // Whether some loop around it, in its function or a caller, is past its
     // first kShownIterations runs: the annotated view folds such statements.
     bool laterIteration = false;
+    // With Options::attribution, the index in Results::lines of its first
+    // trace line; its cost.traceLines lines follow it there.
+    std::uint64_t firstLine = 0;
 };
 
 // The runs of a loop shown in full in the annotated view; later ones are folded.
@@ -168,6 +229,10 @@ struct Results {
     Cost totals;
     std::string raw;            // all the program would write, exactly
     std::vector<Span> printed;  // what `std::cout <<` wrote, in order; the rest is trace lines
+    // With Options::attribution: every String the run made, in the order of
+    // their construction, and every trace line, in the order written.
+    std::vector<TracedObject> objects;
+    std::vector<TraceLine> lines;
 };
 
 // What run() gives: the refusal, or the results.
