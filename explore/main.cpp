@@ -19,9 +19,13 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: string_explore [--raw | --summary | --json] [--order=left-first|right-first] "
-    "[FILE | - | -e CODE]\n"
+    "usage: string_explore [--raw | --summary | --json | --lifelines] [--gloss] "
+    "[--order=left-first|right-first] [FILE | - | -e CODE]\n"
     "       string_explore --compare FILE FILE [--order=left-first|right-first]\n"
+    "  The annotated view (the default) names beside each trace line the String it acted on;\n"
+    "  --gloss says there too, in English, what each trace line is (the annotated view only).\n"
+    "  --lifelines draws one column per String and one row per trace line, time running down,\n"
+    "  marking where each String is constructed (+), called (*) and destroyed (x).\n"
     "  --order chooses where C++ leaves the choice to the compiler: left-first (the default)\n"
     "  runs as clang's program does, evaluating the operands of + and a call's arguments left\n"
     "  to right; right-first as g++'s does, right to left. It chooses too which returns of a\n"
@@ -31,7 +35,7 @@ constexpr std::string_view kUsage =
 constexpr int kScriptError = 1;
 constexpr int kUsageError = 2;
 
-enum class View { kAnnotated, kRaw, kSummary, kJson, kCompare };
+enum class View { kAnnotated, kRaw, kSummary, kJson, kLifelines, kCompare };
 
 // A script to run: its bytes, or where to read them from.
 struct Input {
@@ -42,6 +46,8 @@ struct Input {
 struct Arguments {
     View view = View::kAnnotated;
     bool viewGiven = false;
+    std::string viewOption;  // the option that chose the view
+    explore::Gloss gloss = explore::Gloss::kOff;
     explore::Options options;
     std::vector<Input> inputs;
 };
@@ -52,12 +58,13 @@ struct UsageError {
 
 struct HelpRequested {};
 
-void chooseView(Arguments& arguments, View view) {
+void chooseView(Arguments& arguments, View view, std::string_view option) {
     if (arguments.viewGiven && arguments.view != view) {
-        throw UsageError{"choose one of --raw, --summary, --json and --compare"};
+        throw UsageError{"choose one of --raw, --summary, --json, --lifelines and --compare"};
     }
     arguments.view = view;
     arguments.viewGiven = true;
+    arguments.viewOption = option;
 }
 
 // The order that --order=`order` chooses.
@@ -85,13 +92,17 @@ Arguments parseArguments(int argc, char** argv) {
             throw HelpRequested{};
         }
         if (word == "--raw") {
-            chooseView(arguments, View::kRaw);
+            chooseView(arguments, View::kRaw, word);
         } else if (word == "--summary") {
-            chooseView(arguments, View::kSummary);
+            chooseView(arguments, View::kSummary, word);
         } else if (word == "--json") {
-            chooseView(arguments, View::kJson);
+            chooseView(arguments, View::kJson, word);
+        } else if (word == "--lifelines") {
+            chooseView(arguments, View::kLifelines, word);
         } else if (word == "--compare") {
-            chooseView(arguments, View::kCompare);
+            chooseView(arguments, View::kCompare, word);
+        } else if (word == "--gloss") {
+            arguments.gloss = explore::Gloss::kOn;
         } else if (word.substr(0, kOrder.size()) == kOrder) {
             arguments.options.order = operandOrder(word.substr(kOrder.size()));
         } else if (word == "-e") {
@@ -103,6 +114,10 @@ Arguments parseArguments(int argc, char** argv) {
         }
     }
     // Options may come before, between or after the scripts.
+    if (arguments.gloss == explore::Gloss::kOn && arguments.view != View::kAnnotated) {
+        throw UsageError{"--gloss is for the annotated view only: leave out --gloss or " +
+                         arguments.viewOption};
+    }
     if (arguments.view == View::kCompare) {
         if (arguments.inputs.size() != 2) {
             throw UsageError{"--compare takes two scripts: files, or - for one of them"};
@@ -176,6 +191,8 @@ int show(const Arguments& arguments) {
     explore::Options options = arguments.options;
     // The raw view shows the bytes only: the statements' runs are not listed.
     options.statements = arguments.view != View::kRaw;
+    // The views that name the String of each trace line.
+    options.attribution = arguments.view == View::kAnnotated || arguments.view == View::kLifelines;
     for (const Input& input : arguments.inputs) {
         const std::optional<std::string> script = readScript(input);
         if (!script) {
@@ -197,13 +214,16 @@ int show(const Arguments& arguments) {
     }
     switch (arguments.view) {
         case View::kAnnotated:
-            explore::writeAnnotated(std::cout, *results[0]);
+            explore::writeAnnotated(std::cout, *results[0], arguments.gloss);
             break;
         case View::kRaw:
             explore::writeRaw(std::cout, *results[0]);
             break;
         case View::kSummary:
             explore::writeSummary(std::cout, *results[0]);
+            break;
+        case View::kLifelines:
+            explore::writeLifelines(std::cout, *results[0]);
             break;
         case View::kCompare:
             explore::writeComparison(std::cout, arguments.inputs[0].name, *results[0],
