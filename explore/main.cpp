@@ -176,6 +176,8 @@ int show(const Arguments& arguments) {
     explore::Options options = arguments.options;
     // The raw view shows the bytes only: the statements' runs are not listed.
     options.statements = arguments.view != View::kRaw;
+    // The JSON ties each trace line to its String and the expression that wrote it.
+    options.attribution = arguments.view == View::kJson;
     for (const Input& input : arguments.inputs) {
         const std::optional<std::string> script = readScript(input);
         if (!script) {
