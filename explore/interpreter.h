@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "attribution.h"
 #include "capture.h"
+#include "source_map.h"
 #include "syntax.h"
 
 namespace explore {
@@ -40,6 +43,11 @@ namespace explore {
 // so that break, continue and return unwind the blocks they leave, each block
 // destroying its own locals. The interpreter allocates no arrays with new[]
 // of its own, so that the Strings' allocations can be counted around it.
+//
+// With Options::attribution, an Attribution observes the run: each part of the
+// interpreter that writes trace lines first sets the span they are tied to
+// (a SpanScope, by the rules of TraceLine), and each prvalue String that
+// becomes a variable or a parameter, or a part of one, is placed, named.
 class Interpreter {
 public:
     Interpreter(const Script& script, std::string_view source, const Options& options,
@@ -115,6 +123,7 @@ private:
 
     enum class Flow { kNormal, kBreak, kContinue, kReturn };
     class Nested;
+    class SpanScope;
 
     // ---- Statements
     void beginRecord(StatementKind kind, int id, Location where, std::string_view source,
@@ -191,6 +200,15 @@ private:
     void print(Value& value, const Expression& expression);
     void markOwn(ExpressionId id);
 
+    // ---- Attribution
+    SpanScope spanOf(ExpressionId id);
+    SpanScope spanOf(const Declarator& declarator);
+    SpanScope spanOf(StatementId id);
+    SpanScope spanAt(Location where, std::size_t length);
+    void place(const Object& object, const Type& type, std::string_view name, ObjectKind kind,
+               Location declared);
+    void placeParts(const Object& object, const Type& type, std::string& name, Location declared);
+
     // ---- Limits and checks
     void hold(const String& string, Location where);
     void release(const String& string);
@@ -227,6 +245,14 @@ private:
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;
     bool recordOpen_ = false;
+    // With Options::attribution: the observer, the lines and columns of the
+    // script, each expression's range once found (line 0 until then), and
+    // the last return, break or continue run, whose span the locals it
+    // destroys take.
+    std::unique_ptr<Attribution> attribution_;
+    std::unique_ptr<SourceMap> sourceMap_;
+    std::vector<SourceRange> expressionRanges_;
+    StatementId lastJump_ = StatementId::kNone;
 };
 
 }  // namespace explore

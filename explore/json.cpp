@@ -187,6 +187,96 @@ void writeCost(Writer& w, const Cost& cost) {
     w.raw('}');
 }
 
+// `{"column":...,"endColumn":...,"endLine":...,"line":...}`.
+void writeRange(Writer& w, const SourceRange& range) {
+    w.raw("{\"column\":");
+    w.number(range.column);
+    w.raw(",\"endColumn\":");
+    w.number(range.endColumn);
+    w.raw(",\"endLine\":");
+    w.number(range.endLine);
+    w.raw(",\"line\":");
+    w.number(range.line);
+    w.raw('}');
+}
+
+std::string_view objectKindName(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::kNamed:
+            return "named";
+        case ObjectKind::kParameter:
+            return "parameter";
+        case ObjectKind::kMember:
+            return "member";
+        case ObjectKind::kElement:
+            return "element";
+        case ObjectKind::kInternal:
+            return "internal";
+        case ObjectKind::kTemporary:
+            break;
+    }
+    return "temporary";
+}
+
+void writeObject(Writer& w, const TracedObject& object) {
+    w.raw("{\"constructed\":");
+    w.number(object.constructed);
+    w.raw(",\"declared\":");
+    if (object.declaredLine == 0) {
+        w.null();
+    } else {
+        w.raw("{\"column\":");
+        w.number(object.declaredColumn);
+        w.raw(",\"line\":");
+        w.number(object.declaredLine);
+        w.raw('}');
+    }
+    w.raw(",\"destroyed\":");
+    if (object.destroyed == kNotDestroyed) {
+        w.null();
+    } else {
+        w.number(object.destroyed);
+    }
+    w.raw(",\"id\":");
+    w.number(object.id);
+    w.raw(",\"kind\":");
+    w.string(objectKindName(object.kind));
+    w.raw(",\"madeBy\":");
+    writeRange(w, object.madeBy);
+    w.raw(",\"madeIn\":");
+    if (object.kind == ObjectKind::kInternal) {
+        w.string(namesOf(object.madeIn).key);
+    } else {
+        w.null();
+    }
+    w.raw(",\"name\":");
+    if (object.name.empty()) {
+        w.null();
+    } else {
+        w.string(object.name);
+    }
+    w.raw('}');
+}
+
+// The trace lines a statement's run wrote, each with its index among the run's.
+void writeLines(Writer& w, const Results& results, const Statement& statement) {
+    w.raw('[');
+    const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
+    for (std::uint64_t index = statement.firstLine; index < end; ++index) {
+        const TraceLine& line = results.lines[static_cast<std::size_t>(index)];
+        w.raw(index == statement.firstLine ? "{\"index\":" : ",{\"index\":");
+        w.number(index);
+        w.raw(",\"object\":");
+        w.number(line.object);
+        w.raw(",\"operation\":\"");
+        w.raw(namesOf(line.operation).key);
+        w.raw("\",\"span\":");
+        writeRange(w, line.span);
+        w.raw('}');
+    }
+    w.raw(']');
+}
+
 std::string_view kindName(StatementKind kind) {
     switch (kind) {
         case StatementKind::kBlockEnd:
@@ -224,6 +314,10 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
     w.string(kindName(statement.kind));
     w.raw(",\"line\":");
     w.number(statement.line);
+    if (results.attributed) {
+        w.raw(",\"lines\":");
+        writeLines(w, results, statement);
+    }
     w.raw(",\"notes\":[");
     const char* separator = "";
     for (const std::string& text : notesOf(statement, results.order)) {
@@ -265,7 +359,16 @@ void writeResults(Writer& w, const Results& results) {
         }
         w.raw('}');
     }
-    w.raw("],\"operations\":[");
+    w.raw(']');
+    if (results.attributed) {
+        w.raw(",\"objects\":[");
+        for (std::size_t i = 0; i < results.objects.size() && !w.failed(); ++i) {
+            w.raw(i == 0 ? "" : ",");
+            writeObject(w, results.objects[i]);
+        }
+        w.raw(']');
+    }
+    w.raw(",\"operations\":[");
     for (std::size_t i = 0; i < kOperations.size(); ++i) {
         w.raw(i == 0 ? "{\"heading\":" : ",{\"heading\":");
         w.string(kOperations[i].heading);

@@ -191,8 +191,10 @@ int show(const Arguments& arguments) {
     explore::Options options = arguments.options;
     // The raw view shows the bytes only: the statements' runs are not listed.
     options.statements = arguments.view != View::kRaw;
-    // The views that name the String of each trace line.
-    options.attribution = arguments.view == View::kAnnotated || arguments.view == View::kLifelines;
+    // The views that tie each trace line to its String: the JSON, with the
+    // expression that wrote it, the annotated view and the lifelines.
+    options.attribution = arguments.view == View::kJson || arguments.view == View::kAnnotated ||
+                          arguments.view == View::kLifelines;
     for (const Input& input : arguments.inputs) {
         const std::optional<std::string> script = readScript(input);
         if (!script) {

@@ -231,6 +231,7 @@ struct Results {
     std::vector<Span> printed;  // what `std::cout <<` wrote, in order; the rest is trace lines
     // With Options::attribution: every String the run made, in the order of
     // their construction, and every trace line, in the order written.
+    bool attributed = false;  // whether the run had attribution on
     std::vector<TracedObject> objects;
     std::vector<TraceLine> lines;
 };

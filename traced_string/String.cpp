@@ -8,6 +8,11 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <utility>
+
+#ifdef TRACED_STRING_OBSERVED
+#include <traced_string/observation.h>
+#endif
 
 namespace {
 
@@ -51,10 +56,27 @@ std::ostream& traceStream() {
     return std::cout;
 }
 
-// Writes the trace line of `operation`, unformatted and without a flush.
-void trace(String::Operation operation) {
+#ifdef TRACED_STRING_OBSERVED
+// The one told of each trace line, or null (the explorer's copy of the library).
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+traced_string::TraceObserver* observer = nullptr;
+
+void observe(String::Operation operation, const String& self) {
+    if (observer != nullptr) {
+        observer->traced(operation, self);
+    }
+}
+#else
+// The shipped library tells no one: the call, and `self`, compile to nothing.
+void observe(String::Operation /*operation*/, const String& /*self*/) {}
+#endif
+
+// Writes the trace line of `operation` on `self`, unformatted and without a
+// flush; in the explorer's copy of the library, then tells the observer.
+void trace(String::Operation operation, const String& self) {
     const std::string_view text = String::traceText(operation);
     traceStream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    observe(operation, self);
 }
 
 // The count of a combined text: the sum, or kMaxLength where the sum is larger.
@@ -77,20 +99,26 @@ std::unique_ptr<char[]> copyThroughSubscript(const String& source) {
 
 }  // namespace
 
+#ifdef TRACED_STRING_OBSERVED
+traced_string::TraceObserver* traced_string::observeTraces(TraceObserver* next) {
+    return std::exchange(observer, next);
+}
+#endif
+
 String::String() {
-    trace(Operation::kDefaultConstructor);
+    trace(Operation::kDefaultConstructor, *this);
     length = 0;
     chars = new char[1]();
 }
 
 String::String(unsigned short n) {
-    trace(Operation::kLengthConstructor);
+    trace(Operation::kLengthConstructor, *this);
     chars = new char[n + 1U]();
     length = n;
 }
 
 String::String(const char* text) {
-    trace(Operation::kTextConstructor);
+    trace(Operation::kTextConstructor, *this);
     const std::size_t textLength = text == nullptr ? 0 : std::strlen(text);
     length = static_cast<unsigned short>(std::min<std::size_t>(textLength, kMaxLength));
     chars = new char[length + 1U];
@@ -99,13 +127,13 @@ String::String(const char* text) {
 }
 
 String::String(const String& other) {
-    trace(Operation::kCopyConstructor);
+    trace(Operation::kCopyConstructor, *this);
     length = other.getLength();
     chars = copyThroughSubscript(other).release();
 }
 
 String::~String() {
-    trace(Operation::kDestructor);
+    trace(Operation::kDestructor, *this);
     delete[] chars;
     length = 0;
 }
@@ -117,17 +145,17 @@ std::string_view String::traceText(Operation operation) {
 }
 
 char& String::operator[](unsigned short index) {
-    trace(Operation::kSubscript);
+    trace(Operation::kSubscript, *this);
     return chars[positionOf(index)];
 }
 
 char String::operator[](unsigned short index) const {
-    trace(Operation::kConstSubscript);
+    trace(Operation::kConstSubscript, *this);
     return chars[positionOf(index)];
 }
 
 String& String::operator=(const String& other) {
-    trace(Operation::kAssignment);
+    trace(Operation::kAssignment, *this);
     if (this == &other) {
         return *this;
     }
@@ -141,14 +169,14 @@ String& String::operator=(const String& other) {
 }
 
 void String::operator+=(const String& other) {
-    trace(Operation::kAppend);
+    trace(Operation::kAppend, *this);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     *this = joined;
 }
 
 String String::operator+(const String& other) const {
-    trace(Operation::kConcatenation);
+    trace(Operation::kConcatenation, *this);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     // An explicit copy: the result is copy-constructed from the working String

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Tying each trace line of a run to the String it acted on and the expression
+// of the script that wrote it (Results::objects and Results::lines).
+
+#ifndef TRACED_STRING_EXPLORE_ATTRIBUTION_H
+#define TRACED_STRING_EXPLORE_ATTRIBUTION_H
+
+#include <explore/vocabulary.h>
+#include <traced_string/String.h>
+#include <traced_string/observation.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "syntax.h"
+
+namespace explore {
+
+// While it lives, the observer of the explorer's copy of the String library:
+// it adds each trace line to Results::lines, with the String it acted on and
+// the span set for it, and each String made to Results::objects.
+//
+// A String is known by its address from its construction to its destruction,
+// after which the address may be used again. It is made a temporary (made by
+// the span at hand), or, if constructed by the line just after an operator+=
+// or operator+ line, that operation's working String (String's contract: the
+// working String is what those write next). The interpreter then places what
+// it keeps for the script (a variable, a parameter, their members and
+// elements), naming it.
+class Attribution final : public traced_string::TraceObserver {
+public:
+    explicit Attribution(Results& results);
+    ~Attribution();
+    Attribution(const Attribution&) = delete;
+    Attribution& operator=(const Attribution&) = delete;
+
+    void traced(String::Operation operation, const String& string) override;
+
+    // The expression the lines written from now on are tied to.
+    const SourceRange& span() const { return span_; }
+    void setSpan(const SourceRange& span) { span_ = span; }
+
+    // Makes the live String `string`, if it is a temporary so far, a `kind`
+    // named `name` (none for "") declared at `declared`: the prvalue that
+    // initialised a variable or a parameter is that object (C++17).
+    void place(const String& string, ObjectKind kind, std::string_view name, Location declared);
+
+    // Raises std::logic_error if a line acted on a String this run had not
+    // made, or not yet: a fault of the explorer's own.
+    void check() const;
+
+private:
+    int objectAt(const String& string);
+    int made(const String& string);
+
+    Results& results_;
+    traced_string::TraceObserver* previous_;
+    std::unordered_map<const String*, int> live_;
+    // The String the last line acted on, as most lines act on the one before's.
+    const String* lastString_ = nullptr;
+    int lastObject_ = -1;
+    SourceRange span_;
+    // The operator+= or operator+ that the last line announced, whose working
+    // String the next line constructs; kDefaultConstructor for none.
+    String::Operation working_ = String::Operation::kDefaultConstructor;
+    bool unknown_ = false;  // a line acted on a String not known
+};
+
+}  // namespace explore
+
+#endif  // TRACED_STRING_EXPLORE_ATTRIBUTION_H
