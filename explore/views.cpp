@@ -354,15 +354,18 @@ void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes,
     }
 }
 
-// The terminal columns `text` takes: one for each ASCII character, two for each
-// other UTF-8 character (the trace texts' others are CJK ideographs, drawn two
-// columns wide), and one for each byte that makes no UTF-8 character (GBK
-// writes each ideograph in two bytes, drawn two columns wide).
+// The terminal columns a trace text takes. In UTF-8, one for each ASCII
+// character and two for each other (the trace texts' others are CJK
+// ideographs, drawn two columns wide); a text that is not UTF-8 is GBK, whose
+// ideographs take two bytes and two columns, one column a byte.
 std::size_t terminalColumns(std::string_view text) {
     std::size_t columns = 0;
     for (std::size_t at = 0; at < text.size();) {
         const auto [taken, whole] = nextCharacter(text, at);
-        columns += whole && taken > 1 ? 2 : taken;
+        if (!whole) {
+            return text.size();
+        }
+        columns += taken > 1 ? 2 : 1;
         at += taken;
     }
     return columns;
@@ -404,6 +407,9 @@ private:
 // statement's lines follow its firstLine in Results::lines, and each names one
 // of Results::objects. A mismatch is a fault of the explorer's own.
 void checkAttribution(const Results& results) {
+    if (!results.attributed) {
+        throw std::logic_error("the run has no attribution: run it with Options::attribution");
+    }
     if (results.lines.size() != results.totals.traceLines) {
         throw std::logic_error("the run's attribution does not give every trace line");
     }
@@ -427,7 +433,7 @@ template <typename Printed, typename TraceLine>
 void forEachLineOf(const Results& results, const Statement& statement, Printed printed,
                    TraceLine traceLine) {
     std::uint64_t index = statement.firstLine;
-    const bool attributed = !results.lines.empty();
+    const bool attributed = results.attributed;
     forEachPiece(results, statement.output, [&](std::string_view piece, bool isPrinted) {
         if (isPrinted) {
             printed(piece);
@@ -460,7 +466,7 @@ public:
           labels_(results) {}
 
     void write(Writer& writer, const Statement& statement) {
-        const bool attributed = !results_.lines.empty();
+        const bool attributed = results_.attributed;
         if (!attributed && !gloss_) {
             forEachLineOf(
                 results_, statement,
@@ -747,6 +753,10 @@ private:
     }
 
     void writeRow(std::uint64_t index) {
+        if (index >= results_.lines.size()) {
+            throw std::logic_error(
+                "a statement wrote more trace lines than the run's attribution has");
+        }
         if (index >= sectionEnd_) {
             startSection(index);
         }
@@ -1045,7 +1055,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     if (results.statements.size() <= 1 && results.raw.empty()) {
         return;  // only the end of an empty script
     }
-    if (!results.lines.empty()) {
+    if (results.attributed) {
         checkAttribution(results);
     }
     Writer writer(out);

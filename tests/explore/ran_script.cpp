@@ -12,6 +12,10 @@
 explore::Results ranScript(std::string_view script, explore::OperandOrder order) {
     explore::Options options;
     options.order = order;
+    return ranScript(script, options);
+}
+
+explore::Results ranScript(std::string_view script, const explore::Options& options) {
     explore::Outcome outcome = explore::run(script, "test.cpp", options);
     if (const auto* refusal = std::get_if<explore::Refusal>(&outcome)) {
         ADD_FAILURE() << "refused: " << refusal->first().text << "\nscript: " << script;

@@ -15,6 +15,9 @@
 explore::Results ranScript(std::string_view script,
                            explore::OperandOrder order = explore::OperandOrder::kLeftFirst);
 
+// The results of `script` run with `options`, as ranScript gives them.
+explore::Results ranScript(std::string_view script, const explore::Options& options);
+
 // The first refusal of `script`, which must be refused (named "test.cpp").
 explore::Diagnostic refusalOf(std::string_view script, const explore::Options& options = {});
 
