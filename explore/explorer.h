@@ -184,9 +184,13 @@ enum class Gloss { kOff, kOn };
 // into one line with their totals. Writes nothing for a script without statements. With
 // attribution, each trace line has the label of the String it acted on beside it, and with
 // Gloss::kOn what the line is in English (the operations' glosses), in columns aligned within
-// each statement's run: a label of more than 30 characters pushes its own gloss only. Raises
-// std::logic_error if the attribution does not match the output.
+// each statement's run: the labels padded to the widest of them, at most kLabelColumn characters,
+// so that a longer one pushes its own gloss only. Raises std::logic_error if the attribution does
+// not match the output.
 void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss = Gloss::kOff);
+
+// The widest that the annotated view pads a statement's labels to.
+inline constexpr std::size_t kLabelColumn = 30;
 
 // Writes the run as lifelines, one column per String and one row per trace line, time running
 // down: each row gives the line's number among the trace lines, its operation and a mark in the

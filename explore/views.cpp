@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -466,64 +468,108 @@ public:
           labels_(results) {}
 
     void write(Writer& writer, const Statement& statement) {
-        const bool attributed = results_.attributed;
-        if (!attributed && !gloss_) {
-            forEachLineOf(
-                results_, statement,
-                [&](std::string_view piece) { writeLines(writer, printedPrefix_, piece, false); },
-                [&](String::Operation operation, std::uint64_t) {
-                    writer << traceLines_[operation];
-                });
+        const auto printed = [&](std::string_view piece) {
+            writeLines(writer, printedPrefix_, piece, false);
+        };
+        if (!results_.attributed && !gloss_) {
+            forEachLineOf(results_, statement, printed,
+                          [&](String::Operation operation, std::uint64_t) {
+                              writer << traceLines_[operation];
+                          });
             return;
         }
-        shown_.clear();
-        std::size_t traceWidth = 0;
-        std::size_t labelWidth = 0;
-        forEachLineOf(
-            results_, statement, [](std::string_view) {},
-            [&](String::Operation operation, std::uint64_t index) {
-                traceWidth = std::max(traceWidth, traceLines_.columns(operation));
-                if (attributed) {
-                    labelWidth = std::max(labelWidth, Writer::characters(labelOf(index)));
-                }
-            });
-        labelWidth = std::min(labelWidth, kLabelColumn);
-        forEachLineOf(
-            results_, statement,
-            [&](std::string_view piece) { writeLines(writer, printedPrefix_, piece, false); },
-            [&](String::Operation operation, std::uint64_t index) {
-                writer << traceLines_.prefix() << traceLines_.text(operation);
-                writer.spaces(traceWidth - traceLines_.columns(operation) + 2);
-                if (attributed) {
-                    const std::string& label = labelOf(index);
-                    writer << label;
-                    if (gloss_) {
-                        const std::size_t length = Writer::characters(label);
-                        writer.spaces(std::max(labelWidth, length) - length + 2);
-                    }
-                }
-                if (gloss_) {
-                    writer << namesOf(operation).gloss;
-                }
-                writer << '\n';
-            });
+        measure(statement);
+        forEachLineOf(results_, statement, printed,
+                      [&](String::Operation operation, std::uint64_t index) {
+                          writer << rowOf(operation, index);
+                      });
     }
 
 private:
-    // The widest label that the labels of a statement are padded to.
-    static constexpr std::size_t kLabelColumn = 30;
+    // A String's label, escaped, and its characters.
+    struct Label {
+        std::string text;
+        std::size_t characters = 0;
+    };
+    // A row found last, kept at hand: a statement's lines go back and forth
+    // between a few Strings and operations for thousands of lines.
+    struct Recent {
+        std::uint64_t key = 0;
+        const std::string* row = nullptr;  // in rows_
+    };
 
-    // The label, escaped, of the String that trace line `index` acted on.
-    const std::string& labelOf(std::uint64_t index) {
+    // Finds the columns' widths for the statement's lines, and forgets the
+    // rows of the statement before.
+    void measure(const Statement& statement) {
+        shown_.clear();
+        rows_.clear();
+        recent_ = {};
+        traceWidth_ = 0;
+        labelWidth_ = 0;
+        const auto widen = [&](String::Operation operation, std::uint64_t index) {
+            traceWidth_ = std::max(traceWidth_, traceLines_.columns(operation));
+            if (results_.attributed) {
+                labelWidth_ = std::max(labelWidth_, labelOf(index).characters);
+            }
+        };
+        if (results_.attributed) {
+            // The lines' operations are checked against the output as they are written.
+            const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
+            for (std::uint64_t index = statement.firstLine; index < end; ++index) {
+                widen(results_.lines[index].operation, index);
+            }
+        } else {
+            forEachLineOf(
+                results_, statement, [](std::string_view) {}, widen);
+        }
+        labelWidth_ = std::min(labelWidth_, kLabelColumn);
+    }
+
+    // The row of trace line `index`, written by `operation`, with its line break.
+    const std::string& rowOf(String::Operation operation, std::uint64_t index) {
+        const std::uint64_t object =
+            results_.attributed ? static_cast<std::uint64_t>(results_.lines[index].object) : 0;
+        const std::uint64_t key =
+            object * String::kOperationCount + static_cast<std::uint64_t>(operation);
+        for (const Recent& recent : recent_) {
+            if (recent.row != nullptr && recent.key == key) {
+                return *recent.row;
+            }
+        }
+        auto found = rows_.find(key);
+        if (found == rows_.end()) {
+            found = rows_.emplace(key, newRow(operation, index)).first;
+        }
+        recent_[1] = recent_[0];
+        recent_[0] = {key, &found->second};
+        return found->second;
+    }
+
+    std::string newRow(String::Operation operation, std::uint64_t index) {
+        std::string row = traceLines_.prefix() + std::string(traceLines_.text(operation));
+        row.append(traceWidth_ - traceLines_.columns(operation) + 2, ' ');
+        if (results_.attributed) {
+            const Label& label = labelOf(index);
+            row += label.text;
+            if (gloss_) {
+                row.append(std::max(labelWidth_, label.characters) - label.characters + 2, ' ');
+            }
+        }
+        if (gloss_) {
+            row += namesOf(operation).gloss;
+        }
+        return row + '\n';
+    }
+
+    // The label of the String that trace line `index` acted on.
+    const Label& labelOf(std::uint64_t index) {
         const int object = results_.lines[index].object;
         auto found = shown_.find(object);
         if (found == shown_.end()) {
-            found = shown_
-                        .emplace(object,
-                                 escapeControls(
-                                     labels_(results_.objects[static_cast<std::size_t>(object)]),
-                                     Breaks::kEscaped))
-                        .first;
+            std::string text = escapeControls(
+                labels_(results_.objects[static_cast<std::size_t>(object)]), Breaks::kEscaped);
+            const std::size_t characters = Writer::characters(text);
+            found = shown_.emplace(object, Label{std::move(text), characters}).first;
         }
         return found->second;
     }
@@ -533,7 +579,12 @@ private:
     std::string_view printedPrefix_;
     bool gloss_;
     Labels labels_;
-    std::unordered_map<int, std::string> shown_;  // the labels of one statement's Strings
+    // The statement's widths, labels and rows.
+    std::size_t traceWidth_ = 0;
+    std::size_t labelWidth_ = 0;
+    std::unordered_map<int, Label> shown_;                 // by String
+    std::unordered_map<std::uint64_t, std::string> rows_;  // by String and operation
+    std::array<Recent, 2> recent_;
 };
 
 int largestLine(const Results& results) {
@@ -662,6 +713,9 @@ constexpr char kCalledMark = '*';
 constexpr char kDestroyedMark = 'x';
 constexpr char kAliveMark = '|';
 constexpr std::string_view kLifelinesMarks = "marks: + constructed, * called, x destroyed, | alive";
+// The lifelines' headings of the trace line's number and its operation.
+constexpr std::string_view kIndexHeading = "trace";
+constexpr std::string_view kOperationHeading = "operation";
 // The most characters of a statement's source that the lifelines show.
 constexpr std::size_t kLifelinesStatementWidth = 60;
 
@@ -684,6 +738,7 @@ struct LifelineColumn {
     std::string label;          // escaped
     std::string key;            // what the header calls it: the label, or #N
     std::size_t width = 0;      // the key's characters
+    std::size_t offset = 0;     // where its marks go in a row
     int first = 0;              // the id of its first String: the columns go in this order
     bool plannedAlive = false;  // whether its String is alive, as planning reaches a row
     bool alive = false;         // whether its String is alive, as the rows are written
@@ -699,7 +754,7 @@ public:
         : writer_(writer),
           results_(results),
           labels_(results),
-          indexWidth_(std::max<std::size_t>(5, digits(results.lines.size()))),
+          indexWidth_(std::max(kIndexHeading.size(), digits(results.lines.size()))),
           sectionOf_(results.objects.size(), 0),
           columnOf_(results.objects.size(), 0) {
         std::size_t operationWidth = 0;
@@ -710,8 +765,9 @@ public:
             operations_[i] = std::string(kOperations[i].name) +
                              std::string(operationWidth - kOperations[i].name.size() + 2, ' ');
         }
-        heading_ = std::string(indexWidth_ - 5, ' ') + "trace  operation" +
-                   std::string(operationWidth - 9 + 2, ' ');
+        heading_ = std::string(indexWidth_ - kIndexHeading.size(), ' ') +
+                   std::string(kIndexHeading) + "  " + std::string(kOperationHeading) +
+                   std::string(operationWidth - kOperationHeading.size() + 2, ' ');
         budget_ =
             kLifelinesWidth - std::min(kLifelinesWidth / 2, indexWidth_ + 2 + operationWidth + 2);
         printedPrefix_ = std::string(indexWidth_ + 2, ' ') + "> ";
@@ -744,19 +800,23 @@ private:
                 writeLines(writer_, printedPrefix_, piece, false);
                 return;
             }
-            const auto count =
-                static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\n'));
-            for (const std::uint64_t end = index + count; index < end; ++index) {
+            // The piece holds the lines' trace texts, one after the other.
+            std::size_t taken = 0;
+            for (; taken < piece.size(); ++index) {
+                if (index >= results_.lines.size()) {
+                    throw std::logic_error(
+                        "a statement wrote more trace lines than the run's attribution has");
+                }
+                taken += String::traceText(results_.lines[index].operation).size();
                 writeRow(index);
+            }
+            if (taken != piece.size()) {
+                throw std::logic_error("a trace line's attribution names another operation");
             }
         });
     }
 
     void writeRow(std::uint64_t index) {
-        if (index >= results_.lines.size()) {
-            throw std::logic_error(
-                "a statement wrote more trace lines than the run's attribution has");
-        }
         if (index >= sectionEnd_) {
             startSection(index);
         }
@@ -768,20 +828,47 @@ private:
             columns_[touched].alive = true;
             live_.insert(line.object);
         }
-        row_ = std::to_string(index + 1);
-        row_.insert(0, indexWidth_ - std::min(indexWidth_, row_.size()), ' ');
-        row_ += "  ";
-        row_ += operations_[static_cast<std::size_t>(line.operation)];
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            row_ += i == touched ? markOf(effect) : columns_[i].alive ? kAliveMark : ' ';
-            row_.append(columns_[i].width, ' ');
+        // The row is written over the last one, in place: its number, its
+        // operation and each column's mark at the column's start.
+        writeNumber(index + 1);
+        if (line.operation != rowOperation_) {
+            const std::string& name = operations_[static_cast<std::size_t>(line.operation)];
+            row_.replace(indexWidth_ + 2, name.size(), name);
+            rowOperation_ = line.operation;
         }
-        row_.erase(row_.find_last_not_of(' ') + 1);
-        row_ += '\n';
-        writer_ << row_;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            row_[columns_[i].offset] = i == touched        ? markOf(effect)
+                                       : columns_[i].alive ? kAliveMark
+                                                           : ' ';
+        }
+        const std::size_t end = row_.find_last_not_of(' ') + 1;
+        row_[end] = '\n';  // row_ ends with a space, kept for this
+        writer_ << std::string_view(row_).substr(0, end + 1);
+        row_[end] = ' ';
         if (effect == Effect::kDestroys) {
             columns_[touched].alive = false;
             live_.erase(line.object);
+        }
+    }
+
+    // Writes `number` right-aligned at the start of row_: one more than the
+    // row before's, mostly, which takes a carry through its last digits.
+    void writeNumber(std::uint64_t number) {
+        if (number != rowNumber_ + 1) {
+            std::fill_n(row_.begin(), indexWidth_, ' ');
+            std::string digits = std::to_string(number);
+            row_.replace(indexWidth_ - digits.size(), digits.size(), digits);
+            rowNumber_ = number;
+            return;
+        }
+        rowNumber_ = number;
+        for (std::size_t at = indexWidth_; at-- > 0;) {
+            char& digit = row_[at];
+            if (digit != '9') {
+                digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
+                return;
+            }
+            digit = '0';
         }
     }
 
@@ -813,9 +900,15 @@ private:
             std::uint32_t& column = columnOf_[static_cast<std::size_t>(object)];
             column = placeOf[column];
         }
+        std::size_t offset = heading_.size();
         for (LifelineColumn& column : columns_) {
             column.alive = live_.count(column.first) != 0;
+            column.offset = offset;
+            offset += column.width + 1;
         }
+        row_.assign(offset + 1, ' ');
+        rowNumber_ = 0;
+        rowOperation_ = std::nullopt;
         writeHeader();
     }
 
@@ -831,8 +924,8 @@ private:
         const std::size_t numbered = numbered_.size();
         bool fits = true;
         if (withLive) {
-            for (const int object : live_) {
-                fits = fits && addColumn(object, labelOf(object));
+            for (auto live = live_.begin(); fits && live != live_.end(); ++live) {
+                fits = addColumn(*live, labelOf(*live));
             }
         }
         std::uint64_t at = from;
@@ -886,7 +979,7 @@ private:
             return false;
         }
         width_ += width + 1;
-        columns_.push_back({std::move(label), std::move(key), width, object, true, false});
+        columns_.push_back({std::move(label), std::move(key), width, 0, object, true, false});
         assign(object, columns_.size() - 1);
         shownLive_ += live_.count(object);
         return true;
@@ -927,13 +1020,13 @@ private:
                 writer_ << column.key << ": " << column.label << '\n';
             }
         }
-        row_ = heading_;
+        std::string heading = heading_;
         for (const LifelineColumn& column : columns_) {
-            row_ += column.key;
-            row_ += ' ';
+            heading += column.key;
+            heading += ' ';
         }
-        row_.back() = '\n';
-        writer_ << row_;
+        heading.back() = '\n';
+        writer_ << heading;
     }
 
     Writer& writer_;
@@ -944,7 +1037,10 @@ private:
     std::array<std::string, String::kOperationCount> operations_;  // each name, padded
     std::string heading_;
     std::string printedPrefix_;
-    std::string row_;     // the row being written
+    // The row last written, followed by a space, and its number and operation.
+    std::string row_;
+    std::uint64_t rowNumber_ = 0;
+    std::optional<String::Operation> rowOperation_;
     std::set<int> live_;  // the Strings alive, as the rows are written
     // The section being planned or written: its columns, the Strings placed in
     // them, and the row it ends before.
