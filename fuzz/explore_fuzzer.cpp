@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A libFuzzer target: reads its input bytes as a script and checks and runs it
-// in both orders of the operands of +. Besides crashes, leaks and undefined
+// in both orders of the operands of +, the first with each trace line tied to
+// its String, as the annotated view and the lifelines show it (whose checks of
+// that tie raise an error the fuzzer stops at). Besides crashes, leaks and undefined
 // behaviour, it stops at any broken promise of the results: the statements'
 // outputs that do not make up the whole output, costs that do not add up to
 // the totals, a script refused in one order only, or a statement whose trace
@@ -57,7 +59,10 @@ void checkResults(const explore::Results& results) {
             "the results end with the script's end");
     // The views, written nowhere: they must not fail on any results.
     std::ostream nowhere(nullptr);
-    explore::writeAnnotated(nowhere, results);
+    explore::writeAnnotated(nowhere, results, explore::Gloss::kOn);
+    if (results.attributed) {
+        explore::writeLifelines(nowhere, results);
+    }
     explore::writeSummary(nowhere, results);
     explore::writeComparison(nowhere, "first", results, "second", results);
 }
@@ -121,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxOutputBytes = std::size_t{1} << 20;
     options.maxHeldBytes = std::size_t{16} << 20;
     options.maxSteps = 20000;
+    options.attribution = true;
     const explore::Outcome leftFirst = explore::run(script, "fuzz", options);
+    options.attribution = false;
     options.order = explore::OperandOrder::kRightFirst;
     const explore::Outcome rightFirst = explore::run(script, "fuzz", options);
     require(leftFirst.index() == rightFirst.index(), "a script is refused in both orders or none");

@@ -30,10 +30,10 @@ done
 measures=$(mktemp)
 trap 'rm -f "$measures"' EXIT
 over=0
-printf '%-12s %-10s %6s %8s %8s %9s\n' script view status cpu_s wall_s peak_MiB
+printf '%-12s %-11s %6s %8s %8s %9s\n' script view status cpu_s wall_s peak_MiB
 for script in "${scripts[@]}"; do
     name=$(basename "$script" .script)
-    for view in annotated --raw --summary --json --compare; do
+    for view in annotated --raw --summary --json --lifelines --compare; do
         case $view in
             annotated) arguments=("$script") ;;
             --compare) arguments=(--compare "$script" "$script") ;;
@@ -51,7 +51,7 @@ for script in "${scripts[@]}"; do
             mark='  over the bound'
             over=1
         fi
-        printf '%-12s %-10s %6s %8s %8s %9s%s\n' "$name" "$view" "$status" "$cpu" "$wall" "$mib" \
+        printf '%-12s %-11s %6s %8s %8s %9s%s\n' "$name" "$view" "$status" "$cpu" "$wall" "$mib" \
             "$mark"
     done
 done
