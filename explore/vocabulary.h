@@ -175,11 +175,13 @@ struct TracedObject {
 
 // One trace line of the run: the operation that wrote it, the String it acted
 // on, and the innermost expression of the script whose evaluation wrote it (for
-// a destruction at a block's end, that block's closing brace).
+// a destruction at a block's end, that block's closing brace). A run may write
+// millions of lines: each names its span by an index of Results::spans, which
+// holds each span once; Results::spanOf(line) gives it.
 struct TraceLine {
     String::Operation operation = String::Operation::kDefaultConstructor;
     int object = 0;  // an index of Results::objects
-    SourceRange span;
+    int span = 0;    // an index of Results::spans
 };
 
 // One run of a statement. A statement in a loop or a function runs, and is
@@ -234,6 +236,12 @@ struct Results {
     bool attributed = false;  // whether the run had attribution on
     std::vector<TracedObject> objects;
     std::vector<TraceLine> lines;
+    std::vector<SourceRange> spans;  // those of the lines, each once
+
+    // The span of `line`, a line of these results.
+    const SourceRange& spanOf(const TraceLine& line) const {
+        return spans[static_cast<std::size_t>(line.span)];
+    }
 };
 
 // What run() gives: the refusal, or the results.
