@@ -3,8 +3,10 @@
 // in both orders of the operands of +. Besides crashes, leaks and undefined
 // behaviour, it stops at any broken promise of the results: the statements'
 // outputs that do not make up the whole output, costs that do not add up to
-// the totals, a script refused in one order only, or a statement whose trace
-// differs in the other order without a note saying it may.
+// the totals, a script refused in one order only, a statement whose trace
+// differs in the other order without a note saying it may, or a trace line
+// tied to a String not alive at that line, or a String not constructed once
+// and destroyed once after (tests/support/lifetimes.h).
 
 #include <explore/explorer.h>
 
@@ -17,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "explored_lifetimes.h"
 
 namespace {
 
@@ -55,6 +59,13 @@ void checkResults(const explore::Results& results) {
     require(!results.statements.empty() &&
                 results.statements.back().kind == explore::StatementKind::kScriptEnd,
             "the results end with the script's end");
+    require(results.attributed && results.lines.size() == results.totals.traceLines,
+            "each trace line is tied to a String");
+    const std::string fault = lifetimes::faultOf(results);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "%s\n", fault.c_str());
+        broken("each line acts on a String alive then, constructed once and destroyed once after");
+    }
     // The views, written nowhere: they must not fail on any results.
     std::ostream nowhere(nullptr);
     explore::writeAnnotated(nowhere, results);
@@ -121,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxOutputBytes = std::size_t{1} << 20;
     options.maxHeldBytes = std::size_t{16} << 20;
     options.maxSteps = 20000;
+    options.attribution = true;
     const explore::Outcome leftFirst = explore::run(script, "fuzz", options);
     options.order = explore::OperandOrder::kRightFirst;
     const explore::Outcome rightFirst = explore::run(script, "fuzz", options);
