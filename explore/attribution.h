@@ -33,7 +33,7 @@ namespace explore {
 class Attribution final : public traced_string::TraceObserver {
 public:
     explicit Attribution(Results& results);
-    ~Attribution();
+    ~Attribution() override;
     Attribution(const Attribution&) = delete;
     Attribution& operator=(const Attribution&) = delete;
 

@@ -298,7 +298,7 @@ void writeLines(Writer& w, const Results& results, const Statement& statement,
                 LineEndings& endings) {
     constexpr std::string_view kIndex = ",{\"index\":";
     constexpr std::string_view kObject = ",\"object\":";
-    std::array<char, kIndex.size() + kObject.size() + 2 * 24> start{};
+    std::array<char, kIndex.size() + kObject.size() + 2 * std::size_t{24}> start{};
     kIndex.copy(start.data(), kIndex.size());
     w.raw('[');
     const std::uint64_t end = statement.firstLine + statement.cost.traceLines;

@@ -77,7 +77,7 @@ namespace {
 class LineObserver final : public traced_string::TraceObserver {
 public:
     LineObserver() : previous_(traced_string::observeTraces(this)) {}
-    ~LineObserver() { traced_string::observeTraces(previous_); }
+    ~LineObserver() override { traced_string::observeTraces(previous_); }
     LineObserver(const LineObserver&) = delete;
     LineObserver& operator=(const LineObserver&) = delete;
 
