@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "attribution.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 namespace explore {
 namespace {
@@ -17,6 +20,9 @@ bool constructs(String::Operation operation) {
             return false;
     }
 }
+
+// Room for the lines of a short run, made at its first line.
+constexpr std::size_t kFirstLines = 1024;
 
 bool makesWorkingString(String::Operation operation) {
     return operation == String::Operation::kAppend ||
@@ -34,21 +40,28 @@ Attribution::~Attribution() { traced_string::observeTraces(previous_); }
 
 void Attribution::traced(String::Operation operation, const String& string) {
     const int object = constructs(operation) ? made(string) : objectAt(string);
-    const auto index = static_cast<std::uint64_t>(results_.lines.size());
+    std::vector<TraceLine>& lines = results_.lines;
+    const auto index = static_cast<std::uint64_t>(lines.size());
+    if (lines.size() == lines.capacity()) {
+        // Four times as many at once: a long trace is copied less, and the
+        // pages reserved beyond its end are never touched.
+        lines.reserve(std::max<std::size_t>(kFirstLines, 4 * lines.capacity()));
+    }
+    faulty_ = faulty_ || span_ < 0;
     if (operation == String::Operation::kDestructor) {
         results_.objects[static_cast<std::size_t>(object)].destroyed = index;
         live_.erase(&string);
         lastString_ = nullptr;
     }
     working_ = makesWorkingString(operation) ? operation : String::Operation::kDefaultConstructor;
-    results_.lines.push_back({operation, object, span_});
+    lines.push_back({operation, object, span_});
 }
 
 int Attribution::made(const String& string) {
     const auto id = static_cast<int>(results_.objects.size());
     TracedObject object;
     object.id = id;
-    object.madeBy = span_;
+    object.madeBy = span_ < 0 ? SourceRange{} : results_.spans[static_cast<std::size_t>(span_)];
     object.constructed = static_cast<std::uint64_t>(results_.lines.size());
     if (working_ != String::Operation::kDefaultConstructor) {
         object.kind = ObjectKind::kInternal;
@@ -68,7 +81,7 @@ int Attribution::objectAt(const String& string) {
     const auto found = live_.find(&string);
     if (found == live_.end()) {
         // Kept apart as an object of its own, and reported once the run ends.
-        unknown_ = true;
+        faulty_ = true;
         return made(string);
     }
     lastString_ = &string;
@@ -80,7 +93,7 @@ void Attribution::place(const String& string, ObjectKind kind, std::string_view 
                         Location declared) {
     const auto found = live_.find(&string);
     if (found == live_.end()) {
-        unknown_ = true;
+        faulty_ = true;
         return;
     }
     TracedObject& object = results_.objects[static_cast<std::size_t>(found->second)];
@@ -94,9 +107,57 @@ void Attribution::place(const String& string, ObjectKind kind, std::string_view 
 }
 
 void Attribution::check() const {
-    if (unknown_) {
-        throw std::logic_error("a trace line acted on a String the run had not made");
+    if (faulty_) {
+        throw std::logic_error(
+            "a trace line acted on a String the run had not made, or had no expression");
     }
+}
+
+SpanTable::SpanTable(const Script& script, std::string_view source, Results& results)
+    : script_(script),
+      map_(source),
+      spans_(results.spans),
+      expressions_(script.expressions.size(), -1),
+      declarators_(script.declarators.size(), -1),
+      statements_(script.statements.size(), -1),
+      closings_(script.statements.size(), -1) {}
+
+int SpanTable::cached(std::vector<int>& cache, std::size_t i, std::size_t begin, std::size_t end) {
+    int& index = cache[i];
+    if (index < 0) {
+        index = static_cast<int>(spans_.size());
+        spans_.push_back(map_.range(begin, end));
+    }
+    return index;
+}
+
+int SpanTable::expression(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    return cached(expressions_, indexOf(id), expression.begin, expression.end);
+}
+
+int SpanTable::declarator(std::size_t index) {
+    const Declarator& declarator = script_.declarators[index];
+    return cached(declarators_, index, declarator.where.offset, declarator.end);
+}
+
+int SpanTable::statement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    return cached(statements_, indexOf(id), statement.where.offset, statement.sourceEnd);
+}
+
+int SpanTable::closing(StatementId id) {
+    const std::size_t brace = script_.at(id).end.offset;
+    return cached(closings_, indexOf(id), brace, brace + 1);
+}
+
+int SpanTable::scriptEnd() {
+    if (scriptEnd_ < 0) {
+        const std::size_t end = script_.end.offset;
+        scriptEnd_ = static_cast<int>(spans_.size());
+        spans_.push_back(map_.range(end, script_.wholeProgram ? end + 1 : end));
+    }
+    return scriptEnd_;
 }
 
 }  // namespace explore

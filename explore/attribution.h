@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "source_map.h"
 #include "syntax.h"
 
 namespace explore {
@@ -31,15 +33,16 @@ namespace explore {
 class Attribution final : public traced_string::TraceObserver {
 public:
     explicit Attribution(Results& results);
-    ~Attribution();
+    ~Attribution() override;
     Attribution(const Attribution&) = delete;
     Attribution& operator=(const Attribution&) = delete;
 
     void traced(String::Operation operation, const String& string) override;
 
-    // The expression the lines written from now on are tied to.
-    const SourceRange& span() const { return span_; }
-    void setSpan(const SourceRange& span) { span_ = span; }
+    // The span, an index of Results::spans, that the lines written from now
+    // on are tied to; -1 for none, which a line must not meet.
+    int span() const { return span_; }
+    void setSpan(int span) { span_ = span; }
 
     // Makes the live String `string`, if it is a temporary so far, a `kind`
     // named `name` (none for "") declared at `declared`: the prvalue that
@@ -47,7 +50,7 @@ public:
     void place(const String& string, ObjectKind kind, std::string_view name, Location declared);
 
     // Raises std::logic_error if a line acted on a String this run had not
-    // made, or not yet: a fault of the explorer's own.
+    // made, or was written with no span: a fault of the explorer's own.
     void check() const;
 
 private:
@@ -60,11 +63,42 @@ private:
     // The String the last line acted on, as most lines act on the one before's.
     const String* lastString_ = nullptr;
     int lastObject_ = -1;
-    SourceRange span_;
+    int span_ = -1;
     // The operator+= or operator+ that the last line announced, whose working
     // String the next line constructs; kDefaultConstructor for none.
     String::Operation working_ = String::Operation::kDefaultConstructor;
-    bool unknown_ = false;  // a line acted on a String not known
+    bool faulty_ = false;  // a line acted on a String not known, or had no span
+};
+
+// The spans of a run's lines, each added to Results::spans once, when first
+// used, by what it is in the script. Each is a SourceRange as TraceLine says.
+class SpanTable {
+public:
+    SpanTable(const Script& script, std::string_view source, Results& results);
+
+    // From its first token to its last, with the parentheses written around it.
+    int expression(ExpressionId id);
+    // Script::declarators[index], from its name to the end of its initialiser.
+    int declarator(std::size_t index);
+    // As written, from its first token to its `;` (a loop's or an if's head only).
+    int statement(StatementId id);
+    // The `}` of a block, or of a function's body.
+    int closing(StatementId id);
+    // The `}` of a whole program's main, or the empty span at the end of a
+    // script that is main's body.
+    int scriptEnd();
+
+private:
+    int cached(std::vector<int>& cache, std::size_t i, std::size_t begin, std::size_t end);
+
+    const Script& script_;
+    SourceMap map_;
+    std::vector<SourceRange>& spans_;
+    std::vector<int> expressions_;
+    std::vector<int> declarators_;
+    std::vector<int> statements_;
+    std::vector<int> closings_;
+    int scriptEnd_ = -1;
 };
 
 }  // namespace explore

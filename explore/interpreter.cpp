@@ -36,7 +36,7 @@ constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
 // after it the span before it again; without attribution, does nothing.
 class Interpreter::SpanScope {
 public:
-    SpanScope(Attribution* attribution, const SourceRange& span) : attribution_(attribution) {
+    SpanScope(Attribution* attribution, int span) : attribution_(attribution) {
         if (attribution_ != nullptr) {
             saved_ = attribution_->span();
             attribution_->setSpan(span);
@@ -52,7 +52,7 @@ public:
 
 private:
     Attribution* attribution_;
-    SourceRange saved_;
+    int saved_ = -1;
 };
 
 Interpreter::Interpreter(const Script& script, std::string_view source, const Options& options,
@@ -67,8 +67,7 @@ Interpreter::Interpreter(const Script& script, std::string_view source, const Op
       results_(results),
       spans_(script.expressions.size()) {
     if (options.attribution && recording_) {
-        sourceMap_ = std::make_unique<SourceMap>(source);
-        expressionRanges_.resize(script.expressions.size());
+        spanTable_ = std::make_unique<SpanTable>(script, source, results);
         attribution_ = std::make_unique<Attribution>(results);
     }
 }
@@ -177,7 +176,7 @@ void Interpreter::run() {
     beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()), script_.end,
                 script_.wholeProgram ? "}" : "");
     {
-        const SpanScope end = spanAt(script_.end, script_.wholeProgram ? 1 : 0);
+        const SpanScope end = scriptEndSpan();
         destroyLocalsDownTo(0);
     }
     checkOutput(script_.end);
@@ -273,7 +272,7 @@ Interpreter::Flow Interpreter::block(StatementId id, bool functionBody) {
     }
     if (!functionBody) {
         beginRecord(StatementKind::kBlockEnd, static_cast<int>(id), statement.end, "}");
-        const SpanScope closing = spanAt(statement.end, 1);
+        const SpanScope closing = closingSpanOf(id);
         destroyLocalsDownTo(mark);
         checkOutput(statement.end);
     }
@@ -418,9 +417,9 @@ Interpreter::Flow Interpreter::forLoop(StatementId id) {
 
 void Interpreter::declaration(const SyntaxStatement& statement) {
     for (int i = 0; i < statement.declaratorCount; ++i) {
-        const Declarator& declarator =
-            script_.declarators[rangeIndex(statement.firstDeclarator, i)];
-        const SpanScope span = spanOf(declarator);
+        const std::size_t index = rangeIndex(statement.firstDeclarator, i);
+        const Declarator& declarator = script_.declarators[index];
+        const SpanScope span = spanOfDeclarator(index);
         const std::size_t mark = temporaryMark();
         declare(declarator);
         endFullExpression(mark, declarator.where);
@@ -971,7 +970,7 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
                               "undefined behaviour in C++: return one on every path");
         }
         beginRecord(StatementKind::kBlockEnd, static_cast<int>(function.body), body.end, "}");
-        const SpanScope closing = spanAt(body.end, 1);
+        const SpanScope closing = closingSpanOf(function.body);
         destroyLocalsDownTo(0);
         checkOutput(body.end);
     }
@@ -1427,39 +1426,39 @@ void Interpreter::print(Value& value, const Expression& expression) {
 // The span of `id`, or, for none, the span at hand.
 Interpreter::SpanScope Interpreter::spanOf(ExpressionId id) {
     if (!attribution_ || id == ExpressionId::kNone) {
-        return {nullptr, {}};
+        return {nullptr, 0};
     }
-    SourceRange& range = expressionRanges_[indexOf(id)];
-    if (range.line == 0) {
-        const Expression& expression = script_.at(id);
-        range = sourceMap_->range(expression.begin, expression.end);
-    }
-    return {attribution_.get(), range};
+    return {attribution_.get(), spanTable_->expression(id)};
 }
 
-// A declarator from its name to the end of its initialiser: its full expression.
-Interpreter::SpanScope Interpreter::spanOf(const Declarator& declarator) {
+// A declarator is its own full expression.
+Interpreter::SpanScope Interpreter::spanOfDeclarator(std::size_t index) {
     if (!attribution_) {
-        return {nullptr, {}};
+        return {nullptr, 0};
     }
-    return {attribution_.get(), sourceMap_->range(declarator.where.offset, declarator.end)};
+    return {attribution_.get(), spanTable_->declarator(index)};
 }
 
-// A statement as written (a loop's or an if's head only), or, for none, the span at hand.
+// The span of statement `id`, or, for none, the span at hand.
 Interpreter::SpanScope Interpreter::spanOf(StatementId id) {
     if (!attribution_ || id == StatementId::kNone) {
-        return {nullptr, {}};
+        return {nullptr, 0};
     }
-    const SyntaxStatement& statement = script_.at(id);
-    return {attribution_.get(), sourceMap_->range(statement.where.offset, statement.sourceEnd)};
+    return {attribution_.get(), spanTable_->statement(id)};
 }
 
-// The `length` bytes at `where`: a closing brace, or the end of the script.
-Interpreter::SpanScope Interpreter::spanAt(Location where, std::size_t length) {
+Interpreter::SpanScope Interpreter::closingSpanOf(StatementId block) {
     if (!attribution_) {
-        return {nullptr, {}};
+        return {nullptr, 0};
     }
-    return {attribution_.get(), sourceMap_->range(where.offset, where.offset + length)};
+    return {attribution_.get(), spanTable_->closing(block)};
+}
+
+Interpreter::SpanScope Interpreter::scriptEndSpan() {
+    if (!attribution_) {
+        return {nullptr, 0};
+    }
+    return {attribution_.get(), spanTable_->scriptEnd()};
 }
 
 // Names the Strings of `object`, of `type`, just made a variable or a

@@ -17,7 +17,6 @@
 
 #include "attribution.h"
 #include "capture.h"
-#include "source_map.h"
 #include "syntax.h"
 
 namespace explore {
@@ -202,9 +201,10 @@ private:
 
     // ---- Attribution
     SpanScope spanOf(ExpressionId id);
-    SpanScope spanOf(const Declarator& declarator);
+    SpanScope spanOfDeclarator(std::size_t index);
     SpanScope spanOf(StatementId id);
-    SpanScope spanAt(Location where, std::size_t length);
+    SpanScope closingSpanOf(StatementId block);
+    SpanScope scriptEndSpan();
     void place(const Object& object, const Type& type, std::string_view name, ObjectKind kind,
                Location declared);
     void placeParts(const Object& object, const Type& type, std::string& name, Location declared);
@@ -245,13 +245,11 @@ private:
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;
     bool recordOpen_ = false;
-    // With Options::attribution: the observer, the lines and columns of the
-    // script, each expression's range once found (line 0 until then), and
+    // With Options::attribution: the observer, the spans of the script, and
     // the last return, break or continue run, whose span the locals it
     // destroys take.
     std::unique_ptr<Attribution> attribution_;
-    std::unique_ptr<SourceMap> sourceMap_;
-    std::vector<SourceRange> expressionRanges_;
+    std::unique_ptr<SpanTable> spanTable_;
     StatementId lastJump_ = StatementId::kNone;
 };
 

@@ -258,21 +258,61 @@ void writeObject(Writer& w, const TracedObject& object) {
     w.raw('}');
 }
 
-// The trace lines a statement's run wrote, each with its index among the run's.
-void writeLines(Writer& w, const Results& results, const Statement& statement) {
+// What follows each trace line's index and object in "lines": its operation
+// and span, made once for each operation while the span stays the same, as
+// long runs of lines share one.
+class LineEndings {
+public:
+    explicit LineEndings(const Results& results) : results_(results) {}
+
+    std::string_view of(const TraceLine& line) {
+        if (line.span != span_) {
+            span_ = line.span;
+            for (std::string& ending : endings_) {
+                ending.clear();
+            }
+        }
+        std::string& ending = endings_[static_cast<std::size_t>(line.operation)];
+        if (ending.empty()) {
+            Writer text(nullptr);
+            text.raw(",\"operation\":\"");
+            text.raw(namesOf(line.operation).key);
+            text.raw("\",\"span\":");
+            writeRange(text, results_.spanOf(line));
+            text.raw('}');
+            ending = std::move(text).taken();
+        }
+        return ending;
+    }
+
+private:
+    const Results& results_;
+    int span_ = -1;
+    std::array<std::string, String::kOperationCount> endings_;
+};
+
+// The trace lines a statement's run wrote, each with its index among the
+// run's. A run may write millions: each line's start is put together here and
+// written at once.
+void writeLines(Writer& w, const Results& results, const Statement& statement,
+                LineEndings& endings) {
+    constexpr std::string_view kIndex = ",{\"index\":";
+    constexpr std::string_view kObject = ",\"object\":";
+    std::array<char, kIndex.size() + kObject.size() + 2 * std::size_t{24}> start{};
+    kIndex.copy(start.data(), kIndex.size());
     w.raw('[');
     const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
     for (std::uint64_t index = statement.firstLine; index < end; ++index) {
         const TraceLine& line = results.lines[static_cast<std::size_t>(index)];
-        w.raw(index == statement.firstLine ? "{\"index\":" : ",{\"index\":");
-        w.number(index);
-        w.raw(",\"object\":");
-        w.number(line.object);
-        w.raw(",\"operation\":\"");
-        w.raw(namesOf(line.operation).key);
-        w.raw("\",\"span\":");
-        writeRange(w, line.span);
-        w.raw('}');
+        char* const last = start.data() + start.size();
+        char* at = std::to_chars(start.data() + kIndex.size(), last, index).ptr;
+        at += kObject.copy(at, kObject.size());
+        at = std::to_chars(at, last, line.object).ptr;
+        // The first line has no comma before it.
+        const std::size_t skipped = index == statement.firstLine ? 1 : 0;
+        w.raw(std::string_view(start.data() + skipped,
+                               static_cast<std::size_t>(at - start.data()) - skipped));
+        w.raw(endings.of(line));
     }
     w.raw(']');
 }
@@ -290,7 +330,7 @@ std::string_view kindName(StatementKind kind) {
 }
 
 void writeStatement(Writer& w, const Results& results, const Statement& statement,
-                    const std::string& note) {
+                    const std::string& note, LineEndings& endings) {
     const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
     w.raw("{\"calledFrom\":");
     if (statement.frame == 0) {
@@ -316,7 +356,7 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
     w.number(statement.line);
     if (results.attributed) {
         w.raw(",\"lines\":");
-        writeLines(w, results, statement);
+        writeLines(w, results, statement, endings);
     }
     w.raw(",\"notes\":[");
     const char* separator = "";
@@ -384,9 +424,10 @@ void writeResults(Writer& w, const Results& results) {
     w.string(results.raw);
     w.raw(",\"statements\":[");
     const std::string note = orderNote(results.order);
+    LineEndings endings(results);
     for (std::size_t i = 0; i < results.statements.size() && !w.failed(); ++i) {
         w.raw(i == 0 ? "" : ",");
-        writeStatement(w, results, results.statements[i], note);
+        writeStatement(w, results, results.statements[i], note, endings);
     }
     w.raw("],\"totals\":");
     writeCost(w, results.totals);

@@ -1122,8 +1122,13 @@ std::string Labels::textOf(const SourceRange& range) const {
 
 std::string Labels::operator()(const TracedObject& object) const {
     switch (object.kind) {
-        case ObjectKind::kNamed:
         case ObjectKind::kParameter:
+            if (object.name.empty()) {
+                return "unnamed parameter (" + std::to_string(object.declaredLine) + ":" +
+                       std::to_string(object.declaredColumn) + ")";
+            }
+            return object.name;
+        case ObjectKind::kNamed:
         case ObjectKind::kMember:
         case ObjectKind::kElement:
             return object.name;

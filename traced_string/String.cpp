@@ -56,28 +56,30 @@ std::ostream& traceStream() {
     return std::cout;
 }
 
+// Writes the trace line of `operation`, unformatted and without a flush.
+void trace(String::Operation operation) {
+    const std::string_view text = String::traceText(operation);
+    traceStream().write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 #ifdef TRACED_STRING_OBSERVED
 // The one told of each trace line, or null (the explorer's copy of the library).
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-traced_string::TraceObserver* observer = nullptr;
+traced_string::TraceObserver* currentObserver = nullptr;
 
-void observe(String::Operation operation, const String& self) {
-    if (observer != nullptr) {
-        observer->traced(operation, self);
+// Writes the trace line of `self`'s `operation`, then tells the observer.
+void traceOn(const String& self, String::Operation operation) {
+    trace(operation);
+    if (currentObserver != nullptr) {
+        currentObserver->traced(operation, self);
     }
 }
 #else
-// The shipped library tells no one: the call, and `self`, compile to nothing.
-void observe(String::Operation /*operation*/, const String& /*self*/) {}
+// Writes the trace line of `self`'s `operation`. The shipped library tells no
+// one: this is trace() itself, and its object code is the same as if the
+// operations called trace() directly.
+inline void traceOn(const String& /*self*/, String::Operation operation) { trace(operation); }
 #endif
-
-// Writes the trace line of `operation` on `self`, unformatted and without a
-// flush; in the explorer's copy of the library, then tells the observer.
-void trace(String::Operation operation, const String& self) {
-    const std::string_view text = String::traceText(operation);
-    traceStream().write(text.data(), static_cast<std::streamsize>(text.size()));
-    observe(operation, self);
-}
 
 // The count of a combined text: the sum, or kMaxLength where the sum is larger.
 unsigned short saturatedSum(unsigned short a, unsigned short b) {
@@ -100,25 +102,25 @@ std::unique_ptr<char[]> copyThroughSubscript(const String& source) {
 }  // namespace
 
 #ifdef TRACED_STRING_OBSERVED
-traced_string::TraceObserver* traced_string::observeTraces(TraceObserver* next) {
-    return std::exchange(observer, next);
+traced_string::TraceObserver* traced_string::observeTraces(TraceObserver* observer) {
+    return std::exchange(currentObserver, observer);
 }
 #endif
 
 String::String() {
-    trace(Operation::kDefaultConstructor, *this);
+    traceOn(*this, Operation::kDefaultConstructor);
     length = 0;
     chars = new char[1]();
 }
 
 String::String(unsigned short n) {
-    trace(Operation::kLengthConstructor, *this);
+    traceOn(*this, Operation::kLengthConstructor);
     chars = new char[n + 1U]();
     length = n;
 }
 
 String::String(const char* text) {
-    trace(Operation::kTextConstructor, *this);
+    traceOn(*this, Operation::kTextConstructor);
     const std::size_t textLength = text == nullptr ? 0 : std::strlen(text);
     length = static_cast<unsigned short>(std::min<std::size_t>(textLength, kMaxLength));
     chars = new char[length + 1U];
@@ -127,13 +129,13 @@ String::String(const char* text) {
 }
 
 String::String(const String& other) {
-    trace(Operation::kCopyConstructor, *this);
+    traceOn(*this, Operation::kCopyConstructor);
     length = other.getLength();
     chars = copyThroughSubscript(other).release();
 }
 
 String::~String() {
-    trace(Operation::kDestructor, *this);
+    traceOn(*this, Operation::kDestructor);
     delete[] chars;
     length = 0;
 }
@@ -145,17 +147,17 @@ std::string_view String::traceText(Operation operation) {
 }
 
 char& String::operator[](unsigned short index) {
-    trace(Operation::kSubscript, *this);
+    traceOn(*this, Operation::kSubscript);
     return chars[positionOf(index)];
 }
 
 char String::operator[](unsigned short index) const {
-    trace(Operation::kConstSubscript, *this);
+    traceOn(*this, Operation::kConstSubscript);
     return chars[positionOf(index)];
 }
 
 String& String::operator=(const String& other) {
-    trace(Operation::kAssignment, *this);
+    traceOn(*this, Operation::kAssignment);
     if (this == &other) {
         return *this;
     }
@@ -169,14 +171,14 @@ String& String::operator=(const String& other) {
 }
 
 void String::operator+=(const String& other) {
-    trace(Operation::kAppend, *this);
+    traceOn(*this, Operation::kAppend);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     *this = joined;
 }
 
 String String::operator+(const String& other) const {
-    trace(Operation::kConcatenation, *this);
+    traceOn(*this, Operation::kConcatenation);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     // An explicit copy: the result is copy-constructed from the working String

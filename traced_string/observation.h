@@ -25,11 +25,14 @@ public:
     // operation as a failed allocation there would.
     virtual void traced(String::Operation operation, const String& string) = 0;
 
+    virtual ~TraceObserver() = default;
+
 protected:
     TraceObserver() = default;
-    ~TraceObserver() = default;
     TraceObserver(const TraceObserver&) = default;
     TraceObserver& operator=(const TraceObserver&) = default;
+    TraceObserver(TraceObserver&&) = default;
+    TraceObserver& operator=(TraceObserver&&) = default;
 };
 
 // Makes `observer` the one told of every trace line from now on, or none for

@@ -25,13 +25,6 @@ std::string t(Op operation) {
     return std::string(text.substr(0, text.size() - 1));
 }
 
-// The results of `script` run with attribution; a refusal fails the test.
-explore::Results attributedRun(std::string_view script) {
-    explore::Options options;
-    options.attribution = true;
-    return ranScript(script, options);
-}
-
 // `expected` with each {heading} ({text}, {+=}: the summary's column headings)
 // replaced by the trace text of its operation, without the line break.
 std::string withTraceTexts(std::string expected) {
@@ -133,13 +126,19 @@ TEST(ExplorerLabels, NameEachStringByItsNameOrTheExpressionThatMadeIt) {
     }
 }
 
-TEST(ExplorerLabels, GiveNoTextForARangeOutsideTheScript) {
-    HandRun run("String a;\n");
+// A String with no text to show is named by where it is: a parameter its
+// function leaves unnamed, or an expression the script does not hold.
+TEST(ExplorerLabels, NameAStringWithoutTextByWhereItIs) {
+    HandRun run("void f(String) {}\n");
+    run.string(ObjectKind::kParameter, "");
     run.string(ObjectKind::kTemporary, "", {9, 1, 9, 4});
     run.string(ObjectKind::kInternal, "", {1, 3, 1, 1});  // its end before its start
-    const explore::Results results = run.results();
-    EXPECT_EQ(explore::labelOf(results, results.objects[0]), "temporary (9:1)");
-    EXPECT_EQ(explore::labelOf(results, results.objects[1]), "working String of ");
+    explore::Results results = run.results();
+    results.objects[0].declaredLine = 1;
+    results.objects[0].declaredColumn = 8;
+    EXPECT_EQ(explore::labelOf(results, results.objects[0]), "unnamed parameter (1:8)");
+    EXPECT_EQ(explore::labelOf(results, results.objects[1]), "temporary (9:1)");
+    EXPECT_EQ(explore::labelOf(results, results.objects[2]), "working String of ");
 }
 
 struct Shown {
@@ -177,7 +176,7 @@ TEST(ExplorerAnnotated, NamesTheStringBesideEachTraceLineAndGlossesIt) {
 )--")},
     };
     for (const Shown& shown : plain) {
-        EXPECT_EQ(annotated(attributedRun(shown.script), explore::Gloss::kOff), shown.expected)
+        EXPECT_EQ(annotated(attributedScript(shown.script), explore::Gloss::kOff), shown.expected)
             << shown.name;
     }
     const std::vector<Shown> glossed = {
@@ -231,7 +230,7 @@ TEST(ExplorerAnnotated, NamesTheStringBesideEachTraceLineAndGlossesIt) {
 )--")},
     };
     for (const Shown& shown : glossed) {
-        EXPECT_EQ(annotated(attributedRun(shown.script), explore::Gloss::kOn), shown.expected)
+        EXPECT_EQ(annotated(attributedScript(shown.script), explore::Gloss::kOn), shown.expected)
             << shown.name;
     }
 }
@@ -276,7 +275,7 @@ TEST(ExplorerAnnotated, GlossesARunWithoutAttribution) {
 }
 
 TEST(ExplorerAnnotated, KeepsTheLaterRunsOfALoopFoldedWithTheirStrings) {
-    const explore::Results results = attributedRun(
+    const explore::Results results = attributedScript(
         "String s;\n"
         "for (int i = 0; i < 1000; ++i) {\n"
         "    s += \"a\";\n"
@@ -304,14 +303,14 @@ TEST(ExplorerAnnotated, KeepsTheLaterRunsOfALoopFoldedWithTheirStrings) {
 }
 
 TEST(ExplorerAnnotated, RaisesAnErrorOnAttributionThatDoesNotMatchTheOutput) {
-    explore::Results results = attributedRun(demonstration());
+    explore::Results results = attributedScript(demonstration());
     results.lines[2].operation = Op::kConcatenation;  // it is operator+=
     EXPECT_THROW(annotated(results, explore::Gloss::kOff), std::logic_error);
-    results = attributedRun(demonstration());
+    results = attributedScript(demonstration());
     results.lines.pop_back();
     EXPECT_THROW(annotated(results, explore::Gloss::kOff), std::logic_error);
     EXPECT_THROW(lifelines(results), std::logic_error);
-    results = attributedRun(demonstration());
+    results = attributedScript(demonstration());
     results.lines[0].object = static_cast<int>(results.objects.size());
     EXPECT_THROW(lifelines(results), std::logic_error);
 }
@@ -430,14 +429,14 @@ line 5: (end of script)
 )--"},
     };
     for (const Shown& shown : cases) {
-        EXPECT_EQ(lifelines(attributedRun(shown.script)), shown.expected) << shown.name;
+        EXPECT_EQ(lifelines(attributedScript(shown.script)), shown.expected) << shown.name;
     }
 }
 
 // Thirty Strings alive do not fit in kLifelinesWidth: the Strings that the
 // rows of a section do not act on are folded, and the header says how many.
 TEST(ExplorerLifelines, FoldTheStringsThatDoNothingWhenTheLiveOnesDoNotFit) {
-    const explore::Results results = attributedRun("String w[30];\nw[2] += w[3];\n");
+    const explore::Results results = attributedScript("String w[30];\nw[2] += w[3];\n");
     const std::vector<std::string> shown = linesOf(lifelines(results));
     std::vector<std::string> headers;
     std::size_t rows = 0;
@@ -483,7 +482,7 @@ TEST(ExplorerLifelines, FoldTheStringsThatDoNothingWhenTheLiveOnesDoNotFit) {
 
 TEST(ExplorerLifelines, EscapeTheControlsOfALabel) {
     const explore::Results results =
-        attributedRun("std::cout << String(\"\x1b[1m\") << \"\x1b\";\n");
+        attributedScript("std::cout << String(\"\x1b[1m\") << \"\x1b\";\n");
     const std::string shown = lifelines(results);
     EXPECT_NE(shown.find("#1: temporary String(\"\\x1b[1m\") (1:14)\n"), std::string::npos)
         << shown;
@@ -494,8 +493,8 @@ TEST(ExplorerLifelines, EscapeTheControlsOfALabel) {
 TEST(ExplorerLifelines, NeedARunWithAttributionAndShowNothingForAnEmptyScript) {
     explore::Outcome outcome = explore::run(demonstration(), "test.cpp", {});
     EXPECT_THROW(lifelines(std::get<explore::Results>(outcome)), std::logic_error);
-    EXPECT_EQ(lifelines(attributedRun("// nothing\n")), "");
-    EXPECT_EQ(lifelines(attributedRun("int i = 1;\nstd::cout << i;\n")),
+    EXPECT_EQ(lifelines(attributedScript("// nothing\n")), "");
+    EXPECT_EQ(lifelines(attributedScript("int i = 1;\nstd::cout << i;\n")),
               "marks: + constructed, * called, x destroyed, | alive\n"
               "line 2: std::cout << i;\n"
               "       > 1\n");

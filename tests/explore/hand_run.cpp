@@ -11,6 +11,7 @@ HandRun::HandRun(std::string script) {
     results_.script = std::make_shared<const std::string>(std::move(script));
     results_.frames.push_back({"main", -1, 0});
     results_.attributed = true;
+    results_.spans.emplace_back();  // every line's: the views read no span
 }
 
 explore::SourceRange HandRun::rangeOf(std::string_view text) const {
