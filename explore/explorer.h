@@ -145,8 +145,8 @@ void writeRaw(std::ostream& out, const Results& results);
 // How a String is named in the views and the JSON's "label": its name ("s1",
 // "p.name", "w[1]"), "unnamed parameter (2:8)" with where it was declared,
 // "temporary a + b (3:12)" with the expression that made it and where, or
-// "working String of s1 += s2". The expression's text is on one
-// line, each run of spaces, tabs and line breaks made one space, and cut after
+// "working String of s1 += s2". The expression's text is on one line, each
+// run of spaces, tabs and line breaks made one space, and cut after
 // kLabelTextLength characters with "...". Controls are kept: a view for people
 // escapes them. Reads the script from its start: for many Strings, use Labels.
 std::string labelOf(const Results& results, const TracedObject& object);
