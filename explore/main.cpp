@@ -5,6 +5,7 @@
 #include <explore/explorer.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,9 +60,23 @@ struct UsageError {
 
 struct HelpRequested {};
 
+// The options that choose a view other than the annotated one.
+constexpr std::array<std::pair<std::string_view, View>, 5> kViewOptions = {{
+    {"--raw", View::kRaw},
+    {"--summary", View::kSummary},
+    {"--json", View::kJson},
+    {"--lifelines", View::kLifelines},
+    {"--compare", View::kCompare},
+}};
+
 void chooseView(Arguments& arguments, View view, std::string_view option) {
     if (arguments.viewGiven && arguments.view != view) {
-        throw UsageError{"choose one of --raw, --summary, --json, --lifelines and --compare"};
+        std::string message = "choose one of ";
+        for (std::size_t i = 0; i < kViewOptions.size(); ++i) {
+            message += i == 0 ? "" : i + 1 == kViewOptions.size() ? " and " : ", ";
+            message += kViewOptions[i].first;
+        }
+        throw UsageError{message};
     }
     arguments.view = view;
     arguments.viewGiven = true;
@@ -76,44 +92,19 @@ explore::OperandOrder operandOrder(std::string_view order) {
                                  : explore::OperandOrder::kRightFirst;
 }
 
-Arguments parseArguments(int argc, char** argv) {
-    Arguments arguments;
-    const std::vector<std::string_view> words(argv + 1, argv + argc);
-    constexpr std::string_view kOrder = "--order=";
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        const auto following = [&](std::string_view what) {
-            if (i + 1 == words.size()) {
-                throw UsageError{std::string(word) + " needs " + std::string(what)};
-            }
-            return std::string(words[++i]);
-        };
-        if (word == "--help" || word == "-h") {
-            throw HelpRequested{};
-        }
-        if (word == "--raw") {
-            chooseView(arguments, View::kRaw, word);
-        } else if (word == "--summary") {
-            chooseView(arguments, View::kSummary, word);
-        } else if (word == "--json") {
-            chooseView(arguments, View::kJson, word);
-        } else if (word == "--lifelines") {
-            chooseView(arguments, View::kLifelines, word);
-        } else if (word == "--compare") {
-            chooseView(arguments, View::kCompare, word);
-        } else if (word == "--gloss") {
-            arguments.gloss = explore::Gloss::kOn;
-        } else if (word.substr(0, kOrder.size()) == kOrder) {
-            arguments.options.order = operandOrder(word.substr(kOrder.size()));
-        } else if (word == "-e") {
-            arguments.inputs.push_back({"<command line>", following("the code to run")});
-        } else if (word.size() > 1 && word[0] == '-') {
-            throw UsageError{"unknown option " + std::string(word)};
-        } else {
-            arguments.inputs.push_back({std::string(word), std::nullopt});
+// The view that `option` chooses, if it chooses one.
+std::optional<View> viewChosenBy(std::string_view option) {
+    for (const auto& [name, view] : kViewOptions) {
+        if (option == name) {
+            return view;
         }
     }
-    // Options may come before, between or after the scripts.
+    return std::nullopt;
+}
+
+// Checks the options and the scripts given together, once all are read, and
+// reads standard input when no script is given.
+void checkInputs(Arguments& arguments) {
     if (arguments.gloss == explore::Gloss::kOn && arguments.view != View::kAnnotated) {
         throw UsageError{"--gloss is for the annotated view only: leave out --gloss or " +
                          arguments.viewOption};
@@ -136,6 +127,39 @@ Arguments parseArguments(int argc, char** argv) {
             "standard input (-) can be read only once: give a file for the other "
             "script"};
     }
+}
+
+Arguments parseArguments(int argc, char** argv) {
+    Arguments arguments;
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    constexpr std::string_view kOrder = "--order=";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const auto following = [&](std::string_view what) {
+            if (i + 1 == words.size()) {
+                throw UsageError{std::string(word) + " needs " + std::string(what)};
+            }
+            return std::string(words[++i]);
+        };
+        if (word == "--help" || word == "-h") {
+            throw HelpRequested{};
+        }
+        if (const std::optional<View> view = viewChosenBy(word)) {
+            chooseView(arguments, *view, word);
+        } else if (word == "--gloss") {
+            arguments.gloss = explore::Gloss::kOn;
+        } else if (word.substr(0, kOrder.size()) == kOrder) {
+            arguments.options.order = operandOrder(word.substr(kOrder.size()));
+        } else if (word == "-e") {
+            arguments.inputs.push_back({"<command line>", following("the code to run")});
+        } else if (word.size() > 1 && word[0] == '-') {
+            throw UsageError{"unknown option " + std::string(word)};
+        } else {
+            arguments.inputs.push_back({std::string(word), std::nullopt});
+        }
+    }
+    // Options may come before, between or after the scripts.
+    checkInputs(arguments);
     return arguments;
 }
 
