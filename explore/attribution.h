@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tying each trace line of a run to the String it acted on and the expression
-// of the script that wrote it (Results::objects and Results::lines).
+// of the script that wrote it (Results::objects, lines and spans).
 
 #ifndef TRACED_STRING_EXPLORE_ATTRIBUTION_H
 #define TRACED_STRING_EXPLORE_ATTRIBUTION_H
@@ -37,6 +37,9 @@ public:
     Attribution(const Attribution&) = delete;
     Attribution& operator=(const Attribution&) = delete;
 
+    // Adds the line that `string`'s `operation` wrote to Results::lines, tied
+    // to the span at hand: a construction adds a String to Results::objects,
+    // a destruction ends it. Writes nothing.
     void traced(String::Operation operation, const String& string) override;
 
     // The span, an index of Results::spans, that the lines written from now

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // string_explore's library: runs a piece of String code, a whole program or
 // the body of main, on the real String library, and reports what each
-// statement wrote and what it cost.
+// statement wrote and what it cost. It links its own copy of the library, the
+// same source built to tell it which String each trace line acted on
+// (traced_string/observation.h); a program linking the explorer must not link
+// traced_string::traced_string too.
 //
 // A script is either a whole program (#include lines, using declarations,
 // structs, functions, then int main()) or the body of main: wrapped as

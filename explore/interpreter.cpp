@@ -254,8 +254,10 @@ Interpreter::Flow Interpreter::execute(StatementId id) {
 Interpreter::Flow Interpreter::executeScoped(StatementId id) {
     const std::size_t mark = frames_.back().locals.size();
     const Flow flow = execute(id);
-    const SpanScope end = spanOf(flow == Flow::kNormal ? id : lastJump_);
-    destroyLocalsDownTo(mark);
+    if (frames_.back().locals.size() > mark) {
+        const SpanScope end = spanOf(flow == Flow::kNormal ? id : lastJump_);
+        destroyLocalsDownTo(mark);
+    }
     return flow;
 }
 
