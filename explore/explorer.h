@@ -205,7 +205,8 @@ inline constexpr std::size_t kLabelColumn = 30;
 // again when a String needs a column that does not fit within kLifelinesWidth characters, and a
 // String may take the column of a dead one of the same label. When the Strings alive do not fit,
 // only those acted on in the rows that follow get a column and the others are folded, as the
-// header says. Writes nothing for a script without statements. Needs a run with attribution,
+// header says; such a section takes new columns within the statement it starts in only. Writes
+// nothing for a script without statements. Needs a run with attribution,
 // and raises std::logic_error without.
 void writeLifelines(std::ostream& out, const Results& results);
 

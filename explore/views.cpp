@@ -784,6 +784,7 @@ public:
 
 private:
     void writeStatement(const Statement& statement) {
+        statementEnd_ = statement.firstLine + statement.cost.traceLines;
         if (statement.cost.traceLines > 0 && statement.firstLine >= sectionEnd_) {
             startSection(statement.firstLine);
         }
@@ -874,7 +875,9 @@ private:
 
     // Plans the section that starts at row `from`, with a column for each String
     // alive if they all fit, and otherwise for the Strings its rows act on only,
-    // the others folded; then writes its header.
+    // the others folded: past the statement it starts in, a String that would
+    // need a new column starts a section of its own, so that the columns shown
+    // stay those of the rows at hand. Then writes its header.
     void startSection(std::uint64_t from) {
         const bool liveMayFit = live_.size() <= budget_ / 2;  // each column takes two at least
         if (!(liveMayFit && plan(from, true))) {
@@ -932,7 +935,10 @@ private:
         for (; fits && at < results_.lines.size(); ++at) {
             const TraceLine& line = results_.lines[at];
             const Effect effect = namesOf(line.operation).effect;
-            if (!place(line.object, effect == Effect::kConstructs)) {
+            // Past the statement it starts in, a section with folded Strings
+            // takes no new column: a String that needs one starts another.
+            const bool mayWiden = withLive || at < statementEnd_;
+            if (!place(line.object, effect == Effect::kConstructs, mayWiden)) {
                 break;
             }
             if (effect == Effect::kDestroys) {
@@ -953,8 +959,9 @@ private:
     }
 
     // Gives `object` a column of the planned section, if it has none: that of a
-    // dead String of its label when `constructs`, or a new one if it fits.
-    bool place(int object, bool constructs) {
+    // dead String of its label when `constructs`, or a new one if `mayWiden`
+    // and it fits. False if it gets none.
+    bool place(int object, bool constructs, bool mayWiden) {
         const auto at = static_cast<std::size_t>(object);
         if (sectionOf_[at] == section_) {
             return true;
@@ -969,7 +976,7 @@ private:
                 }
             }
         }
-        return addColumn(object, std::move(label));
+        return mayWiden && addColumn(object, std::move(label));
     }
 
     bool addColumn(int object, std::string label) {
@@ -1047,9 +1054,10 @@ private:
     std::vector<LifelineColumn> columns_;
     std::vector<int> placed_;
     std::uint64_t sectionEnd_ = 0;
-    std::size_t width_ = 0;      // the characters its columns take
-    std::size_t shownLive_ = 0;  // the Strings alive at its start that have a column
-    std::size_t folded_ = 0;     // those that have none
+    std::uint64_t statementEnd_ = 0;  // the row after the statement being written
+    std::size_t width_ = 0;           // the characters its columns take
+    std::size_t shownLive_ = 0;       // the Strings alive at its start that have a column
+    std::size_t folded_ = 0;          // those that have none
     // By String: the section that gave it a column, and which.
     std::uint32_t section_ = 0;
     std::vector<std::uint32_t> sectionOf_;

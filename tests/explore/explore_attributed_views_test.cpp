@@ -453,29 +453,34 @@ TEST(ExplorerLifelines, FoldTheStringsThatDoNothingWhenTheLiveOnesDoNotFit) {
         }
     }
     EXPECT_EQ(rows, results.lines.size());
-    const std::vector<std::string> expected = {
-        "marks: + constructed, * called, x destroyed, | alive",
-        "trace  operation            w[0] w[1] w[2] w[3] w[4] w[5] w[6] w[7] w[8] w[9] w[10] w[11] "
-        "w[12]",
-        "folded: 13 more Strings alive, not acted on in the rows below",
-        "trace  operation            w[13] w[14] w[15] w[16] w[17] w[18] w[19] w[20] w[21] w[22] "
-        "w[23] w[24]",
-        "folded: 19 more Strings alive, not acted on in the rows below",
-        "#1: working String of w[2] += w[3]",
-        "trace  operation            w[2] w[20] w[21] w[22] w[23] w[24] w[25] w[26] w[27] w[28] "
-        "w[29] #1",
-        "folded: 8 more Strings alive, not acted on in the rows below",
-        "trace  operation            w[8] w[9] w[10] w[11] w[12] w[13] w[14] w[15] w[16] w[17] "
-        "w[18] w[19]",
-        "trace  operation            w[0] w[1] w[2] w[3] w[4] w[5] w[6] w[7]",
-    };
+    // The statement that acts on w[2] gets a section of its own, the others folded.
+    const std::vector<std::string> expected =
+        linesOf(R"--(marks: + constructed, * called, x destroyed, | alive
+trace  operation            w[0] w[1] w[2] w[3] w[4] w[5] w[6] w[7] w[8] w[9] w[10] w[11] w[12]
+folded: 13 more Strings alive, not acted on in the rows below
+trace  operation            w[13] w[14] w[15] w[16] w[17] w[18] w[19] w[20] w[21] w[22] w[23] w[24]
+folded: 25 more Strings alive, not acted on in the rows below
+trace  operation            w[25] w[26] w[27] w[28] w[29]
+folded: 29 more Strings alive, not acted on in the rows below
+#1: working String of w[2] += w[3]
+trace  operation            w[2] #1
+folded: 18 more Strings alive, not acted on in the rows below
+trace  operation            w[18] w[19] w[20] w[21] w[22] w[23] w[24] w[25] w[26] w[27] w[28] w[29]
+folded: 6 more Strings alive, not acted on in the rows below
+trace  operation            w[6] w[7] w[8] w[9] w[10] w[11] w[12] w[13] w[14] w[15] w[16] w[17]
+trace  operation            w[0] w[1] w[2] w[3] w[4] w[5]
+)--");
     EXPECT_EQ(headers, expected);
     const std::string shownText = lifelines(results);
-    EXPECT_NE(shownText.find("line 2: w[2] += w[3];\n"
-                             "   31  operator+=           *    |     |     |     |     |     |     "
-                             "|     |     |     |\n"
-                             "   32  length constructor   |    |     |     |     |     |     |     "
-                             "|     |     |     |     +\n"),
+    EXPECT_NE(shownText.find(R"--(trace  operation            w[2] #1
+line 2: w[2] += w[3];
+   31  operator+=           *
+   32  length constructor   |    +
+   33  operator[]           |    *
+   34  operator=            *    |
+   35  destructor           |    x
+folded: 18 more Strings alive, not acted on in the rows below
+)--"),
               std::string::npos)
         << shownText;
 }
