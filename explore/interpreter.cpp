@@ -282,11 +282,10 @@ Interpreter::Flow Interpreter::block(StatementId id, bool functionBody) {
 }
 
 bool Interpreter::test(ExpressionId condition) {
-    const SpanScope span = spanOf(condition);
     const std::size_t mark = temporaryMark();
     const Value value = evaluate(condition);
     const bool result = scalarOf(value, script_.at(condition)) != 0;
-    endFullExpression(mark, script_.at(condition).where);
+    endFullExpression(mark, script_.at(condition).where, condition);
     return result;
 }
 
@@ -424,7 +423,7 @@ void Interpreter::declaration(const SyntaxStatement& statement) {
         const SpanScope span = spanOfDeclarator(index);
         const std::size_t mark = temporaryMark();
         declare(declarator);
-        endFullExpression(mark, declarator.where);
+        endFullExpression(mark, declarator.where, ExpressionId::kNone);
         if (declarator.argumentCount == 1) {
             noteOrder(frames_.back().statement, script_.argument(declarator.firstArgument, 0));
         }
@@ -442,20 +441,21 @@ void Interpreter::declare(const Declarator& declarator) {
     std::unique_ptr<Object> object =
         initialised(declarator.type, declarator.initialiser, declarator.firstArgument,
                     declarator.argumentCount, declarator.where);
-    place(*object, declarator.type, declarator.name, ObjectKind::kNamed, declarator.where);
+    if (attribution_) {
+        place(*object, declarator.type, declarator.name, ObjectKind::kNamed, declarator.where);
+    }
     Frame& frame = frames_.back();
     frame.slots[slot] = object.get();
     frame.locals.push_back(std::move(object));
 }
 
 void Interpreter::expressionStatement(ExpressionId expression) {
-    const SpanScope span = spanOf(expression);
     const std::size_t mark = temporaryMark();
     Value value = evaluate(expression);
     if (value.made) {
         keepTemporary(std::move(value.made));  // a discarded prvalue dies with the statement
     }
-    endFullExpression(mark, script_.at(expression).where);
+    endFullExpression(mark, script_.at(expression).where, expression);
 }
 
 Interpreter::Flow Interpreter::returnStatement(StatementId id) {
@@ -466,7 +466,6 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
         lastJump_ = id;
         return Flow::kReturn;
     }
-    const SpanScope span = spanOf(statement.expression);
     const std::size_t mark = temporaryMark();
     const Expression& expression = script_.at(statement.expression);
     const Type& result = function.result;
@@ -509,7 +508,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     if (recording_) {
         results_.statements[frames_.back().firstRecord].notes |= note;
     }
-    endFullExpression(mark, statement.where);
+    endFullExpression(mark, statement.where, statement.expression);
     noteOrder(id, statement.expression);
     // Set last: the calls its value made ran returns of their own.
     lastJump_ = id;
@@ -533,7 +532,15 @@ void Interpreter::noteOrder(StatementId id, ExpressionId expression) {
 
 // ---- Lifetimes
 
-void Interpreter::endFullExpression(std::size_t mark, Location where) {
+void Interpreter::endFullExpression(std::size_t mark, Location where, ExpressionId expression) {
+    if (temporaries_.size() > mark) {
+        const SpanScope span = spanOf(expression);
+        destroyTemporariesDownTo(mark);
+    }
+    checkOutput(where);
+}
+
+void Interpreter::destroyTemporariesDownTo(std::size_t mark) {
     bool parameters = false;
     Frame& frame = frames_.back();
     while (temporaries_.size() > mark) {
@@ -550,7 +557,6 @@ void Interpreter::endFullExpression(std::size_t mark, Location where) {
     if (parameters && recording_) {
         results_.statements.back().notes |= static_cast<unsigned>(Note::kParametersDieAtTheEnd);
     }
-    checkOutput(where);
 }
 
 void Interpreter::destroyLocalsDownTo(std::size_t mark) {
@@ -837,6 +843,15 @@ void Interpreter::markOwn(ExpressionId id) {
 
 Interpreter::Value Interpreter::evaluate(ExpressionId id) {
     const Nested nested(depth_, script_.at(id).where);
+    if (!spansWanted_ && !attribution_) {
+        return evaluateKind(id);  // most runs, which note nothing of where
+    }
+    return evaluateNoted(id);
+}
+
+// Evaluates `id` with its lines tied to its span, and where its trace lies
+// noted for the order check, as each is wanted.
+Interpreter::Value Interpreter::evaluateNoted(ExpressionId id) {
     const SpanScope span = spanOf(id);
     if (!spansWanted_) {
         return evaluateKind(id);
@@ -946,7 +961,10 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
             // A by-value parameter belongs to the caller's full expression, and
             // dies at its end.
             object = &keepTemporary(copyInitialised(parameter.type, argument));
-            place(*object, parameter.type, parameter.name, ObjectKind::kParameter, parameter.where);
+            if (attribution_) {
+                place(*object, parameter.type, parameter.name, ObjectKind::kParameter,
+                      parameter.where);
+            }
             parameters.push_back(object);
         }
         frame.slots[static_cast<std::size_t>(parameter.slot)] = object;
@@ -1466,12 +1484,9 @@ Interpreter::SpanScope Interpreter::scriptEndSpan() {
 // Names the Strings of `object`, of `type`, just made a variable or a
 // by-value parameter (`kind`) named `name` and declared at `declared`: its
 // String, or those of its members and elements, named as the script would
-// write them (`p.name`, `w[1]`, `a[0].items[2]`).
+// write them (`p.name`, `w[1]`, `a[0].items[2]`). With attribution only.
 void Interpreter::place(const Object& object, const Type& type, std::string_view name,
                         ObjectKind kind, Location declared) {
-    if (!attribution_) {
-        return;
-    }
     if (object.string) {
         attribution_->place(*object.string, kind, name, declared);
         return;

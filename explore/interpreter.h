@@ -146,7 +146,10 @@ private:
 
     // ---- Lifetimes
     std::size_t temporaryMark() const { return temporaries_.size(); }
-    void endFullExpression(std::size_t mark, Location where);
+    // Ends the full expression `expression` (none: a declarator's, whose span
+    // is at hand): destroys the temporaries made since `mark`, newest first.
+    void endFullExpression(std::size_t mark, Location where, ExpressionId expression);
+    void destroyTemporariesDownTo(std::size_t mark);
     void destroyLocalsDownTo(std::size_t mark);
     void destroy(Object& object);
     Object& keepTemporary(std::unique_ptr<Object> object);
@@ -170,6 +173,7 @@ private:
 
     // ---- Expressions
     Value evaluate(ExpressionId id);
+    Value evaluateNoted(ExpressionId id);
     Value evaluateKind(ExpressionId id);
     Value call(ExpressionId id);
     Value runFunction(int index, Frame frame, Location where);

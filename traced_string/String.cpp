@@ -68,7 +68,7 @@ void trace(String::Operation operation) {
 traced_string::TraceObserver* currentObserver = nullptr;
 
 // Writes the trace line of `self`'s `operation`, then tells the observer.
-void traceOn(const String& self, String::Operation operation) {
+inline void traceOn(const String& self, String::Operation operation) {
     trace(operation);
     if (currentObserver != nullptr) {
         currentObserver->traced(operation, self);
