@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // string_explore's library: runs a piece of String code, a whole program or
 // the body of main, on the real String library, and reports what each
-// statement wrote and what it cost.
+// statement wrote and what it cost. It links its own copy of the library, the
+// same source built to tell it which String each trace line acted on
+// (traced_string/observation.h); a program linking the explorer must not link
+// traced_string::traced_string too.
 //
 // A script is either a whole program (#include lines, using declarations,
 // structs, functions, then int main()) or the body of main: wrapped as
@@ -95,6 +98,8 @@
 
 #include <explore/vocabulary.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -140,11 +145,75 @@ std::string escapeControls(std::string_view text, Breaks breaks = Breaks::kKept)
 // Writes exactly what the compiled program would write.
 void writeRaw(std::ostream& out, const Results& results);
 
+// How a String is named in the views and the JSON's "label": its name ("s1",
+// "p.name", "w[1]"), "unnamed parameter (2:8)" with where it was declared,
+// "temporary a + b (3:12)" with the expression that made it and where, or
+// "working String of s1 += s2". The expression's text is on one line, each
+// run of spaces, tabs and line breaks made one space, and cut after
+// kLabelTextLength characters with "...". Controls are kept: a view for people
+// escapes them. Reads the script from its start: for many Strings, use Labels.
+std::string labelOf(const Results& results, const TracedObject& object);
+
+// The most characters of an expression's text that a label shows.
+inline constexpr std::size_t kLabelTextLength = 40;
+
+// Names the Strings of one run as labelOf does, having found where the
+// script's lines and characters are once, so that each label costs about its
+// own length. Holds a view of the results' script.
+class Labels {
+public:
+    explicit Labels(const Results& results);
+
+    std::string operator()(const TracedObject& object) const;
+
+private:
+    // The byte offset of the character at (line, column), or npos if there is none.
+    std::size_t offsetOf(int line, int column) const;
+    // The text of `range`, on one line and cut to kLabelTextLength characters.
+    std::string textOf(const SourceRange& range) const;
+
+    std::string_view script_;
+    std::vector<std::uint32_t> lineStarts_;   // the index of each line's first character
+    std::vector<std::uint32_t> checkpoints_;  // the byte offset of every kCheckpoint-th character
+    std::uint32_t characters_ = 0;
+    static constexpr std::uint32_t kCheckpoint = 64;
+};
+
+// Whether the annotated view glosses each trace line in English.
+enum class Gloss { kOff, kOn };
+
 // Writes each statement's run with its line number and source, its output
 // indented under it (both with escapeControls), its notes, and a one-line cost; a run inside a
 // called function says where it was called from, and the runs of a loop past its third are folded
-// into one line with their totals. Writes nothing for a script without statements.
-void writeAnnotated(std::ostream& out, const Results& results);
+// into one line with their totals. Writes nothing for a script without statements. With
+// attribution, each trace line has the label of the String it acted on beside it, and with
+// Gloss::kOn what the line is in English (the operations' glosses), in columns aligned within
+// each statement's run: the labels padded to the widest of them, at most kLabelColumn characters,
+// so that a longer one pushes its own gloss only. Raises std::logic_error if the attribution does
+// not match the output.
+void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss = Gloss::kOff);
+
+// The widest that the annotated view pads a statement's labels to.
+inline constexpr std::size_t kLabelColumn = 30;
+
+// Writes the run as lifelines, one column per String and one row per trace line, time running
+// down: each row gives the line's number among the trace lines, its operation and a mark in the
+// column of the String it acted on (+ constructed, * called, x destroyed), and | in the columns
+// of the other Strings alive. Each statement that wrote something starts with its line number
+// and source, and what it printed follows as `>` lines. A header names the columns, labels of up
+// to kShortLabel characters as they are and longer ones as #1, #2 listed above it; it is written
+// again when a String needs a column that does not fit within kLifelinesWidth characters, and a
+// String may take the column of a dead one of the same label. When the Strings alive do not fit,
+// only those acted on in the rows that follow get a column and the others are folded, as the
+// header says; such a section takes new columns within the statement it starts in only. Writes
+// nothing for a script without statements. Needs a run with attribution,
+// and raises std::logic_error without.
+void writeLifelines(std::ostream& out, const Results& results);
+
+// The width of the lifelines' rows that the columns fit in.
+inline constexpr std::size_t kLifelinesWidth = 100;
+// The longest label that names a lifelines column itself.
+inline constexpr std::size_t kShortLabel = 6;
 
 // Writes a table of the source statements, how often each ran and what its
 // runs cost together, with the totals.

@@ -32,6 +32,29 @@ constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
 
 }  // namespace
 
+// Ties the trace lines written while it lives to a span, then gives the lines
+// after it the span before it again; without attribution, does nothing.
+class Interpreter::SpanScope {
+public:
+    SpanScope(Attribution* attribution, int span) : attribution_(attribution) {
+        if (attribution_ != nullptr) {
+            saved_ = attribution_->span();
+            attribution_->setSpan(span);
+        }
+    }
+    ~SpanScope() {
+        if (attribution_ != nullptr) {
+            attribution_->setSpan(saved_);
+        }
+    }
+    SpanScope(const SpanScope&) = delete;
+    SpanScope& operator=(const SpanScope&) = delete;
+
+private:
+    Attribution* attribution_;
+    int saved_ = -1;
+};
+
 Interpreter::Interpreter(const Script& script, std::string_view source, const Options& options,
                          CaptureBuffer& capture, Results& results)
     : script_(script),
@@ -42,7 +65,12 @@ Interpreter::Interpreter(const Script& script, std::string_view source, const Op
       recording_(options.statements),
       capture_(capture),
       results_(results),
-      spans_(script.expressions.size()) {}
+      spans_(script.expressions.size()) {
+    if (options.attribution && recording_) {
+        spanTable_ = std::make_unique<SpanTable>(script, source, results);
+        attribution_ = std::make_unique<Attribution>(results);
+    }
+}
 
 Interpreter::~Interpreter() {
     // A refused run unwinds: what it destroys is not shown.
@@ -95,6 +123,7 @@ void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::s
     record.frame = frame.record;
     record.iteration = frame.loops.empty() ? 0 : frame.loops.back();
     record.laterIteration = laterLoops_ > 0;
+    record.firstLine = results_.lines.size();
     if (allocations_ != nullptr) {
         recordAllocations_ = allocations_(false);
         recordBytes_ = allocations_(true);
@@ -146,10 +175,16 @@ void Interpreter::run() {
     // The end of main, where its locals die unless a return destroyed them.
     beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()), script_.end,
                 script_.wholeProgram ? "}" : "");
-    destroyLocalsDownTo(0);
+    {
+        const SpanScope end = scriptEndSpan();
+        destroyLocalsDownTo(0);
+    }
     checkOutput(script_.end);
     closeRecord();
     frames_.pop_back();
+    if (attribution_) {
+        attribution_->check();
+    }
 }
 
 // Counts one level of the interpreter's own recursion while it lives, and
@@ -203,9 +238,11 @@ Interpreter::Flow Interpreter::execute(StatementId id) {
             return forLoop(id);
         case StatementForm::kBreak:
             beginStatement(id);
+            lastJump_ = id;
             return Flow::kBreak;
         case StatementForm::kContinue:
             beginStatement(id);
+            lastJump_ = id;
             return Flow::kContinue;
         case StatementForm::kReturn:
             return returnStatement(id);
@@ -217,7 +254,10 @@ Interpreter::Flow Interpreter::execute(StatementId id) {
 Interpreter::Flow Interpreter::executeScoped(StatementId id) {
     const std::size_t mark = frames_.back().locals.size();
     const Flow flow = execute(id);
-    destroyLocalsDownTo(mark);
+    if (frames_.back().locals.size() > mark) {
+        const SpanScope end = spanOf(flow == Flow::kNormal ? id : lastJump_);
+        destroyLocalsDownTo(mark);
+    }
     return flow;
 }
 
@@ -227,12 +267,14 @@ Interpreter::Flow Interpreter::block(StatementId id, bool functionBody) {
     for (int i = 0; i < statement.childCount; ++i) {
         const Flow flow = execute(script_.children[rangeIndex(statement.firstChild, i)]);
         if (flow != Flow::kNormal) {
+            const SpanScope jump = spanOf(lastJump_);
             destroyLocalsDownTo(mark);
             return flow;
         }
     }
     if (!functionBody) {
         beginRecord(StatementKind::kBlockEnd, static_cast<int>(id), statement.end, "}");
+        const SpanScope closing = closingSpanOf(id);
         destroyLocalsDownTo(mark);
         checkOutput(statement.end);
     }
@@ -243,7 +285,7 @@ bool Interpreter::test(ExpressionId condition) {
     const std::size_t mark = temporaryMark();
     const Value value = evaluate(condition);
     const bool result = scalarOf(value, script_.at(condition)) != 0;
-    endFullExpression(mark, script_.at(condition).where);
+    endFullExpression(mark, script_.at(condition).where, condition);
     return result;
 }
 
@@ -346,6 +388,7 @@ Interpreter::Flow Interpreter::forLoop(StatementId id) {
         expressionStatement(init.expression);
     }
     Flow result = Flow::kNormal;
+    bool jumped = false;  // out of the loop, by break or return, not by its condition
     {
         LoopRuns runs(frames_.back().loops, laterLoops_);
         for (bool first = true;; first = false) {
@@ -360,26 +403,27 @@ Interpreter::Flow Interpreter::forLoop(StatementId id) {
                 break;
             }
             const Flow flow = executeScoped(statement.body);
-            if (flow == Flow::kBreak) {
-                break;
-            }
-            if (flow == Flow::kReturn) {
-                result = flow;
+            if (flow == Flow::kBreak || flow == Flow::kReturn) {
+                result = flow == Flow::kReturn ? flow : Flow::kNormal;
+                jumped = true;
                 break;
             }
         }
     }
+    // Its own locals die as it ends: after its condition's last test, or at a break or return.
+    const SpanScope end = jumped ? spanOf(lastJump_) : spanOf(statement.expression);
     destroyLocalsDownTo(mark);
     return result;
 }
 
 void Interpreter::declaration(const SyntaxStatement& statement) {
     for (int i = 0; i < statement.declaratorCount; ++i) {
-        const Declarator& declarator =
-            script_.declarators[rangeIndex(statement.firstDeclarator, i)];
+        const std::size_t index = rangeIndex(statement.firstDeclarator, i);
+        const Declarator& declarator = script_.declarators[index];
+        const SpanScope span = spanOfDeclarator(index);
         const std::size_t mark = temporaryMark();
         declare(declarator);
-        endFullExpression(mark, declarator.where);
+        endFullExpression(mark, declarator.where, ExpressionId::kNone);
         if (declarator.argumentCount == 1) {
             noteOrder(frames_.back().statement, script_.argument(declarator.firstArgument, 0));
         }
@@ -397,6 +441,9 @@ void Interpreter::declare(const Declarator& declarator) {
     std::unique_ptr<Object> object =
         initialised(declarator.type, declarator.initialiser, declarator.firstArgument,
                     declarator.argumentCount, declarator.where);
+    if (attribution_) {
+        place(*object, declarator.type, declarator.name, ObjectKind::kNamed, declarator.where);
+    }
     Frame& frame = frames_.back();
     frame.slots[slot] = object.get();
     frame.locals.push_back(std::move(object));
@@ -408,7 +455,7 @@ void Interpreter::expressionStatement(ExpressionId expression) {
     if (value.made) {
         keepTemporary(std::move(value.made));  // a discarded prvalue dies with the statement
     }
-    endFullExpression(mark, script_.at(expression).where);
+    endFullExpression(mark, script_.at(expression).where, expression);
 }
 
 Interpreter::Flow Interpreter::returnStatement(StatementId id) {
@@ -416,6 +463,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     beginStatement(id);
     const Function& function = script_.functions[static_cast<std::size_t>(frames_.back().function)];
     if (statement.expression == ExpressionId::kNone) {
+        lastJump_ = id;
         return Flow::kReturn;
     }
     const std::size_t mark = temporaryMark();
@@ -460,8 +508,10 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     if (recording_) {
         results_.statements[frames_.back().firstRecord].notes |= note;
     }
-    endFullExpression(mark, statement.where);
+    endFullExpression(mark, statement.where, statement.expression);
     noteOrder(id, statement.expression);
+    // Set last: the calls its value made ran returns of their own.
+    lastJump_ = id;
     return Flow::kReturn;
 }
 
@@ -482,7 +532,15 @@ void Interpreter::noteOrder(StatementId id, ExpressionId expression) {
 
 // ---- Lifetimes
 
-void Interpreter::endFullExpression(std::size_t mark, Location where) {
+void Interpreter::endFullExpression(std::size_t mark, Location where, ExpressionId expression) {
+    if (temporaries_.size() > mark) {
+        const SpanScope span = spanOf(expression);
+        destroyTemporariesDownTo(mark);
+    }
+    checkOutput(where);
+}
+
+void Interpreter::destroyTemporariesDownTo(std::size_t mark) {
     bool parameters = false;
     Frame& frame = frames_.back();
     while (temporaries_.size() > mark) {
@@ -499,7 +557,6 @@ void Interpreter::endFullExpression(std::size_t mark, Location where) {
     if (parameters && recording_) {
         results_.statements.back().notes |= static_cast<unsigned>(Note::kParametersDieAtTheEnd);
     }
-    checkOutput(where);
 }
 
 void Interpreter::destroyLocalsDownTo(std::size_t mark) {
@@ -599,6 +656,8 @@ std::unique_ptr<Interpreter::Object> Interpreter::initialised(const Type& type, 
 
 // The String that String(argument) or String{argument} makes.
 std::unique_ptr<String> Interpreter::stringFrom(ExpressionId argument, ExpressionId node) {
+    // String(argument) is made by that expression, a declared String by its initialiser.
+    const SpanScope span = spanOf(node == ExpressionId::kNone ? argument : node);
     const Expression& expression = script_.at(argument);
     Value value = evaluate(argument);
     markOwn(node);
@@ -618,6 +677,7 @@ std::unique_ptr<String> Interpreter::stringFrom(ExpressionId argument, Expressio
 
 std::unique_ptr<Interpreter::Object> Interpreter::copyInitialised(const Type& type,
                                                                   ExpressionId source) {
+    const SpanScope span = spanOf(source);
     const Expression& expression = script_.at(source);
     if (type.isString()) {
         Value value = evaluate(source);
@@ -737,6 +797,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
 }
 
 std::unique_ptr<Interpreter::Object> Interpreter::fromList(const Type& type, ExpressionId list) {
+    const SpanScope span = spanOf(list);
     const Expression& braces = script_.at(list);
     if (type.isScalar()) {
         if (braces.argumentCount == 0) {
@@ -782,6 +843,16 @@ void Interpreter::markOwn(ExpressionId id) {
 
 Interpreter::Value Interpreter::evaluate(ExpressionId id) {
     const Nested nested(depth_, script_.at(id).where);
+    if (!spansWanted_ && !attribution_) {
+        return evaluateKind(id);  // most runs, which note nothing of where
+    }
+    return evaluateNoted(id);
+}
+
+// Evaluates `id` with its lines tied to its span, and where its trace lies
+// noted for the order check, as each is wanted.
+Interpreter::Value Interpreter::evaluateNoted(ExpressionId id) {
+    const SpanScope span = spanOf(id);
     if (!spansWanted_) {
         return evaluateKind(id);
     }
@@ -890,6 +961,10 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
             // A by-value parameter belongs to the caller's full expression, and
             // dies at its end.
             object = &keepTemporary(copyInitialised(parameter.type, argument));
+            if (attribution_) {
+                place(*object, parameter.type, parameter.name, ObjectKind::kParameter,
+                      parameter.where);
+            }
             parameters.push_back(object);
         }
         frame.slots[static_cast<std::size_t>(parameter.slot)] = object;
@@ -915,6 +990,7 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
                               "undefined behaviour in C++: return one on every path");
         }
         beginRecord(StatementKind::kBlockEnd, static_cast<int>(function.body), body.end, "}");
+        const SpanScope closing = closingSpanOf(function.body);
         destroyLocalsDownTo(0);
         checkOutput(body.end);
     }
@@ -935,6 +1011,7 @@ String& Interpreter::stringOperand(ExpressionId id) {
         Value value = evaluate(id);
         return *materialise(value).string;
     }
+    const SpanScope span = spanOf(id);
     const std::size_t begin = capture_.size();
     std::unique_ptr<String> converted = std::make_unique<String>(expression.text.c_str());
     hold(*converted, expression.where);
@@ -1361,6 +1438,83 @@ void Interpreter::print(Value& value, const Expression& expression) {
         printed.back().end = end;
     } else {
         printed.push_back({begin, end});
+    }
+}
+
+// ---- Attribution
+
+// The span of `id`, or, for none, the span at hand.
+Interpreter::SpanScope Interpreter::spanOf(ExpressionId id) {
+    if (!attribution_ || id == ExpressionId::kNone) {
+        return {nullptr, 0};
+    }
+    return {attribution_.get(), spanTable_->expression(id)};
+}
+
+// A declarator is its own full expression.
+Interpreter::SpanScope Interpreter::spanOfDeclarator(std::size_t index) {
+    if (!attribution_) {
+        return {nullptr, 0};
+    }
+    return {attribution_.get(), spanTable_->declarator(index)};
+}
+
+// The span of statement `id`, or, for none, the span at hand.
+Interpreter::SpanScope Interpreter::spanOf(StatementId id) {
+    if (!attribution_ || id == StatementId::kNone) {
+        return {nullptr, 0};
+    }
+    return {attribution_.get(), spanTable_->statement(id)};
+}
+
+Interpreter::SpanScope Interpreter::closingSpanOf(StatementId block) {
+    if (!attribution_) {
+        return {nullptr, 0};
+    }
+    return {attribution_.get(), spanTable_->closing(block)};
+}
+
+Interpreter::SpanScope Interpreter::scriptEndSpan() {
+    if (!attribution_) {
+        return {nullptr, 0};
+    }
+    return {attribution_.get(), spanTable_->scriptEnd()};
+}
+
+// Names the Strings of `object`, of `type`, just made a variable or a
+// by-value parameter (`kind`) named `name` and declared at `declared`: its
+// String, or those of its members and elements, named as the script would
+// write them (`p.name`, `w[1]`, `a[0].items[2]`). With attribution only.
+void Interpreter::place(const Object& object, const Type& type, std::string_view name,
+                        ObjectKind kind, Location declared) {
+    if (object.string) {
+        attribution_->place(*object.string, kind, name, declared);
+        return;
+    }
+    std::string path(name);
+    placeParts(object, type, path, declared);
+}
+
+void Interpreter::placeParts(const Object& object, const Type& type, std::string& name,
+                             Location declared) {
+    const std::size_t length = name.size();
+    for (std::size_t i = 0; i < object.parts.size(); ++i) {
+        const Object& part = *object.parts[i];
+        if (type.isArray()) {
+            name += "[" + std::to_string(i) + "]";
+        } else {
+            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+            name += ".";
+            name += script_.members[static_cast<std::size_t>(record.firstMember) + i].name;
+        }
+        if (part.string) {
+            attribution_->place(*part.string,
+                                type.isArray() ? ObjectKind::kElement : ObjectKind::kMember, name,
+                                declared);
+        } else {
+            placeParts(part, partType(type, i), name, declared);
+        }
+        name.resize(length);
     }
 }
 

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "attribution.h"
 #include "capture.h"
 #include "syntax.h"
 
@@ -40,6 +42,11 @@ namespace explore {
 // so that break, continue and return unwind the blocks they leave, each block
 // destroying its own locals. The interpreter allocates no arrays with new[]
 // of its own, so that the Strings' allocations can be counted around it.
+//
+// With Options::attribution, an Attribution observes the run: each part of the
+// interpreter that writes trace lines first sets the span they are tied to
+// (a SpanScope, by the rules of TraceLine), and each prvalue String that
+// becomes a variable or a parameter, or a part of one, is placed, named.
 class Interpreter {
 public:
     Interpreter(const Script& script, std::string_view source, const Options& options,
@@ -115,6 +122,7 @@ private:
 
     enum class Flow { kNormal, kBreak, kContinue, kReturn };
     class Nested;
+    class SpanScope;
 
     // ---- Statements
     void beginRecord(StatementKind kind, int id, Location where, std::string_view source,
@@ -138,7 +146,10 @@ private:
 
     // ---- Lifetimes
     std::size_t temporaryMark() const { return temporaries_.size(); }
-    void endFullExpression(std::size_t mark, Location where);
+    // Ends the full expression `expression` (none: a declarator's, whose span
+    // is at hand): destroys the temporaries made since `mark`, newest first.
+    void endFullExpression(std::size_t mark, Location where, ExpressionId expression);
+    void destroyTemporariesDownTo(std::size_t mark);
     void destroyLocalsDownTo(std::size_t mark);
     void destroy(Object& object);
     Object& keepTemporary(std::unique_ptr<Object> object);
@@ -162,6 +173,7 @@ private:
 
     // ---- Expressions
     Value evaluate(ExpressionId id);
+    Value evaluateNoted(ExpressionId id);
     Value evaluateKind(ExpressionId id);
     Value call(ExpressionId id);
     Value runFunction(int index, Frame frame, Location where);
@@ -190,6 +202,16 @@ private:
     void assignObject(const Type& type, Object& target, const Object& source);
     void print(Value& value, const Expression& expression);
     void markOwn(ExpressionId id);
+
+    // ---- Attribution
+    SpanScope spanOf(ExpressionId id);
+    SpanScope spanOfDeclarator(std::size_t index);
+    SpanScope spanOf(StatementId id);
+    SpanScope closingSpanOf(StatementId block);
+    SpanScope scriptEndSpan();
+    void place(const Object& object, const Type& type, std::string_view name, ObjectKind kind,
+               Location declared);
+    void placeParts(const Object& object, const Type& type, std::string& name, Location declared);
 
     // ---- Limits and checks
     void hold(const String& string, Location where);
@@ -227,6 +249,12 @@ private:
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;
     bool recordOpen_ = false;
+    // With Options::attribution: the observer, the spans of the script, and
+    // the last return, break or continue run, whose span the locals it
+    // destroys take.
+    std::unique_ptr<Attribution> attribution_;
+    std::unique_ptr<SpanTable> spanTable_;
+    StatementId lastJump_ = StatementId::kNone;
 };
 
 }  // namespace explore

@@ -187,6 +187,136 @@ void writeCost(Writer& w, const Cost& cost) {
     w.raw('}');
 }
 
+// `{"column":...,"endColumn":...,"endLine":...,"line":...}`.
+void writeRange(Writer& w, const SourceRange& range) {
+    w.raw("{\"column\":");
+    w.number(range.column);
+    w.raw(",\"endColumn\":");
+    w.number(range.endColumn);
+    w.raw(",\"endLine\":");
+    w.number(range.endLine);
+    w.raw(",\"line\":");
+    w.number(range.line);
+    w.raw('}');
+}
+
+std::string_view objectKindName(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::kNamed:
+            return "named";
+        case ObjectKind::kParameter:
+            return "parameter";
+        case ObjectKind::kMember:
+            return "member";
+        case ObjectKind::kElement:
+            return "element";
+        case ObjectKind::kInternal:
+            return "internal";
+        case ObjectKind::kTemporary:
+            break;
+    }
+    return "temporary";
+}
+
+void writeObject(Writer& w, const TracedObject& object) {
+    w.raw("{\"constructed\":");
+    w.number(object.constructed);
+    w.raw(",\"declared\":");
+    if (object.declaredLine == 0) {
+        w.null();
+    } else {
+        w.raw("{\"column\":");
+        w.number(object.declaredColumn);
+        w.raw(",\"line\":");
+        w.number(object.declaredLine);
+        w.raw('}');
+    }
+    w.raw(",\"destroyed\":");
+    if (object.destroyed == kNotDestroyed) {
+        w.null();
+    } else {
+        w.number(object.destroyed);
+    }
+    w.raw(",\"id\":");
+    w.number(object.id);
+    w.raw(",\"kind\":");
+    w.string(objectKindName(object.kind));
+    w.raw(",\"madeBy\":");
+    writeRange(w, object.madeBy);
+    w.raw(",\"madeIn\":");
+    if (object.kind == ObjectKind::kInternal) {
+        w.string(namesOf(object.madeIn).key);
+    } else {
+        w.null();
+    }
+    w.raw(",\"name\":");
+    if (object.name.empty()) {
+        w.null();
+    } else {
+        w.string(object.name);
+    }
+    w.raw('}');
+}
+
+// What follows each trace line's index and object in "lines": its operation
+// and span, made once for each operation while the span stays the same, as
+// long runs of lines share one.
+class LineEndings {
+public:
+    explicit LineEndings(const Results& results) : results_(results) {}
+
+    std::string_view of(const TraceLine& line) {
+        if (line.span != span_) {
+            span_ = line.span;
+            for (std::string& ending : endings_) {
+                ending.clear();
+            }
+        }
+        std::string& ending = endings_[static_cast<std::size_t>(line.operation)];
+        if (ending.empty()) {
+            Writer text(nullptr);
+            text.raw(",\"operation\":\"");
+            text.raw(namesOf(line.operation).key);
+            text.raw("\",\"span\":");
+            writeRange(text, results_.spanOf(line));
+            text.raw('}');
+            ending = std::move(text).taken();
+        }
+        return ending;
+    }
+
+private:
+    const Results& results_;
+    int span_ = -1;
+    std::array<std::string, String::kOperationCount> endings_;
+};
+
+// The trace lines a statement's run wrote, each with its index among the
+// run's. A run may write millions: each line's start is put together here and
+// written at once.
+void writeLines(Writer& w, const Results& results, const Statement& statement,
+                LineEndings& endings) {
+    constexpr std::string_view kIndex = ",{\"index\":";
+    constexpr std::string_view kObject = ",\"object\":";
+    std::array<char, kIndex.size() + kObject.size() + 2 * std::size_t{24}> start{};
+    kIndex.copy(start.data(), kIndex.size());
+    w.raw('[');
+    const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
+    for (std::uint64_t index = statement.firstLine; index < end; ++index) {
+        const TraceLine& line = results.lines[static_cast<std::size_t>(index)];
+        char* const last = start.data() + start.size();
+        char* at = std::to_chars(start.data() + kIndex.size(), last, index).ptr;
+        at += kObject.copy(at, kObject.size());
+        at = std::to_chars(at, last, line.object).ptr;
+        // The first line has no comma before it.
+        const std::size_t skipped = index == statement.firstLine ? 1 : 0;
+        w.raw(std::string_view(start.data() + skipped,
+                               static_cast<std::size_t>(at - start.data()) - skipped));
+        w.raw(endings.of(line));
+    }
+    w.raw(']');
+}
+
 std::string_view kindName(StatementKind kind) {
     switch (kind) {
         case StatementKind::kBlockEnd:
@@ -200,7 +330,7 @@ std::string_view kindName(StatementKind kind) {
 }
 
 void writeStatement(Writer& w, const Results& results, const Statement& statement,
-                    const std::string& note) {
+                    const std::string& note, LineEndings& endings) {
     const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
     w.raw("{\"calledFrom\":");
     if (statement.frame == 0) {
@@ -224,6 +354,10 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
     w.string(kindName(statement.kind));
     w.raw(",\"line\":");
     w.number(statement.line);
+    if (results.attributed) {
+        w.raw(",\"lines\":");
+        writeLines(w, results, statement, endings);
+    }
     w.raw(",\"notes\":[");
     const char* separator = "";
     for (const std::string& text : notesOf(statement, results.order)) {
@@ -265,7 +399,16 @@ void writeResults(Writer& w, const Results& results) {
         }
         w.raw('}');
     }
-    w.raw("],\"operations\":[");
+    w.raw(']');
+    if (results.attributed) {
+        w.raw(",\"objects\":[");
+        for (std::size_t i = 0; i < results.objects.size() && !w.failed(); ++i) {
+            w.raw(i == 0 ? "" : ",");
+            writeObject(w, results.objects[i]);
+        }
+        w.raw(']');
+    }
+    w.raw(",\"operations\":[");
     for (std::size_t i = 0; i < kOperations.size(); ++i) {
         w.raw(i == 0 ? "{\"heading\":" : ",{\"heading\":");
         w.string(kOperations[i].heading);
@@ -281,9 +424,10 @@ void writeResults(Writer& w, const Results& results) {
     w.string(results.raw);
     w.raw(",\"statements\":[");
     const std::string note = orderNote(results.order);
+    LineEndings endings(results);
     for (std::size_t i = 0; i < results.statements.size() && !w.failed(); ++i) {
         w.raw(i == 0 ? "" : ",");
-        writeStatement(w, results, results.statements[i], note);
+        writeStatement(w, results, results.statements[i], note, endings);
     }
     w.raw("],\"totals\":");
     writeCost(w, results.totals);

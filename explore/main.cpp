@@ -5,6 +5,7 @@
 #include <explore/explorer.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +15,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: string_explore [--raw | --summary | --json] [--order=left-first|right-first] "
-    "[FILE | - | -e CODE]\n"
+    "usage: string_explore [--raw | --summary | --json | --lifelines] [--gloss] "
+    "[--order=left-first|right-first] [FILE | - | -e CODE]\n"
     "       string_explore --compare FILE FILE [--order=left-first|right-first]\n"
+    "  The annotated view (the default) names beside each trace line the String it acted on;\n"
+    "  --gloss says there too, in English, what each trace line is (the annotated view only).\n"
+    "  --lifelines draws one column per String and one row per trace line, time running down,\n"
+    "  marking where each String is constructed (+), called (*) and destroyed (x).\n"
     "  --order chooses where C++ leaves the choice to the compiler: left-first (the default)\n"
     "  runs as clang's program does, evaluating the operands of + and a call's arguments left\n"
     "  to right; right-first as g++'s does, right to left. It chooses too which returns of a\n"
@@ -31,7 +37,7 @@ constexpr std::string_view kUsage =
 constexpr int kScriptError = 1;
 constexpr int kUsageError = 2;
 
-enum class View { kAnnotated, kRaw, kSummary, kJson, kCompare };
+enum class View { kAnnotated, kRaw, kSummary, kJson, kLifelines, kCompare };
 
 // A script to run: its bytes, or where to read them from.
 struct Input {
@@ -42,6 +48,8 @@ struct Input {
 struct Arguments {
     View view = View::kAnnotated;
     bool viewGiven = false;
+    std::string viewOption;  // the option that chose the view
+    explore::Gloss gloss = explore::Gloss::kOff;
     explore::Options options;
     std::vector<Input> inputs;
 };
@@ -52,12 +60,27 @@ struct UsageError {
 
 struct HelpRequested {};
 
-void chooseView(Arguments& arguments, View view) {
+// The options that choose a view other than the annotated one.
+constexpr std::array<std::pair<std::string_view, View>, 5> kViewOptions = {{
+    {"--raw", View::kRaw},
+    {"--summary", View::kSummary},
+    {"--json", View::kJson},
+    {"--lifelines", View::kLifelines},
+    {"--compare", View::kCompare},
+}};
+
+void chooseView(Arguments& arguments, View view, std::string_view option) {
     if (arguments.viewGiven && arguments.view != view) {
-        throw UsageError{"choose one of --raw, --summary, --json and --compare"};
+        std::string message = "choose one of ";
+        for (std::size_t i = 0; i < kViewOptions.size(); ++i) {
+            message += i == 0 ? "" : i + 1 == kViewOptions.size() ? " and " : ", ";
+            message += kViewOptions[i].first;
+        }
+        throw UsageError{message};
     }
     arguments.view = view;
     arguments.viewGiven = true;
+    arguments.viewOption = option;
 }
 
 // The order that --order=`order` chooses.
@@ -69,40 +92,23 @@ explore::OperandOrder operandOrder(std::string_view order) {
                                  : explore::OperandOrder::kRightFirst;
 }
 
-Arguments parseArguments(int argc, char** argv) {
-    Arguments arguments;
-    const std::vector<std::string_view> words(argv + 1, argv + argc);
-    constexpr std::string_view kOrder = "--order=";
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        const auto following = [&](std::string_view what) {
-            if (i + 1 == words.size()) {
-                throw UsageError{std::string(word) + " needs " + std::string(what)};
-            }
-            return std::string(words[++i]);
-        };
-        if (word == "--help" || word == "-h") {
-            throw HelpRequested{};
-        }
-        if (word == "--raw") {
-            chooseView(arguments, View::kRaw);
-        } else if (word == "--summary") {
-            chooseView(arguments, View::kSummary);
-        } else if (word == "--json") {
-            chooseView(arguments, View::kJson);
-        } else if (word == "--compare") {
-            chooseView(arguments, View::kCompare);
-        } else if (word.substr(0, kOrder.size()) == kOrder) {
-            arguments.options.order = operandOrder(word.substr(kOrder.size()));
-        } else if (word == "-e") {
-            arguments.inputs.push_back({"<command line>", following("the code to run")});
-        } else if (word.size() > 1 && word[0] == '-') {
-            throw UsageError{"unknown option " + std::string(word)};
-        } else {
-            arguments.inputs.push_back({std::string(word), std::nullopt});
+// The view that `option` chooses, if it chooses one.
+std::optional<View> viewChosenBy(std::string_view option) {
+    for (const auto& [name, view] : kViewOptions) {
+        if (option == name) {
+            return view;
         }
     }
-    // Options may come before, between or after the scripts.
+    return std::nullopt;
+}
+
+// Checks the options and the scripts given together, once all are read, and
+// reads standard input when no script is given.
+void checkInputs(Arguments& arguments) {
+    if (arguments.gloss == explore::Gloss::kOn && arguments.view != View::kAnnotated) {
+        throw UsageError{"--gloss is for the annotated view only: leave out --gloss or " +
+                         arguments.viewOption};
+    }
     if (arguments.view == View::kCompare) {
         if (arguments.inputs.size() != 2) {
             throw UsageError{"--compare takes two scripts: files, or - for one of them"};
@@ -121,6 +127,39 @@ Arguments parseArguments(int argc, char** argv) {
             "standard input (-) can be read only once: give a file for the other "
             "script"};
     }
+}
+
+Arguments parseArguments(int argc, char** argv) {
+    Arguments arguments;
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    constexpr std::string_view kOrder = "--order=";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const auto following = [&](std::string_view what) {
+            if (i + 1 == words.size()) {
+                throw UsageError{std::string(word) + " needs " + std::string(what)};
+            }
+            return std::string(words[++i]);
+        };
+        if (word == "--help" || word == "-h") {
+            throw HelpRequested{};
+        }
+        if (const std::optional<View> view = viewChosenBy(word)) {
+            chooseView(arguments, *view, word);
+        } else if (word == "--gloss") {
+            arguments.gloss = explore::Gloss::kOn;
+        } else if (word.substr(0, kOrder.size()) == kOrder) {
+            arguments.options.order = operandOrder(word.substr(kOrder.size()));
+        } else if (word == "-e") {
+            arguments.inputs.push_back({"<command line>", following("the code to run")});
+        } else if (word.size() > 1 && word[0] == '-') {
+            throw UsageError{"unknown option " + std::string(word)};
+        } else {
+            arguments.inputs.push_back({std::string(word), std::nullopt});
+        }
+    }
+    // Options may come before, between or after the scripts.
+    checkInputs(arguments);
     return arguments;
 }
 
@@ -176,6 +215,10 @@ int show(const Arguments& arguments) {
     explore::Options options = arguments.options;
     // The raw view shows the bytes only: the statements' runs are not listed.
     options.statements = arguments.view != View::kRaw;
+    // The views that tie each trace line to its String: the JSON, with the
+    // expression that wrote it, the annotated view and the lifelines.
+    options.attribution = arguments.view == View::kJson || arguments.view == View::kAnnotated ||
+                          arguments.view == View::kLifelines;
     for (const Input& input : arguments.inputs) {
         const std::optional<std::string> script = readScript(input);
         if (!script) {
@@ -197,13 +240,16 @@ int show(const Arguments& arguments) {
     }
     switch (arguments.view) {
         case View::kAnnotated:
-            explore::writeAnnotated(std::cout, *results[0]);
+            explore::writeAnnotated(std::cout, *results[0], arguments.gloss);
             break;
         case View::kRaw:
             explore::writeRaw(std::cout, *results[0]);
             break;
         case View::kSummary:
             explore::writeSummary(std::cout, *results[0]);
+            break;
+        case View::kLifelines:
+            explore::writeLifelines(std::cout, *results[0]);
             break;
         case View::kCompare:
             explore::writeComparison(std::cout, arguments.inputs[0].name, *results[0],

@@ -1022,6 +1022,7 @@ private:
             script_.arguments.push_back(value);
             declarator.argumentCount = 1;
         }
+        declarator.end = endOfPrevious();
         if (declarator.type.extent < 0 && declarator.initialiser == Initialiser::kNone) {
             fail(declarator.where,
                  "an array declared with [] needs its initialisers: "
@@ -1076,8 +1077,29 @@ private:
         if (expression.end == 0) {
             expression.end = endOfPrevious();
         }
+        expression.begin = startsWithFirstOperand(expression.kind)
+                               ? script_.at(expression.first).begin
+                               : expression.where.offset;
         script_.expressions.push_back(std::move(expression));
         return static_cast<ExpressionId>(script_.expressions.size() - 1);
+    }
+
+    // Whether an expression of `kind` is written from its first operand on:
+    // `a + b`, `a[i]`, `p.name`, `a = b`, `c ? a : b`, `i++`.
+    static bool startsWithFirstOperand(ExpressionKind kind) {
+        switch (kind) {
+            case ExpressionKind::kBinary:
+            case ExpressionKind::kPostfix:
+            case ExpressionKind::kSubscript:
+            case ExpressionKind::kGetLength:
+            case ExpressionKind::kMember:
+            case ExpressionKind::kAssign:
+            case ExpressionKind::kCompound:
+            case ExpressionKind::kConditional:
+                return true;
+            default:
+                return false;
+        }
     }
 
     [[noreturn]] static void refuseNesting(Location where) {
@@ -1098,12 +1120,15 @@ private:
         return {nesting_, kMaxNesting, refuseNesting, opening};
     }
 
-    // `inner` written in parentheses opened at `opening`: one level more.
+    // `inner` written in parentheses opened at `opening`, the closing one just
+    // taken: one level more, and its text takes in the parentheses.
     ExpressionId parenthesised(ExpressionId inner, Location opening) {
         Expression& expression = script_.expressions[static_cast<std::size_t>(inner)];
         if (++expression.depth > kMaxNesting) {
             refuseNesting(opening);
         }
+        expression.begin = opening.offset;
+        expression.end = endOfPrevious();
         return inner;
     }
 

@@ -178,8 +178,9 @@ Operator operatorSpelt(std::string_view spelling);
 // expression, `operation` what it does.
 struct Expression {
     ExpressionKind kind = ExpressionKind::kName;
-    Location where;       // of its operator, or of its first token
-    std::size_t end = 0;  // the offset just past its last token
+    Location where;         // of its operator, or of its first token
+    std::size_t begin = 0;  // the offset of its first token, a parenthesis around it included
+    std::size_t end = 0;    // the offset just past its last token, or its closing parenthesis
     ExpressionId first = ExpressionId::kNone;
     ExpressionId second = ExpressionId::kNone;
     ExpressionId third = ExpressionId::kNone;
@@ -211,6 +212,7 @@ enum class Initialiser { kNone, kParentheses, kBraces, kEquals };
 struct Declarator {
     std::string_view name;
     Location where;
+    std::size_t end = 0;      // the offset just past its initialiser, or its name and extent
     Type type;                // the declaration's type with this declarator's & and [N]
     bool extentGiven = true;  // false for `T a[] = {...}`
     Initialiser initialiser = Initialiser::kNone;

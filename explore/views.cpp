@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "operations.h"
@@ -118,6 +123,13 @@ public:
     }
     Writer& right(std::string_view text, std::size_t width) { return padded(text, width, true); }
     Writer& left(std::string_view text, std::size_t width) { return padded(text, width, false); }
+    Writer& spaces(std::size_t count) {
+        constexpr std::string_view kSpaces = "                                ";
+        for (; count > kSpaces.size(); count -= kSpaces.size()) {
+            *this << kSpaces;
+        }
+        return *this << kSpaces.substr(0, count);
+    }
 
     void flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
@@ -141,15 +153,12 @@ std::string plural(std::uint64_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// The statement on one line: spaces, tabs and line breaks run together, its
-// controls escaped, cut to `width` characters.
-std::string oneLine(const Statement& statement, std::size_t width) {
-    if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
-        return "(end of script)";
-    }
+// `text` with each run of spaces, tabs and line breaks made one space, and
+// none left at either end.
+std::string spacedOut(std::string_view text) {
     std::string spaced;
     bool space = false;
-    for (const char c : statement.source) {
+    for (const char c : text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             space = true;
             continue;
@@ -160,18 +169,30 @@ std::string oneLine(const Statement& statement, std::size_t width) {
         space = false;
         spaced += c;
     }
-    const std::string shown = escapeControls(spaced, Breaks::kEscaped);
-    std::string line;
+    return spaced;
+}
+
+// `text` cut after `width` UTF-8 characters, with "..." where it is cut.
+std::string cutTo(std::string_view text, std::size_t width) {
     std::size_t characters = 0;
-    for (const char c : shown) {
-        const bool startsCharacter = !continuation(static_cast<unsigned char>(c));
-        if (startsCharacter && characters >= width) {
-            return line + "...";
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!continuation(static_cast<unsigned char>(text[at]))) {
+            if (characters == width) {
+                return std::string(text.substr(0, at)) + "...";
+            }
+            ++characters;
         }
-        line += c;
-        characters += startsCharacter ? 1 : 0;
     }
-    return line;
+    return std::string(text);
+}
+
+// The statement on one line: spaces, tabs and line breaks run together, its
+// controls escaped, cut to `width` characters.
+std::string oneLine(const Statement& statement, std::size_t width) {
+    if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
+        return "(end of script)";
+    }
+    return cutTo(escapeControls(spacedOut(statement.source), Breaks::kEscaped), width);
 }
 
 std::string costLine(const Cost& cost) {
@@ -335,37 +356,236 @@ void writeLines(Writer& writer, std::string_view prefix, std::string_view bytes,
     }
 }
 
-// Each trace text after the annotated view's indentation, ready to write.
+// The terminal columns a trace text takes. In UTF-8, one for each ASCII
+// character and two for each other (the trace texts' others are CJK
+// ideographs, drawn two columns wide); a text that is not UTF-8 is GBK, whose
+// ideographs take two bytes and two columns, one column a byte.
+std::size_t terminalColumns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [taken, whole] = nextCharacter(text, at);
+        if (!whole) {
+            return text.size();
+        }
+        columns += taken > 1 ? 2 : 1;
+        at += taken;
+    }
+    return columns;
+}
+
+// Each trace text after the annotated view's indentation, ready to write, and
+// each alone, without its line break, with the terminal columns it takes.
 class IndentedTraceLines {
 public:
-    explicit IndentedTraceLines(std::string_view prefix) {
+    explicit IndentedTraceLines(std::string_view prefix) : prefix_(prefix) {
         for (int i = 0; i < String::kOperationCount; ++i) {
-            lines_[static_cast<std::size_t>(i)] =
-                std::string(prefix) +
-                std::string(String::traceText(static_cast<String::Operation>(i)));
+            const std::string_view text = String::traceText(static_cast<String::Operation>(i));
+            const auto at = static_cast<std::size_t>(i);
+            lines_[at] = prefix_ + std::string(text);
+            texts_[at] = text.substr(0, text.size() - 1);
+            columns_[at] = terminalColumns(texts_[at]);
         }
     }
 
     const std::string& operator[](String::Operation operation) const {
         return lines_[static_cast<std::size_t>(operation)];
     }
+    const std::string& prefix() const { return prefix_; }
+    std::string_view text(String::Operation operation) const {
+        return texts_[static_cast<std::size_t>(operation)];
+    }
+    std::size_t columns(String::Operation operation) const {
+        return columns_[static_cast<std::size_t>(operation)];
+    }
 
 private:
+    std::string prefix_;
     std::array<std::string, String::kOperationCount> lines_;
+    std::array<std::string_view, String::kOperationCount> texts_;
+    std::array<std::size_t, String::kOperationCount> columns_{};
 };
 
-void writeOutput(Writer& writer, const Results& results, const Statement& statement,
-                 const IndentedTraceLines& traceLines, std::string_view printedPrefix) {
-    forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
-        if (printed) {
-            writeLines(writer, printedPrefix, piece, false);
+// The trace lines of a run with attribution, checked against its output: each
+// statement's lines follow its firstLine in Results::lines, and each names one
+// of Results::objects. A mismatch is a fault of the explorer's own.
+void checkAttribution(const Results& results) {
+    if (!results.attributed) {
+        throw std::logic_error("the run has no attribution: run it with Options::attribution");
+    }
+    if (results.lines.size() != results.totals.traceLines) {
+        throw std::logic_error("the run's attribution does not give every trace line");
+    }
+    for (const TraceLine& line : results.lines) {
+        if (line.object < 0 || static_cast<std::size_t>(line.object) >= results.objects.size()) {
+            throw std::logic_error("a trace line names no String of the run");
+        }
+    }
+    for (const Statement& statement : results.statements) {
+        if (statement.firstLine > results.lines.size() ||
+            results.lines.size() - statement.firstLine < statement.cost.traceLines) {
+            throw std::logic_error("a statement's trace lines lie outside the run's");
+        }
+    }
+}
+
+// Calls printed(piece) for what `statement` printed and traceLine(operation,
+// index) for each of its trace lines, in order; `index` is the line's in
+// Results::lines, which a run with attribution gives (checkAttribution).
+template <typename Printed, typename TraceLine>
+void forEachLineOf(const Results& results, const Statement& statement, Printed printed,
+                   TraceLine traceLine) {
+    std::uint64_t index = statement.firstLine;
+    const bool attributed = results.attributed;
+    forEachPiece(results, statement.output, [&](std::string_view piece, bool isPrinted) {
+        if (isPrinted) {
+            printed(piece);
             return;
         }
-        for (TraceLineScanner lines(piece); !lines.done();) {
-            writer << traceLines[lines.next()];
+        for (TraceLineScanner lines(piece); !lines.done(); ++index) {
+            const String::Operation operation = lines.next();
+            if (attributed && results.lines[index].operation != operation) {
+                throw std::logic_error("a trace line's attribution names another operation");
+            }
+            traceLine(operation, index);
         }
     });
 }
+
+// The annotated view's lines of one statement's run. With attribution, each
+// trace line has beside it the label of the String it acted on, and with
+// Gloss::kOn what the line is in English, in columns aligned within the
+// statement: the trace texts padded to the widest among them, the labels to
+// the widest, at most kLabelColumn characters, so that one long label pushes
+// only its own line's gloss.
+class StatementLines {
+public:
+    StatementLines(const Results& results, const IndentedTraceLines& traceLines,
+                   std::string_view printedPrefix, Gloss gloss)
+        : results_(results),
+          traceLines_(traceLines),
+          printedPrefix_(printedPrefix),
+          gloss_(gloss == Gloss::kOn),
+          labels_(results) {}
+
+    void write(Writer& writer, const Statement& statement) {
+        const auto printed = [&](std::string_view piece) {
+            writeLines(writer, printedPrefix_, piece, false);
+        };
+        if (!results_.attributed && !gloss_) {
+            forEachLineOf(results_, statement, printed,
+                          [&](String::Operation operation, std::uint64_t) {
+                              writer << traceLines_[operation];
+                          });
+            return;
+        }
+        measure(statement);
+        forEachLineOf(results_, statement, printed,
+                      [&](String::Operation operation, std::uint64_t index) {
+                          writer << rowOf(operation, index);
+                      });
+    }
+
+private:
+    // A String's label, escaped, and its characters.
+    struct Label {
+        std::string text;
+        std::size_t characters = 0;
+    };
+    // A row found last, kept at hand: a statement's lines go back and forth
+    // between a few Strings and operations for thousands of lines.
+    struct Recent {
+        std::uint64_t key = 0;
+        const std::string* row = nullptr;  // in rows_
+    };
+
+    // Finds the columns' widths for the statement's lines, and forgets the
+    // rows of the statement before.
+    void measure(const Statement& statement) {
+        shown_.clear();
+        rows_.clear();
+        recent_ = {};
+        traceWidth_ = 0;
+        labelWidth_ = 0;
+        const auto widen = [&](String::Operation operation, std::uint64_t index) {
+            traceWidth_ = std::max(traceWidth_, traceLines_.columns(operation));
+            if (results_.attributed) {
+                labelWidth_ = std::max(labelWidth_, labelOf(index).characters);
+            }
+        };
+        if (results_.attributed) {
+            // The lines' operations are checked against the output as they are written.
+            const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
+            for (std::uint64_t index = statement.firstLine; index < end; ++index) {
+                widen(results_.lines[index].operation, index);
+            }
+        } else {
+            forEachLineOf(
+                results_, statement, [](std::string_view) {}, widen);
+        }
+        labelWidth_ = std::min(labelWidth_, kLabelColumn);
+    }
+
+    // The row of trace line `index`, written by `operation`, with its line break.
+    const std::string& rowOf(String::Operation operation, std::uint64_t index) {
+        const std::uint64_t object =
+            results_.attributed ? static_cast<std::uint64_t>(results_.lines[index].object) : 0;
+        const std::uint64_t key =
+            object * String::kOperationCount + static_cast<std::uint64_t>(operation);
+        for (const Recent& recent : recent_) {
+            if (recent.row != nullptr && recent.key == key) {
+                return *recent.row;
+            }
+        }
+        auto found = rows_.find(key);
+        if (found == rows_.end()) {
+            found = rows_.emplace(key, newRow(operation, index)).first;
+        }
+        recent_[1] = recent_[0];
+        recent_[0] = {key, &found->second};
+        return found->second;
+    }
+
+    std::string newRow(String::Operation operation, std::uint64_t index) {
+        std::string row = traceLines_.prefix() + std::string(traceLines_.text(operation));
+        row.append(traceWidth_ - traceLines_.columns(operation) + 2, ' ');
+        if (results_.attributed) {
+            const Label& label = labelOf(index);
+            row += label.text;
+            if (gloss_) {
+                row.append(std::max(labelWidth_, label.characters) - label.characters + 2, ' ');
+            }
+        }
+        if (gloss_) {
+            row += namesOf(operation).gloss;
+        }
+        return row + '\n';
+    }
+
+    // The label of the String that trace line `index` acted on.
+    const Label& labelOf(std::uint64_t index) {
+        const int object = results_.lines[index].object;
+        auto found = shown_.find(object);
+        if (found == shown_.end()) {
+            std::string text = escapeControls(
+                labels_(results_.objects[static_cast<std::size_t>(object)]), Breaks::kEscaped);
+            const std::size_t characters = Writer::characters(text);
+            found = shown_.emplace(object, Label{std::move(text), characters}).first;
+        }
+        return found->second;
+    }
+
+    const Results& results_;
+    const IndentedTraceLines& traceLines_;
+    std::string_view printedPrefix_;
+    bool gloss_;
+    Labels labels_;
+    // The statement's widths, labels and rows.
+    std::size_t traceWidth_ = 0;
+    std::size_t labelWidth_ = 0;
+    std::unordered_map<int, Label> shown_;                 // by String
+    std::unordered_map<std::uint64_t, std::string> rows_;  // by String and operation
+    std::array<Recent, 2> recent_;
+};
 
 int largestLine(const Results& results) {
     int largest = 1;
@@ -487,6 +707,366 @@ std::string comparisonVerdict(const Cost& first, const Cost& second) {
            " than the first.";
 }
 
+// The lifelines' marks, and the one line that explains them.
+constexpr char kConstructedMark = '+';
+constexpr char kCalledMark = '*';
+constexpr char kDestroyedMark = 'x';
+constexpr char kAliveMark = '|';
+constexpr std::string_view kLifelinesMarks = "marks: + constructed, * called, x destroyed, | alive";
+// The lifelines' headings of the trace line's number and its operation.
+constexpr std::string_view kIndexHeading = "trace";
+constexpr std::string_view kOperationHeading = "operation";
+// The most characters of a statement's source that the lifelines show.
+constexpr std::size_t kLifelinesStatementWidth = 60;
+
+char markOf(Effect effect) {
+    switch (effect) {
+        case Effect::kConstructs:
+            return kConstructedMark;
+        case Effect::kDestroys:
+            return kDestroyedMark;
+        case Effect::kCalls:
+            return kCalledMark;
+    }
+    return kCalledMark;
+}
+
+// A column of the lifelines: one String's, or in turn those of several Strings
+// of one label, each made after the one before it died (a temporary made again
+// in each run of a loop).
+struct LifelineColumn {
+    std::string label;          // escaped
+    std::string key;            // what the header calls it: the label, or #N
+    std::size_t width = 0;      // the key's characters
+    std::size_t offset = 0;     // where its marks go in a row
+    int first = 0;              // the id of its first String: the columns go in this order
+    bool plannedAlive = false;  // whether its String is alive, as planning reaches a row
+    bool alive = false;         // whether its String is alive, as the rows are written
+};
+
+// Writes the lifelines view (writeLifelines). The rows go in sections, each
+// under a header naming its columns: a section is planned by reading ahead,
+// from its first row, as far as its columns fit, then its rows are written,
+// so that each row is read twice and costs the columns of its section only.
+class Lifelines {
+public:
+    Lifelines(Writer& writer, const Results& results)
+        : writer_(writer),
+          results_(results),
+          labels_(results),
+          indexWidth_(std::max(kIndexHeading.size(), digits(results.lines.size()))),
+          sectionOf_(results.objects.size(), 0),
+          columnOf_(results.objects.size(), 0) {
+        std::size_t operationWidth = 0;
+        for (const OperationNames& names : kOperations) {
+            operationWidth = std::max(operationWidth, names.name.size());
+        }
+        for (std::size_t i = 0; i < kOperations.size(); ++i) {
+            operations_[i] = std::string(kOperations[i].name) +
+                             std::string(operationWidth - kOperations[i].name.size() + 2, ' ');
+        }
+        heading_ = std::string(indexWidth_ - kIndexHeading.size(), ' ') +
+                   std::string(kIndexHeading) + "  " + std::string(kOperationHeading) +
+                   std::string(operationWidth - kOperationHeading.size() + 2, ' ');
+        budget_ =
+            kLifelinesWidth - std::min(kLifelinesWidth / 2, indexWidth_ + 2 + operationWidth + 2);
+        printedPrefix_ = std::string(indexWidth_ + 2, ' ') + "> ";
+    }
+
+    void write() {
+        writer_ << kLifelinesMarks << '\n';
+        for (const Statement& statement : results_.statements) {
+            if (statement.output.begin != statement.output.end) {
+                writeStatement(statement);
+            }
+        }
+    }
+
+private:
+    void writeStatement(const Statement& statement) {
+        statementEnd_ = statement.firstLine + statement.cost.traceLines;
+        if (statement.cost.traceLines > 0 && statement.firstLine >= sectionEnd_) {
+            startSection(statement.firstLine);
+        }
+        writer_ << "line " << static_cast<std::uint64_t>(statement.line) << ": ";
+        if (statement.resumed) {
+            writer_ << "(back from the call) ";
+        }
+        writer_ << oneLine(statement, kLifelinesStatementWidth);
+        writeContext(writer_, results_, statement);
+        writer_ << '\n';
+        std::uint64_t index = statement.firstLine;
+        forEachPiece(results_, statement.output, [&](std::string_view piece, bool printed) {
+            if (printed) {
+                writeLines(writer_, printedPrefix_, piece, false);
+                return;
+            }
+            // The piece holds the lines' trace texts, one after the other.
+            std::size_t taken = 0;
+            for (; taken < piece.size(); ++index) {
+                if (index >= results_.lines.size()) {
+                    throw std::logic_error(
+                        "a statement wrote more trace lines than the run's attribution has");
+                }
+                taken += String::traceText(results_.lines[index].operation).size();
+                writeRow(index);
+            }
+            if (taken != piece.size()) {
+                throw std::logic_error("a trace line's attribution names another operation");
+            }
+        });
+    }
+
+    void writeRow(std::uint64_t index) {
+        if (index >= sectionEnd_) {
+            startSection(index);
+        }
+        const TraceLine& line = results_.lines[index];
+        const Effect effect = namesOf(line.operation).effect;
+        const auto touched =
+            static_cast<std::size_t>(columnOf_[static_cast<std::size_t>(line.object)]);
+        if (effect == Effect::kConstructs) {
+            columns_[touched].alive = true;
+            live_.insert(line.object);
+        }
+        // The row is written over the last one, in place: its number, its
+        // operation and each column's mark at the column's start.
+        writeNumber(index + 1);
+        if (line.operation != rowOperation_) {
+            const std::string& name = operations_[static_cast<std::size_t>(line.operation)];
+            row_.replace(indexWidth_ + 2, name.size(), name);
+            rowOperation_ = line.operation;
+        }
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            row_[columns_[i].offset] = i == touched        ? markOf(effect)
+                                       : columns_[i].alive ? kAliveMark
+                                                           : ' ';
+        }
+        const std::size_t end = row_.find_last_not_of(' ') + 1;
+        row_[end] = '\n';  // row_ ends with a space, kept for this
+        writer_ << std::string_view(row_).substr(0, end + 1);
+        row_[end] = ' ';
+        if (effect == Effect::kDestroys) {
+            columns_[touched].alive = false;
+            live_.erase(line.object);
+        }
+    }
+
+    // Writes `number` right-aligned at the start of row_: one more than the
+    // row before's, mostly, which takes a carry through its last digits.
+    void writeNumber(std::uint64_t number) {
+        if (number != rowNumber_ + 1) {
+            std::fill_n(row_.begin(), indexWidth_, ' ');
+            std::string digits = std::to_string(number);
+            row_.replace(indexWidth_ - digits.size(), digits.size(), digits);
+            rowNumber_ = number;
+            return;
+        }
+        rowNumber_ = number;
+        for (std::size_t at = indexWidth_; at-- > 0;) {
+            char& digit = row_[at];
+            if (digit != '9') {
+                digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
+                return;
+            }
+            digit = '0';
+        }
+    }
+
+    // Plans the section that starts at row `from`, with a column for each String
+    // alive if they all fit, and otherwise for the Strings its rows act on only,
+    // the others folded: past the statement it starts in, a String that would
+    // need a new column starts a section of its own, so that the columns shown
+    // stay those of the rows at hand. Then writes its header.
+    void startSection(std::uint64_t from) {
+        const bool liveMayFit = live_.size() <= budget_ / 2;  // each column takes two at least
+        if (!(liveMayFit && plan(from, true))) {
+            plan(from, false);  // its first row's String fits alone
+        }
+        // Left to right in the order the columns' first Strings were made.
+        std::vector<std::size_t> order(columns_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return columns_[a].first < columns_[b].first;
+        });
+        std::vector<std::uint32_t> placeOf(order.size());
+        std::vector<LifelineColumn> sorted;
+        sorted.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            placeOf[order[i]] = static_cast<std::uint32_t>(i);
+            sorted.push_back(std::move(columns_[order[i]]));
+        }
+        columns_ = std::move(sorted);
+        for (const int object : placed_) {
+            std::uint32_t& column = columnOf_[static_cast<std::size_t>(object)];
+            column = placeOf[column];
+        }
+        std::size_t offset = heading_.size();
+        for (LifelineColumn& column : columns_) {
+            column.alive = live_.count(column.first) != 0;
+            column.offset = offset;
+            offset += column.width + 1;
+        }
+        row_.assign(offset + 1, ' ');
+        rowNumber_ = 0;
+        rowOperation_ = std::nullopt;
+        writeHeader();
+    }
+
+    // Plans a section from row `from`: its columns (starting with one for each
+    // String alive if `withLive`), and the row where they stop fitting. False
+    // if not even the first row fits.
+    bool plan(std::uint64_t from, bool withLive) {
+        ++section_;
+        columns_.clear();
+        placed_.clear();
+        width_ = 0;
+        shownLive_ = 0;
+        const std::size_t numbered = numbered_.size();
+        bool fits = true;
+        if (withLive) {
+            for (auto live = live_.begin(); fits && live != live_.end(); ++live) {
+                fits = addColumn(*live, labelOf(*live));
+            }
+        }
+        std::uint64_t at = from;
+        for (; fits && at < results_.lines.size(); ++at) {
+            const TraceLine& line = results_.lines[at];
+            const Effect effect = namesOf(line.operation).effect;
+            // Past the statement it starts in, a section with folded Strings
+            // takes no new column: a String that needs one starts another.
+            const bool mayWiden = withLive || at < statementEnd_;
+            if (!place(line.object, effect == Effect::kConstructs, mayWiden)) {
+                break;
+            }
+            if (effect == Effect::kDestroys) {
+                columns_[columnOf_[static_cast<std::size_t>(line.object)]].plannedAlive = false;
+            }
+        }
+        if (!fits || at == from) {
+            // Numbers given in a plan that is given up are given again.
+            for (std::size_t i = numbered; i < numbered_.size(); ++i) {
+                numbers_.erase(numbered_[i]);
+            }
+            numbered_.resize(numbered);
+            return false;
+        }
+        sectionEnd_ = at;
+        folded_ = live_.size() - shownLive_;
+        return true;
+    }
+
+    // Gives `object` a column of the planned section, if it has none: that of a
+    // dead String of its label when `constructs`, or a new one if `mayWiden`
+    // and it fits. False if it gets none.
+    bool place(int object, bool constructs, bool mayWiden) {
+        const auto at = static_cast<std::size_t>(object);
+        if (sectionOf_[at] == section_) {
+            return true;
+        }
+        std::string label = labelOf(object);
+        if (constructs) {
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                if (!columns_[i].plannedAlive && columns_[i].label == label) {
+                    columns_[i].plannedAlive = true;
+                    assign(object, i);
+                    return true;
+                }
+            }
+        }
+        return mayWiden && addColumn(object, std::move(label));
+    }
+
+    bool addColumn(int object, std::string label) {
+        std::string key = keyOf(label);
+        const std::size_t width = Writer::characters(key);
+        if (width_ + width + 1 > budget_) {
+            return false;
+        }
+        width_ += width + 1;
+        columns_.push_back({std::move(label), std::move(key), width, 0, object, true, false});
+        assign(object, columns_.size() - 1);
+        shownLive_ += live_.count(object);
+        return true;
+    }
+
+    void assign(int object, std::size_t column) {
+        const auto at = static_cast<std::size_t>(object);
+        sectionOf_[at] = section_;
+        columnOf_[at] = static_cast<std::uint32_t>(column);
+        placed_.push_back(object);
+    }
+
+    std::string labelOf(int object) const {
+        return escapeControls(labels_(results_.objects[static_cast<std::size_t>(object)]),
+                              Breaks::kEscaped);
+    }
+
+    // The label itself if it is short, otherwise #N, N counted from 1 over the run.
+    std::string keyOf(const std::string& label) {
+        if (Writer::characters(label) <= kShortLabel) {
+            return label;
+        }
+        auto found = numbers_.find(label);
+        if (found == numbers_.end()) {
+            found = numbers_.emplace(label, numbered_.size() + 1).first;
+            numbered_.push_back(label);
+        }
+        return "#" + std::to_string(found->second);
+    }
+
+    void writeHeader() {
+        if (folded_ > 0) {
+            writer_ << "folded: " << plural(folded_, "more String")
+                    << " alive, not acted on in the rows below\n";
+        }
+        for (const LifelineColumn& column : columns_) {
+            if (column.key != column.label) {
+                writer_ << column.key << ": " << column.label << '\n';
+            }
+        }
+        std::string heading = heading_;
+        for (const LifelineColumn& column : columns_) {
+            heading += column.key;
+            heading += ' ';
+        }
+        heading.back() = '\n';
+        writer_ << heading;
+    }
+
+    Writer& writer_;
+    const Results& results_;
+    Labels labels_;
+    std::size_t indexWidth_;
+    std::size_t budget_ = 0;  // the characters of a row its columns may take
+    std::array<std::string, String::kOperationCount> operations_;  // each name, padded
+    std::string heading_;
+    std::string printedPrefix_;
+    // The row last written, followed by a space, and its number and operation.
+    std::string row_;
+    std::uint64_t rowNumber_ = 0;
+    std::optional<String::Operation> rowOperation_;
+    std::set<int> live_;  // the Strings alive, as the rows are written
+    // The section being planned or written: its columns, the Strings placed in
+    // them, and the row it ends before.
+    std::vector<LifelineColumn> columns_;
+    std::vector<int> placed_;
+    std::uint64_t sectionEnd_ = 0;
+    std::uint64_t statementEnd_ = 0;  // the row after the statement being written
+    std::size_t width_ = 0;           // the characters its columns take
+    std::size_t shownLive_ = 0;       // the Strings alive at its start that have a column
+    std::size_t folded_ = 0;          // those that have none
+    // By String: the section that gave it a column, and which.
+    std::uint32_t section_ = 0;
+    std::vector<std::uint32_t> sectionOf_;
+    std::vector<std::uint32_t> columnOf_;
+    // The long labels' numbers, and the labels in the order numbered.
+    std::unordered_map<std::string, std::size_t> numbers_;
+    std::vector<std::string> numbered_;
+};
+
 }  // namespace
 
 std::string escapeControls(std::string_view text, Breaks breaks) {
@@ -495,13 +1075,97 @@ std::string escapeControls(std::string_view text, Breaks breaks) {
     return escaped;
 }
 
+Labels::Labels(const Results& results)
+    : script_(results.script ? std::string_view(*results.script) : std::string_view()) {
+    lineStarts_.push_back(0);
+    std::uint32_t character = 0;
+    for (std::size_t at = 0; at < script_.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(script_[at]);
+        if (continuation(byte)) {
+            continue;  // within a character, as the lexer counts columns
+        }
+        if (character % kCheckpoint == 0) {
+            checkpoints_.push_back(static_cast<std::uint32_t>(at));
+        }
+        ++character;
+        if (byte == '\n') {
+            lineStarts_.push_back(character);
+        }
+    }
+    characters_ = character;
+}
+
+std::size_t Labels::offsetOf(int line, int column) const {
+    if (line < 1 || column < 1 || static_cast<std::size_t>(line) > lineStarts_.size()) {
+        return std::string_view::npos;
+    }
+    const auto row = static_cast<std::size_t>(line);
+    const std::uint64_t character =
+        std::uint64_t{lineStarts_[row - 1]} + static_cast<std::uint64_t>(column - 1);
+    const std::uint64_t lineEnd = row < lineStarts_.size() ? lineStarts_[row] : characters_;
+    if (character > lineEnd) {
+        return std::string_view::npos;
+    }
+    if (character == characters_) {
+        return script_.size();
+    }
+    std::size_t at = checkpoints_[static_cast<std::size_t>(character / kCheckpoint)];
+    for (std::uint64_t step = character % kCheckpoint; step > 0; --step) {
+        ++at;
+        while (at < script_.size() && continuation(static_cast<unsigned char>(script_[at]))) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+std::string Labels::textOf(const SourceRange& range) const {
+    const std::size_t begin = offsetOf(range.line, range.column);
+    const std::size_t end = offsetOf(range.endLine, range.endColumn);
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) {
+        return "";
+    }
+    return cutTo(spacedOut(script_.substr(begin, end - begin)), kLabelTextLength);
+}
+
+std::string Labels::operator()(const TracedObject& object) const {
+    switch (object.kind) {
+        case ObjectKind::kParameter:
+            if (object.name.empty()) {
+                return "unnamed parameter (" + std::to_string(object.declaredLine) + ":" +
+                       std::to_string(object.declaredColumn) + ")";
+            }
+            return object.name;
+        case ObjectKind::kNamed:
+        case ObjectKind::kMember:
+        case ObjectKind::kElement:
+            return object.name;
+        case ObjectKind::kTemporary: {
+            const std::string text = textOf(object.madeBy);
+            return "temporary " + text + (text.empty() ? "(" : " (") +
+                   std::to_string(object.madeBy.line) + ":" + std::to_string(object.madeBy.column) +
+                   ")";
+        }
+        case ObjectKind::kInternal:
+            return "working String of " + textOf(object.madeBy);
+    }
+    return object.name;
+}
+
+std::string labelOf(const Results& results, const TracedObject& object) {
+    return Labels(results)(object);
+}
+
 void writeRaw(std::ostream& out, const Results& results) {
     out.write(results.raw.data(), static_cast<std::streamsize>(results.raw.size()));
 }
 
-void writeAnnotated(std::ostream& out, const Results& results) {
+void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     if (results.statements.size() <= 1 && results.raw.empty()) {
         return;  // only the end of an empty script
+    }
+    if (results.attributed) {
+        checkAttribution(results);
     }
     Writer writer(out);
     const std::size_t lineWidth =
@@ -510,6 +1174,7 @@ void writeAnnotated(std::ostream& out, const Results& results) {
     const std::string continued = gutter + " | ";
     const IndentedTraceLines traceLines(gutter + " |   ");
     const std::string printedPrefix = gutter + " > ";
+    StatementLines lines(results, traceLines, printedPrefix, gloss);
     FoldedRuns folded;
     for (const Statement& statement : results.statements) {
         if (statement.laterIteration) {
@@ -540,7 +1205,7 @@ void writeAnnotated(std::ostream& out, const Results& results) {
         if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
             writer << '\n';
         }
-        writeOutput(writer, results, statement, traceLines, printedPrefix);
+        lines.write(writer, statement);
         if (statement.orderDependent) {
             writer << gutter << " ! " << orderNote(results.order) << '\n';
         }
@@ -619,6 +1284,15 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
     if (anyOrderDependent(first) || anyOrderDependent(second)) {
         writer << "* " << orderNote(first.order) << "\n";
     }
+}
+
+void writeLifelines(std::ostream& out, const Results& results) {
+    if (results.statements.size() <= 1 && results.raw.empty()) {
+        return;  // only the end of an empty script
+    }
+    checkAttribution(results);
+    Writer writer(out);
+    Lifelines(writer, results).write();
 }
 
 }  // namespace explore

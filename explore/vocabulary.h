@@ -64,6 +64,10 @@ struct Options {
     // run without them gives only the bytes (Results::raw and printed), and
     // costs less.
     bool statements = true;
+    // Whether to tie every trace line to the String it acted on and the
+    // expression that wrote it (Results::objects and lines), which the
+    // annotated view, the JSON and the lifelines show; with `statements` only.
+    bool attribution = false;
 };
 
 // Why a script was refused, and where.
@@ -124,6 +128,86 @@ enum class Note : unsigned {
     kBuiltinOrder = 1U << 4U,
 };
 
+// A stretch of the script, from the character at (line, column) to just before
+// (endLine, endColumn): lines and columns from 1, columns in characters (UTF-8
+// code points), the end exclusive.
+struct SourceRange {
+    int line = 0;
+    int column = 0;
+    int endLine = 0;
+    int endColumn = 0;
+};
+
+// What a String the run made is to the script. A prvalue that initialises a
+// variable or a by-value parameter is that object (C++17), named for it; a
+// named local returned without a copy stays the object it was, named where it
+// was declared. A reference is no object: the lines through it are its
+// target's.
+enum class ObjectKind {
+    kNamed,      // a declared String; a reference names its target's object
+    kParameter,  // a by-value parameter of a call
+    // A member of a struct variable or parameter, as `p.name`, or an element of
+    // an array, as `w[1]`, named by the last step: `a[0].name` is a member,
+    // `p.items[2]` an element. The parts of a temporary struct are temporaries.
+    kMember,
+    kElement,
+    kTemporary,  // made by an expression of the script: a prvalue materialised
+    kInternal,   // made by a String operation for itself, as the working String of +=
+};
+
+// The trace-line index of an object that was not destroyed within the run.
+inline constexpr std::uint64_t kNotDestroyed = ~std::uint64_t{0};
+
+// A String the run made, from its construction to its destruction.
+struct TracedObject {
+    int id = 0;  // its index in Results::objects
+    ObjectKind kind = ObjectKind::kTemporary;
+    // "s1", a parameter's name, "p.name", "w[1]"; empty for a temporary, an
+    // internal String and a parameter its function leaves unnamed.
+    std::string name;
+    // Where it was declared (a variable, a parameter, the variable a member or
+    // an element is part of); line 0 where it was not.
+    int declaredLine = 0;
+    int declaredColumn = 0;
+    // The expression that made it: the span of its construction's line (see
+    // TraceLine), so for an internal String the expression whose String
+    // operation made it.
+    SourceRange madeBy;
+    // For an internal String, the operation that made it (+= or +).
+    String::Operation madeIn = String::Operation::kDefaultConstructor;
+    // Indexes in Results::lines of the lines of its construction and its
+    // destruction.
+    std::uint64_t constructed = 0;
+    std::uint64_t destroyed = kNotDestroyed;
+};
+
+// One trace line of the run: the operation that wrote it, the String it acted
+// on (the String whose member function wrote it: `this`), and its span, the
+// innermost expression of the script whose evaluation wrote it:
+//   - within an expression, the innermost one being evaluated: every line of
+//     `s1 += s2` (its working String's too) has that span, those of `a + b`
+//     in `a + b + c` that one, and `(a + b)` holds its parentheses;
+//   - a String initialised from an expression has that expression's span: a
+//     declared String its initialiser (`"aaa"` in `String s1("aaa")`, `t` in
+//     `String s = t`), a by-value parameter its argument, a returned copy the
+//     return's value, a member or an element its own initialiser; one
+//     initialised from nothing has its declarator's span (`s` in `String s;`)
+//     or, as the part of an aggregate with no initialiser, its braced list's;
+//   - destructions at the end of a full expression have its span: the
+//     declarator from its name to the end of its initialiser (`c = a + b`), an
+//     expression statement's expression, a condition, a return's value;
+//   - locals destroyed at a block's end have its `}`; at a return, break or
+//     continue, that statement's (`return 0;`); a for statement's own, its
+//     condition's or that of the jump that left it; at the end of main, main's
+//     `}`, or, for a script that is main's body, the empty span at its end.
+// A run may write millions of lines: each names its span by an index of
+// Results::spans, which holds each span once; Results::spanOf(line) gives it.
+struct TraceLine {
+    String::Operation operation = String::Operation::kDefaultConstructor;
+    int object = 0;  // an index of Results::objects
+    int span = 0;    // an index of Results::spans
+};
+
 // One run of a statement. A statement in a loop or a function runs, and is
 // listed, once each time.
 struct Statement {
@@ -147,6 +231,9 @@ struct Statement {
     // Whether some loop around it, in its function or a caller, is past its
     // first kShownIterations runs: the annotated view folds such statements.
     bool laterIteration = false;
+    // With Options::attribution, the index in Results::lines of its first
+    // trace line; its cost.traceLines lines follow it there.
+    std::uint64_t firstLine = 0;
 };
 
 // The runs of a loop shown in full in the annotated view; later ones are folded.
@@ -168,6 +255,19 @@ struct Results {
     Cost totals;
     std::string raw;            // all the program would write, exactly
     std::vector<Span> printed;  // what `std::cout <<` wrote, in order; the rest is trace lines
+    // With Options::attribution: every String the run made, in the order of
+    // their construction, and every trace line, in the order written. In a run
+    // to its end, every String is destroyed, after its construction, and each
+    // line acts on a String alive at that line.
+    bool attributed = false;  // whether the run had attribution on
+    std::vector<TracedObject> objects;
+    std::vector<TraceLine> lines;
+    std::vector<SourceRange> spans;  // those of the lines, each once
+
+    // The span of `line`, a line of these results.
+    const SourceRange& spanOf(const TraceLine& line) const {
+        return spans[static_cast<std::size_t>(line.span)];
+    }
 };
 
 // What run() gives: the refusal, or the results.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A libFuzzer target: reads its input bytes as a script and checks and runs it
-// in both orders of the operands of +. Besides crashes, leaks and undefined
+// in both orders of the operands of +, each trace line tied to its String, and
+// writes its views (the annotated view and the lifelines check that tie, and
+// raise an error the fuzzer stops at). Besides crashes, leaks and undefined
 // behaviour, it stops at any broken promise of the results: the statements'
 // outputs that do not make up the whole output, costs that do not add up to
-// the totals, a script refused in one order only, or a statement whose trace
-// differs in the other order without a note saying it may.
+// the totals, a script refused in one order only, a statement whose trace
+// differs in the other order without a note saying it may, or a trace line
+// tied to a String not alive at that line, or a String not constructed once
+// and destroyed once after (tests/support/lifetimes.h).
 
 #include <explore/explorer.h>
 
@@ -17,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "explored_lifetimes.h"
 
 namespace {
 
@@ -55,9 +61,17 @@ void checkResults(const explore::Results& results) {
     require(!results.statements.empty() &&
                 results.statements.back().kind == explore::StatementKind::kScriptEnd,
             "the results end with the script's end");
+    require(results.attributed && results.lines.size() == results.totals.traceLines,
+            "each trace line is tied to a String");
+    const std::string fault = lifetimes::faultOf(results);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "%s\n", fault.c_str());
+        broken("each line acts on a String alive then, constructed once and destroyed once after");
+    }
     // The views, written nowhere: they must not fail on any results.
     std::ostream nowhere(nullptr);
-    explore::writeAnnotated(nowhere, results);
+    explore::writeAnnotated(nowhere, results, explore::Gloss::kOn);
+    explore::writeLifelines(nowhere, results);
     explore::writeSummary(nowhere, results);
     explore::writeComparison(nowhere, "first", results, "second", results);
 }
@@ -121,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxOutputBytes = std::size_t{1} << 20;
     options.maxHeldBytes = std::size_t{16} << 20;
     options.maxSteps = 20000;
+    options.attribution = true;
     const explore::Outcome leftFirst = explore::run(script, "fuzz", options);
     options.order = explore::OperandOrder::kRightFirst;
     const explore::Outcome rightFirst = explore::run(script, "fuzz", options);

@@ -8,6 +8,11 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <utility>
+
+#ifdef TRACED_STRING_OBSERVED
+#include <traced_string/observation.h>
+#endif
 
 namespace {
 
@@ -57,6 +62,25 @@ void trace(String::Operation operation) {
     traceStream().write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+#ifdef TRACED_STRING_OBSERVED
+// The one told of each trace line, or null (the explorer's copy of the library).
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+traced_string::TraceObserver* currentObserver = nullptr;
+
+// Writes the trace line of `self`'s `operation`, then tells the observer.
+inline void traceOn(const String& self, String::Operation operation) {
+    trace(operation);
+    if (currentObserver != nullptr) {
+        currentObserver->traced(operation, self);
+    }
+}
+#else
+// Writes the trace line of `self`'s `operation`. The shipped library tells no
+// one: this is trace() itself, and its object code is the same as if the
+// operations called trace() directly.
+inline void traceOn(const String& /*self*/, String::Operation operation) { trace(operation); }
+#endif
+
 // The count of a combined text: the sum, or kMaxLength where the sum is larger.
 unsigned short saturatedSum(unsigned short a, unsigned short b) {
     return static_cast<unsigned short>(std::min<int>(a + b, String::kMaxLength));
@@ -77,20 +101,26 @@ std::unique_ptr<char[]> copyThroughSubscript(const String& source) {
 
 }  // namespace
 
+#ifdef TRACED_STRING_OBSERVED
+traced_string::TraceObserver* traced_string::observeTraces(TraceObserver* observer) {
+    return std::exchange(currentObserver, observer);
+}
+#endif
+
 String::String() {
-    trace(Operation::kDefaultConstructor);
+    traceOn(*this, Operation::kDefaultConstructor);
     length = 0;
     chars = new char[1]();
 }
 
 String::String(unsigned short n) {
-    trace(Operation::kLengthConstructor);
+    traceOn(*this, Operation::kLengthConstructor);
     chars = new char[n + 1U]();
     length = n;
 }
 
 String::String(const char* text) {
-    trace(Operation::kTextConstructor);
+    traceOn(*this, Operation::kTextConstructor);
     const std::size_t textLength = text == nullptr ? 0 : std::strlen(text);
     length = static_cast<unsigned short>(std::min<std::size_t>(textLength, kMaxLength));
     chars = new char[length + 1U];
@@ -99,13 +129,13 @@ String::String(const char* text) {
 }
 
 String::String(const String& other) {
-    trace(Operation::kCopyConstructor);
+    traceOn(*this, Operation::kCopyConstructor);
     length = other.getLength();
     chars = copyThroughSubscript(other).release();
 }
 
 String::~String() {
-    trace(Operation::kDestructor);
+    traceOn(*this, Operation::kDestructor);
     delete[] chars;
     length = 0;
 }
@@ -117,17 +147,17 @@ std::string_view String::traceText(Operation operation) {
 }
 
 char& String::operator[](unsigned short index) {
-    trace(Operation::kSubscript);
+    traceOn(*this, Operation::kSubscript);
     return chars[positionOf(index)];
 }
 
 char String::operator[](unsigned short index) const {
-    trace(Operation::kConstSubscript);
+    traceOn(*this, Operation::kConstSubscript);
     return chars[positionOf(index)];
 }
 
 String& String::operator=(const String& other) {
-    trace(Operation::kAssignment);
+    traceOn(*this, Operation::kAssignment);
     if (this == &other) {
         return *this;
     }
@@ -141,14 +171,14 @@ String& String::operator=(const String& other) {
 }
 
 void String::operator+=(const String& other) {
-    trace(Operation::kAppend);
+    traceOn(*this, Operation::kAppend);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     *this = joined;
 }
 
 String String::operator+(const String& other) const {
-    trace(Operation::kConcatenation);
+    traceOn(*this, Operation::kConcatenation);
     String joined(saturatedSum(length, other.getLength()));
     joinInto(joined, other);
     // An explicit copy: the result is copy-constructed from the working String

@@ -9,7 +9,10 @@
 #   held.script: 4090 Strings of 65535 characters made by one declaration,
 #     255.6 MiB held at once, just within the 256 MiB;
 #   all_limits.script: 4000 such Strings held, then the print bomb's String
-#     printed 990 times and `;` up to 1 MiB: near every limit in one run.
+#     printed 990 times and `;` up to 1 MiB: near every limit in one run;
+#   all_traced.script: 3990 such Strings held, then 20 sums of two Strings of
+#     32767 characters (trace lines close to the 64 MiB of output, each of
+#     which the JSON ties to its String) and `;` up to 1 MiB.
 # Run as cmake -DOUTPUT_DIR=... -P bombs.cmake.
 set(script_bytes 1048576)
 
@@ -36,3 +39,12 @@ file(WRITE ${OUTPUT_DIR}/held.script "String held[4090] = {${elements}String(655
 
 string(REPEAT "String(65535), " 3999 elements)
 write_filled(all_limits "String held[4000] = {${elements}String(65535)};\nString s(\"${text}\");\n${prints}")
+
+string(REPEAT "String(65535), " 3989 elements)
+write_filled(all_traced "String held[3990] = {${elements}String(65535)};
+String a(32767);
+String b(32767);
+for (int i = 0; i < 20; ++i) {
+    String c = a + b;
+}
+")

@@ -6,7 +6,7 @@
 # its standard output on /dev/null, and checks them against the bound the
 # README states: 1 GiB and 15 s of CPU. Prints a table; exits 1 if a run
 # exceeds the bound.
-#   print_bomb, empty_bomb, empty_run, held, all_limits: written by bombs.cmake at build time
+#   print_bomb, empty_bomb, empty_run, held, all_limits, all_traced: written by bombs.cmake at build time
 #   steps, output, trace, calls: the .script files of this folder
 # Run it from the source folder after `cmake --build --preset bench`; it builds nothing.
 set -euo pipefail
@@ -21,8 +21,8 @@ here=$(dirname "$0")
 max_kib=$((1024 * 1024))
 max_cpu=15
 scripts=("$built/print_bomb.script" "$built/empty_bomb.script" "$built/empty_run.script"
-    "$built/held.script" "$built/all_limits.script" "$here/steps.script" "$here/output.script" "$here/trace.script"
-    "$here/calls.script")
+    "$built/held.script" "$built/all_limits.script" "$built/all_traced.script"
+    "$here/steps.script" "$here/output.script" "$here/trace.script" "$here/calls.script")
 for script in "${scripts[@]}"; do
     [[ -f $script ]] || { echo "$script is missing: cmake --build --preset bench first" >&2; exit 1; }
 done
@@ -30,10 +30,10 @@ done
 measures=$(mktemp)
 trap 'rm -f "$measures"' EXIT
 over=0
-printf '%-12s %-10s %6s %8s %8s %9s\n' script view status cpu_s wall_s peak_MiB
+printf '%-12s %-11s %6s %8s %8s %9s\n' script view status cpu_s wall_s peak_MiB
 for script in "${scripts[@]}"; do
     name=$(basename "$script" .script)
-    for view in annotated --raw --summary --json --compare; do
+    for view in annotated --raw --summary --json --lifelines --compare; do
         case $view in
             annotated) arguments=("$script") ;;
             --compare) arguments=(--compare "$script" "$script") ;;
@@ -51,7 +51,7 @@ for script in "${scripts[@]}"; do
             mark='  over the bound'
             over=1
         fi
-        printf '%-12s %-10s %6s %8s %8s %9s%s\n' "$name" "$view" "$status" "$cpu" "$wall" "$mib" \
+        printf '%-12s %-11s %6s %8s %8s %9s%s\n' "$name" "$view" "$status" "$cpu" "$wall" "$mib" \
             "$mark"
     done
 done

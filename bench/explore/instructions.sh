@@ -4,8 +4,9 @@
 # the instructions string_explore executes on a script appending an
 # N-character String to an (N-1)-character one, against the same script
 # compiled as the body of main: each whole process from start to exit, its
-# standard output on /dev/null. For `--raw` and for the annotated view, at
-# N = 8192, 16384 and 32768, with the ratios to the compiled program, and the
+# standard output on /dev/null. For `--raw`, the annotated view and
+# `--lifelines`, at N = 8192, 16384 and 32768, with the ratios to the compiled
+# program, and the
 # instructions each added trace line costs, which stay the same if the cost
 # grows linearly with the trace; then the same for a loop of 100000
 # iterations that makes and destroys a String in each (loop.script), where
@@ -30,7 +31,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 sizes=(8192 16384 32768)
 declare -A count
-printf '%6s %8s %12s %12s %6s %12s %6s\n' N lines compiled raw ratio annotated ratio
+printf '%6s %8s %12s %12s %6s %12s %6s %12s %6s\n' N lines compiled raw ratio annotated ratio \
+    lifelines ratio
 for n in "${sizes[@]}"; do
     program=$scripts/explore_append_$n
     script=$scripts/append_$n.script
@@ -40,18 +42,22 @@ for n in "${sizes[@]}"; do
     count[compiled,$n]=$(instructions "$program")
     count[raw,$n]=$(instructions "$explorer" --raw "$script")
     count[annotated,$n]=$(instructions "$explorer" "$script")
-    printf '%6s %8s %12s %12s %6s %12s %6s\n' "$n" "${count[lines,$n]}" "${count[compiled,$n]}" \
+    count[lifelines,$n]=$(instructions "$explorer" --lifelines "$script")
+    printf '%6s %8s %12s %12s %6s %12s %6s %12s %6s\n' "$n" "${count[lines,$n]}" \
+        "${count[compiled,$n]}" \
         "${count[raw,$n]}" "$(ratio "${count[raw,$n]}" "${count[compiled,$n]}")" \
-        "${count[annotated,$n]}" "$(ratio "${count[annotated,$n]}" "${count[compiled,$n]}")"
+        "${count[annotated,$n]}" "$(ratio "${count[annotated,$n]}" "${count[compiled,$n]}")" \
+        "${count[lifelines,$n]}" "$(ratio "${count[lifelines,$n]}" "${count[compiled,$n]}")"
 done
 
 # Linear growth: the same number of instructions for each trace line added.
-printf '\ninstructions per added trace line\n%-14s %9s %9s %9s\n' N compiled raw annotated
+printf '\ninstructions per added trace line\n%-14s %9s %9s %9s %9s\n' N compiled raw annotated \
+    lifelines
 for i in 1 2; do
     from=${sizes[i - 1]} to=${sizes[i]}
     lines=$((count[lines,$to] - count[lines,$from]))
     printf '%-14s' "$from to $to"
-    for what in compiled raw annotated; do
+    for what in compiled raw annotated lifelines; do
         printf ' %9s' "$(ratio $((count[$what,$to] - count[$what,$from])) "$lines")"
     done
     printf '\n'

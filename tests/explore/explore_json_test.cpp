@@ -6,7 +6,9 @@
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -54,9 +56,59 @@ void expectCost(const json& entry, const explore::Cost& cost, const std::string&
     }
 }
 
+json rangeOf(const explore::SourceRange& range) {
+    return {{"line", range.line},
+            {"column", range.column},
+            {"endLine", range.endLine},
+            {"endColumn", range.endColumn}};
+}
+
+// "objects" as the results hold them.
+json objectsOf(const explore::Results& results) {
+    constexpr std::array<const char*, 6> kKinds = {"named",   "parameter", "member",
+                                                   "element", "temporary", "internal"};
+    json objects = json::array();
+    for (const explore::TracedObject& object : results.objects) {
+        const bool internal = object.kind == explore::ObjectKind::kInternal;
+        objects.push_back(
+            {{"id", object.id},
+             {"kind", kKinds.at(static_cast<std::size_t>(object.kind))},
+             {"name", object.name.empty() ? json(nullptr) : json(object.name)},
+             {"declared", object.declaredLine == 0 ? json(nullptr)
+                                                   : json{{"line", object.declaredLine},
+                                                          {"column", object.declaredColumn}}},
+             {"madeBy", rangeOf(object.madeBy)},
+             {"madeIn",
+              internal ? json(kCallKeys[static_cast<std::size_t>(object.madeIn)]) : json(nullptr)},
+             {"constructed", object.constructed},
+             {"destroyed", object.destroyed == explore::kNotDestroyed ? json(nullptr)
+                                                                      : json(object.destroyed)}});
+    }
+    return objects;
+}
+
+// A statement's "lines" as the results hold them.
+json linesOf(const explore::Results& results, const explore::Statement& statement) {
+    json lines = json::array();
+    for (std::uint64_t i = statement.firstLine; i < statement.firstLine + statement.cost.traceLines;
+         ++i) {
+        const explore::TraceLine& line = results.lines[static_cast<std::size_t>(i)];
+        lines.push_back({{"index", i},
+                         {"operation", kCallKeys[static_cast<std::size_t>(line.operation)]},
+                         {"object", line.object},
+                         {"span", rangeOf(results.spanOf(line))}});
+    }
+    return lines;
+}
+
 // Checks every field of `document` against the results it was written from.
 void expectDocumentOf(const json& document, const explore::Results& results) {
-    EXPECT_EQ(document.size(), 6U);
+    EXPECT_EQ(document.size(), results.attributed ? 7U : 6U);
+    if (results.attributed) {
+        EXPECT_EQ(document["objects"], objectsOf(results));
+    } else {
+        EXPECT_FALSE(document.contains("objects"));
+    }
     EXPECT_EQ(document["order"], std::string(explore::orderName(results.order)));
     ASSERT_EQ(document["operations"].size(), kCallKeys.size());
     for (std::size_t i = 0; i < kCallKeys.size(); ++i) {
@@ -102,6 +154,11 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
         }
         EXPECT_EQ(entry["notes"], json(explore::notesOf(statement, results.order))) << where;
         expectCost(entry["cost"], statement.cost, where);
+        if (results.attributed) {
+            EXPECT_EQ(entry["lines"], linesOf(results, statement)) << where;
+        } else {
+            EXPECT_FALSE(entry.contains("lines")) << where;
+        }
     }
 }
 
@@ -133,16 +190,48 @@ TEST(ExplorerJsonStream, SaysWhatTheResultsHold) {
         {"empty", ""},
     };
     for (const ScriptCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const explore::Results results = ranScript(c.script, c.order);
-        const explore::Outcome outcome(results);
-        const std::string document = streamed(outcome);
-        EXPECT_EQ(document, explore::toJson(outcome));
-        const json parsed = json::parse(document);
-        // Keys in byte order, no whitespace: as nlohmann::json writes a document.
-        EXPECT_EQ(document, parsed.dump());
-        expectDocumentOf(parsed, results);
+        for (const bool attributed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (attributed ? ", with attribution" : ""));
+            const explore::Results results =
+                attributed ? attributedScript(c.script, c.order) : ranScript(c.script, c.order);
+            const explore::Outcome outcome(results);
+            const std::string document = streamed(outcome);
+            EXPECT_EQ(document, explore::toJson(outcome));
+            const json parsed = json::parse(document);
+            // Keys in byte order, no whitespace: as nlohmann::json writes a document.
+            EXPECT_EQ(document, parsed.dump());
+            expectDocumentOf(parsed, results);
+        }
     }
+}
+
+// The shape a tool reads, written out: the demonstration's working String, and
+// the first line of the append.
+TEST(ExplorerJsonStream, TiesTheLinesToTheirStringsWithAttribution) {
+    const json document = json::parse(
+        streamed(attributedScript("String s1(\"aaa\");\nString s2(\"bbb\");\ns1 += s2;\n"
+                                  "std::cout << \"s1+s2=\" << s1 << std::endl;\n")));
+    ASSERT_EQ(document["objects"].size(), 3U);
+    EXPECT_EQ(document["objects"][0], json::parse(R"({"id": 0, "kind": "named", "name": "s1",
+                  "declared": {"line": 1, "column": 8},
+                  "madeBy": {"line": 1, "column": 11, "endLine": 1, "endColumn": 16},
+                  "madeIn": null, "constructed": 0, "destroyed": 23})"));
+    EXPECT_EQ(document["objects"][2],
+              json::parse(R"({"id": 2, "kind": "internal", "name": null, "declared": null,
+                  "madeBy": {"line": 3, "column": 1, "endLine": 3, "endColumn": 9},
+                  "madeIn": "append", "constructed": 3, "destroyed": 21})"));
+    const json& append = document["statements"][2]["lines"];
+    ASSERT_EQ(append.size(), 20U);
+    EXPECT_EQ(append[0], json::parse(R"({"index": 2, "object": 0, "operation": "append",
+                  "span": {"line": 3, "column": 1, "endLine": 3, "endColumn": 9}})"));
+    EXPECT_EQ(append[5]["operation"], "constSubscript");
+    EXPECT_EQ(append[5]["object"], 1);
+    EXPECT_EQ(document["statements"][3]["lines"], json::array());
+    const json& end = document["statements"][4]["lines"];
+    ASSERT_EQ(end.size(), 2U);
+    EXPECT_EQ(end[1]["index"], 23);
+    EXPECT_EQ(end[1]["span"], json::parse(R"({"line": 5, "column": 1, "endLine": 5,
+                  "endColumn": 1})"));
 }
 
 TEST(ExplorerJsonStream, EscapesControlBytesAndReplacesInvalidUtf8) {

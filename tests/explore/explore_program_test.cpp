@@ -113,7 +113,64 @@ TEST(ExploreProgram, ComparesTwoScripts) {
     const Finished misplaced = explore({"--compare", "--raw", kDemonstration, kDemonstration});
     EXPECT_EQ(misplaced.status, 2);
     EXPECT_EQ(misplaced.errors.substr(0, misplaced.errors.find('\n')),
-              "string_explore: choose one of --raw, --summary, --json and --compare");
+              "string_explore: choose one of --raw, --summary, --json, --lifelines and --compare");
+}
+
+TEST(ExploreProgram, NamesTheStringsOfTheTraceAndDrawsTheirLifelines) {
+    const Finished annotated = explore({kDemonstration});
+    EXPECT_EQ(annotated.status, 0);
+    EXPECT_NE(annotated.output.find("  working String of s1 += s2\n"), std::string::npos)
+        << annotated.output;
+    EXPECT_EQ(annotated.output.find("constructor:"), std::string::npos) << "no gloss unasked";
+    const Finished glossed = explore({kDemonstration, "--gloss"});
+    EXPECT_EQ(glossed.status, 0);
+    EXPECT_NE(glossed.output.find("  s1  text constructor: from a text such as \"abc\"\n"),
+              std::string::npos)
+        << glossed.output;
+    const Finished lifelines = explore({"--lifelines", kDemonstration});
+    EXPECT_EQ(lifelines.status, 0);
+    EXPECT_EQ(lifelines.errors, "");
+    const std::string start =
+        "marks: + constructed, * called, x destroyed, | alive\n"
+        "#1: working String of s1 += s2\n"
+        "trace  operation            s1 s2 #1\n"
+        "line 3: String s1(\"aaa\");\n"
+        "    1  text constructor     +\n";
+    EXPECT_EQ(lifelines.output.substr(0, start.size()), start);
+    const std::string end =
+        "line 7: (end of script)\n"
+        "   23  destructor           |  x\n"
+        "   24  destructor           x\n";
+    ASSERT_GE(lifelines.output.size(), end.size());
+    EXPECT_EQ(lifelines.output.substr(lifelines.output.size() - end.size()), end);
+    EXPECT_EQ(explore({kDemonstration, "--lifelines"}).output, lifelines.output);
+}
+
+// --gloss is the annotated view's, and --lifelines a view of its own.
+TEST(ExploreProgram, GlossesOnlyTheAnnotatedView) {
+    struct Conflict {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const std::string other = std::string(EXPLORE_EXAMPLES) + "/02-assign-or-append.cpp";
+    const Conflict conflicts[] = {
+        {{"--gloss", "--raw", kDemonstration},
+         "string_explore: --gloss is for the annotated view only: leave out --gloss or --raw"},
+        {{"--lifelines", kDemonstration, "--gloss"},
+         "string_explore: --gloss is for the annotated view only: leave out --gloss or "
+         "--lifelines"},
+        {{"--compare", kDemonstration, other, "--gloss"},
+         "string_explore: --gloss is for the annotated view only: leave out --gloss or "
+         "--compare"},
+        {{"--lifelines", "--json", kDemonstration},
+         "string_explore: choose one of --raw, --summary, --json, --lifelines and --compare"},
+    };
+    for (const Conflict& conflict : conflicts) {
+        const Finished finished = explore(conflict.arguments);
+        EXPECT_EQ(finished.status, 2) << conflict.error;
+        EXPECT_EQ(finished.output, "") << conflict.error;
+        EXPECT_EQ(finished.errors.substr(0, finished.errors.find('\n')), conflict.error);
+    }
 }
 
 TEST(ExploreProgram, ARefusedScriptGivesItsDiagnosticAndStatus1) {
@@ -143,7 +200,7 @@ TEST(ExploreProgram, AnUnreadableStandardInputIsAnError) {
         {"</", "string_explore: cannot read standard input: Is a directory\n"},
     };
     for (const Unreadable& input : cases) {
-        for (const char* view : {"--raw", "--json", "--summary"}) {
+        for (const char* view : {"--raw", "--json", "--summary", "--lifelines"}) {
             const Finished finished = exploreRedirected({view, "-"}, input.redirection);
             EXPECT_EQ(finished.status, 1) << input.redirection << " " << view;
             EXPECT_EQ(finished.output, "") << input.redirection << " " << view;
@@ -174,6 +231,8 @@ TEST(ExploreProgram, UsageErrorsGiveTheUsageAndStatus2) {
         {"--order", "left-first"},
         {"--raw", "--json", "a.cpp"},
         {"--compare", "a.cpp", "b.cpp", "c.cpp"},
+        {"--lifelines", "--summary", "a.cpp"},
+        {"--gloss", "--json", "a.cpp"},
     };
     for (const std::vector<std::string>& arguments : misuses) {
         const Finished finished = explore(arguments);
@@ -185,6 +244,9 @@ TEST(ExploreProgram, UsageErrorsGiveTheUsageAndStatus2) {
     const Finished help = explore({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.substr(0, 22), "usage: string_explore ");
+    for (const char* option : {"--lifelines", "--gloss"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
 }
 
 // Output that cannot be written is an error, reported once, whether it fails
@@ -201,6 +263,7 @@ TEST(ExploreProgram, AFullStandardOutputIsAnError) {
         {"--json", "-e", "x;"},
         {"--json", kDemonstration},
         {"--raw", kDemonstration},
+        {"--lifelines", kDemonstration},
     };
     for (const std::vector<std::string>& arguments : runs) {
         std::string command = quoted(EXPLORE_PROGRAM);

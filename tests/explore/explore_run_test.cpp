@@ -147,6 +147,15 @@ TEST_P(CompiledCaseTest, StatementsWriteTheWholeOutputBetweenThem) {
     EXPECT_EQ(summed.allocatedBytes, results.totals.allocatedBytes);
 }
 
+// The compiled code's Strings are told apart by their addresses, as the
+// library's observer sees them: each line must act on the String of the same
+// rank in the order of construction, copy elision and all.
+TEST_P(CompiledCaseTest, TiesEachLineToTheStringTheCompiledCodeActsOn) {
+    const CompiledCase& one = GetParam();
+    const explore::Results results = attributedScript(one.script);
+    EXPECT_EQ(attributedLines(results), compiledLines(one.code)) << one.script;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, CompiledCaseTest, ::testing::ValuesIn(kCompiledCases),
                          [](const ::testing::TestParamInfo<CompiledCase>& parameter) {
                              std::string name;

@@ -7,7 +7,9 @@
 // right operand of + and the arguments of a call from the right). The
 // compilers' own traces are checked too: equal wherever no + and no call has
 // two operands that write trace lines, and different for at least one script
-// where one has. The construct scripts must compile without a warning.
+// where one has. The construct scripts must compile without a warning. And
+// `string_explore --json`, in both orders, ties every trace line to a String
+// alive at that line, each String constructed once and destroyed once after.
 //
 // A script that is the body of main is compiled in a batch with others. A
 // whole program written by hand is compiled alone from its own file, as a
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "lifetimes.h"
 #include "process.h"
 #include "script_generator.h"
 #include "script_programs.h"
@@ -77,6 +81,7 @@ struct Case {
     bool wholeProgram = false;
     bool warningsChecked = false;  // compiled with warnings, which must not come
     Finished clang, gxx, explorer, explorerRightFirst;
+    Finished json, jsonRightFirst;           // string_explore --json, in each order
     std::string clangWarnings, gxxWarnings;  // the compilers' diagnostics about the script
 };
 
@@ -397,11 +402,17 @@ private:
             runs.push_back({{explorer, "--raw", "--order=right-first", all[i].file.path},
                             stem + ".right-first",
                             kTimeLimit});
+            runs.push_back({{explorer, "--json", all[i].file.path}, stem + ".json", kTimeLimit});
+            runs.push_back({{explorer, "--json", "--order=right-first", all[i].file.path},
+                            stem + ".right-first.json",
+                            kTimeLimit});
         }
         const std::vector<Finished> ran = runAll(runs, 2);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            all[i].explorer = ran[2 * i];
-            all[i].explorerRightFirst = ran[2 * i + 1];
+            all[i].explorer = ran[4 * i];
+            all[i].explorerRightFirst = ran[4 * i + 1];
+            all[i].json = ran[4 * i + 2];
+            all[i].jsonRightFirst = ran[4 * i + 3];
         }
         return "";
     }
@@ -461,6 +472,65 @@ TEST_F(DifferentialTest, ExplorerRightFirstPrintsWhatGxxsProgramPrints) {
     expectOfEveryCase([](const Case& one) {
         return traceMismatch(one, one.explorerRightFirst, one.gxx,
                              "string_explore --raw --order=right-first differs from g++'s program");
+    });
+}
+
+// Why the JSON `document` of a run breaks the rules of its Strings'
+// lifetimes, or does not list each trace line once, in order, or "".
+std::string lifetimeFaultOf(const std::string& document) {
+    const nlohmann::json parsed = nlohmann::json::parse(document, nullptr, false);
+    if (parsed.is_discarded() || !parsed.contains("objects")) {
+        return "its JSON has no \"objects\"";
+    }
+    std::vector<lifetimes::Object> objects;
+    for (const nlohmann::json& object : parsed["objects"]) {
+        lifetimes::Object entry;
+        entry.constructed = object["constructed"].get<std::uint64_t>();
+        if (!object["destroyed"].is_null()) {
+            entry.destroyed = object["destroyed"].get<std::uint64_t>();
+        }
+        objects.push_back(entry);
+    }
+    std::vector<lifetimes::Line> lines;
+    for (const nlohmann::json& statement : parsed["statements"]) {
+        for (const nlohmann::json& line : statement["lines"]) {
+            if (line["index"] != lines.size()) {
+                return "its line " + line["index"].dump() + " comes where line " +
+                       std::to_string(lines.size()) + " should";
+            }
+            const std::string operation = line["operation"].get<std::string>();
+            const bool constructs =
+                operation.size() > 11 &&
+                operation.compare(operation.size() - 11, 11, "Constructor") == 0;
+            lines.push_back({line["object"].get<std::int64_t>(),
+                             operation == "destructor" ? lifetimes::Role::kDestruction
+                             : constructs              ? lifetimes::Role::kConstruction
+                                                       : lifetimes::Role::kUse});
+        }
+    }
+    if (parsed["totals"]["traceLines"] != lines.size()) {
+        return "its statements list " + std::to_string(lines.size()) + " lines of " +
+               parsed["totals"]["traceLines"].dump();
+    }
+    return lifetimes::fault(objects, lines);
+}
+
+TEST_F(DifferentialTest, ExplorersJsonTiesEveryLineToAStringAliveThen) {
+    ASSERT_TRUE(explorerBuilt()) << "string_explore is not part of this build";
+    expectOfEveryCase([](const Case& one) {
+        for (const auto& [order, ran] :
+             {std::pair("left-first", &one.json), std::pair("right-first", &one.jsonRightFirst)}) {
+            const std::string what = std::string("string_explore --json --order=") + order;
+            if (ran->exitStatus != 0) {
+                return report(one, what + " ended with status " + std::to_string(ran->exitStatus),
+                              ran->errors);
+            }
+            const std::string fault = lifetimeFaultOf(ran->output);
+            if (!fault.empty()) {
+                return report(one, what + ": " + fault, "");
+            }
+        }
+        return std::string();
     });
 }
 

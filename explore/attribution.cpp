@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "attribution.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+namespace explore {
+namespace {
+
+bool constructs(String::Operation operation) {
+    switch (operation) {
+        case String::Operation::kDefaultConstructor:
+        case String::Operation::kLengthConstructor:
+        case String::Operation::kTextConstructor:
+        case String::Operation::kCopyConstructor:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Room for the lines of a short run, made at its first line.
+constexpr std::size_t kFirstLines = 1024;
+
+bool makesWorkingString(String::Operation operation) {
+    return operation == String::Operation::kAppend ||
+           operation == String::Operation::kConcatenation;
+}
+
+}  // namespace
+
+Attribution::Attribution(Results& results)
+    : results_(results), previous_(traced_string::observeTraces(this)) {
+    results_.attributed = true;
+}
+
+Attribution::~Attribution() { traced_string::observeTraces(previous_); }
+
+void Attribution::traced(String::Operation operation, const String& string) {
+    const int object = constructs(operation) ? made(string) : objectAt(string);
+    std::vector<TraceLine>& lines = results_.lines;
+    const auto index = static_cast<std::uint64_t>(lines.size());
+    if (lines.size() == lines.capacity()) {
+        // Four times as many at once: a long trace is copied less, and the
+        // pages reserved beyond its end are never touched.
+        lines.reserve(std::max<std::size_t>(kFirstLines, 4 * lines.capacity()));
+    }
+    faulty_ = faulty_ || span_ < 0;
+    if (operation == String::Operation::kDestructor) {
+        results_.objects[static_cast<std::size_t>(object)].destroyed = index;
+        live_.erase(&string);
+        lastString_ = nullptr;
+    }
+    working_ = makesWorkingString(operation) ? operation : String::Operation::kDefaultConstructor;
+    lines.push_back({operation, object, span_});
+}
+
+int Attribution::made(const String& string) {
+    const auto id = static_cast<int>(results_.objects.size());
+    TracedObject object;
+    object.id = id;
+    object.madeBy = span_ < 0 ? SourceRange{} : results_.spans[static_cast<std::size_t>(span_)];
+    object.constructed = static_cast<std::uint64_t>(results_.lines.size());
+    if (working_ != String::Operation::kDefaultConstructor) {
+        object.kind = ObjectKind::kInternal;
+        object.madeIn = working_;
+    }
+    results_.objects.push_back(std::move(object));
+    live_[&string] = id;
+    lastString_ = &string;
+    lastObject_ = id;
+    return id;
+}
+
+int Attribution::objectAt(const String& string) {
+    if (&string == lastString_) {
+        return lastObject_;
+    }
+    const auto found = live_.find(&string);
+    if (found == live_.end()) {
+        // Kept apart as an object of its own, and reported once the run ends.
+        faulty_ = true;
+        return made(string);
+    }
+    lastString_ = &string;
+    lastObject_ = found->second;
+    return lastObject_;
+}
+
+void Attribution::place(const String& string, ObjectKind kind, std::string_view name,
+                        Location declared) {
+    const auto found = live_.find(&string);
+    if (found == live_.end()) {
+        faulty_ = true;
+        return;
+    }
+    TracedObject& object = results_.objects[static_cast<std::size_t>(found->second)];
+    if (object.kind != ObjectKind::kTemporary) {
+        return;  // a returned local, already named where it was declared
+    }
+    object.kind = kind;
+    object.name = name;
+    object.declaredLine = declared.line;
+    object.declaredColumn = declared.column;
+}
+
+void Attribution::check() const {
+    if (faulty_) {
+        throw std::logic_error(
+            "a trace line acted on a String the run had not made, or had no expression");
+    }
+}
+
+SpanTable::SpanTable(const Script& script, std::string_view source, Results& results)
+    : script_(script),
+      map_(source),
+      spans_(results.spans),
+      expressions_(script.expressions.size(), -1),
+      declarators_(script.declarators.size(), -1),
+      statements_(script.statements.size(), -1),
+      closings_(script.statements.size(), -1) {}
+
+int SpanTable::cached(std::vector<int>& cache, std::size_t i, std::size_t begin, std::size_t end) {
+    int& index = cache[i];
+    if (index < 0) {
+        index = static_cast<int>(spans_.size());
+        spans_.push_back(map_.range(begin, end));
+    }
+    return index;
+}
+
+int SpanTable::expression(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    return cached(expressions_, indexOf(id), expression.begin, expression.end);
+}
+
+int SpanTable::declarator(std::size_t index) {
+    const Declarator& declarator = script_.declarators[index];
+    return cached(declarators_, index, declarator.where.offset, declarator.end);
+}
+
+int SpanTable::statement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    return cached(statements_, indexOf(id), statement.where.offset, statement.sourceEnd);
+}
+
+int SpanTable::closing(StatementId id) {
+    const std::size_t brace = script_.at(id).end.offset;
+    return cached(closings_, indexOf(id), brace, brace + 1);
+}
+
+int SpanTable::scriptEnd() {
+    if (scriptEnd_ < 0) {
+        const std::size_t end = script_.end.offset;
+        scriptEnd_ = static_cast<int>(spans_.size());
+        spans_.push_back(map_.range(end, script_.wholeProgram ? end + 1 : end));
+    }
+    return scriptEnd_;
+}
+
+}  // namespace explore
