@@ -218,7 +218,7 @@ std::string_view objectKindName(ObjectKind kind) {
     return "temporary";
 }
 
-void writeObject(Writer& w, const TracedObject& object) {
+void writeObject(Writer& w, const TracedObject& object, const Labels& labels) {
     w.raw("{\"constructed\":");
     w.number(object.constructed);
     w.raw(",\"declared\":");
@@ -241,6 +241,8 @@ void writeObject(Writer& w, const TracedObject& object) {
     w.number(object.id);
     w.raw(",\"kind\":");
     w.string(objectKindName(object.kind));
+    w.raw(",\"label\":");
+    w.string(labels(object));
     w.raw(",\"madeBy\":");
     writeRange(w, object.madeBy);
     w.raw(",\"madeIn\":");
@@ -402,15 +404,18 @@ void writeResults(Writer& w, const Results& results) {
     w.raw(']');
     if (results.attributed) {
         w.raw(",\"objects\":[");
+        const Labels labels(results);
         for (std::size_t i = 0; i < results.objects.size() && !w.failed(); ++i) {
             w.raw(i == 0 ? "" : ",");
-            writeObject(w, results.objects[i]);
+            writeObject(w, results.objects[i], labels);
         }
         w.raw(']');
     }
     w.raw(",\"operations\":[");
     for (std::size_t i = 0; i < kOperations.size(); ++i) {
-        w.raw(i == 0 ? "{\"heading\":" : ",{\"heading\":");
+        w.raw(i == 0 ? "{\"gloss\":" : ",{\"gloss\":");
+        w.string(kOperations[i].gloss);
+        w.raw(",\"heading\":");
         w.string(kOperations[i].heading);
         w.raw(",\"key\":");
         w.string(kOperations[i].key);

@@ -74,6 +74,7 @@ json objectsOf(const explore::Results& results) {
             {{"id", object.id},
              {"kind", kKinds.at(static_cast<std::size_t>(object.kind))},
              {"name", object.name.empty() ? json(nullptr) : json(object.name)},
+             {"label", explore::labelOf(results, object)},
              {"declared", object.declaredLine == 0 ? json(nullptr)
                                                    : json{{"line", object.declaredLine},
                                                           {"column", object.declaredColumn}}},
@@ -213,11 +214,11 @@ TEST(ExplorerJsonStream, TiesTheLinesToTheirStringsWithAttribution) {
                                   "std::cout << \"s1+s2=\" << s1 << std::endl;\n")));
     ASSERT_EQ(document["objects"].size(), 3U);
     EXPECT_EQ(document["objects"][0], json::parse(R"({"id": 0, "kind": "named", "name": "s1",
-                  "declared": {"line": 1, "column": 8},
+                  "label": "s1", "declared": {"line": 1, "column": 8},
                   "madeBy": {"line": 1, "column": 11, "endLine": 1, "endColumn": 16},
                   "madeIn": null, "constructed": 0, "destroyed": 23})"));
-    EXPECT_EQ(document["objects"][2],
-              json::parse(R"({"id": 2, "kind": "internal", "name": null, "declared": null,
+    EXPECT_EQ(document["objects"][2], json::parse(R"({"id": 2, "kind": "internal", "name": null,
+                  "label": "working String of s1 += s2", "declared": null,
                   "madeBy": {"line": 3, "column": 1, "endLine": 3, "endColumn": 9},
                   "madeIn": "append", "constructed": 3, "destroyed": 21})"));
     const json& append = document["statements"][2]["lines"];
@@ -227,6 +228,7 @@ TEST(ExplorerJsonStream, TiesTheLinesToTheirStringsWithAttribution) {
     EXPECT_EQ(append[5]["operation"], "constSubscript");
     EXPECT_EQ(append[5]["object"], 1);
     EXPECT_EQ(document["statements"][3]["lines"], json::array());
+    EXPECT_EQ(document["operations"][5]["gloss"], "writable subscript: s[i] on a String not const");
     const json& end = document["statements"][4]["lines"];
     ASSERT_EQ(end.size(), 2U);
     EXPECT_EQ(end[1]["index"], 23);
