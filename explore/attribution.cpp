@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -39,6 +40,16 @@ Attribution::Attribution(Results& results)
 Attribution::~Attribution() { traced_string::observeTraces(previous_); }
 
 void Attribution::traced(String::Operation operation, const String& string) {
+    // A destructor tells this too, and must not throw: running out of memory
+    // here is reported when the run ends.
+    try {
+        add(operation, string);
+    } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+    }
+}
+
+void Attribution::add(String::Operation operation, const String& string) {
     const int object = constructs(operation) ? made(string) : objectAt(string);
     std::vector<TraceLine>& lines = results_.lines;
     const auto index = static_cast<std::uint64_t>(lines.size());
@@ -107,6 +118,9 @@ void Attribution::place(const String& string, ObjectKind kind, std::string_view 
 }
 
 void Attribution::check() const {
+    if (outOfMemory_) {
+        throw std::bad_alloc();
+    }
     if (faulty_) {
         throw std::logic_error(
             "a trace line acted on a String the run had not made, or had no expression");

@@ -52,11 +52,13 @@ public:
     // initialised a variable or a parameter is that object (C++17).
     void place(const String& string, ObjectKind kind, std::string_view name, Location declared);
 
-    // Raises std::logic_error if a line acted on a String this run had not
-    // made, or was written with no span: a fault of the explorer's own.
+    // Raises std::bad_alloc if a line could not be added for want of memory,
+    // and std::logic_error if a line acted on a String this run had not made,
+    // or was written with no span: a fault of the explorer's own.
     void check() const;
 
 private:
+    void add(String::Operation operation, const String& string);
     int objectAt(const String& string);
     int made(const String& string);
 
@@ -71,6 +73,7 @@ private:
     // String the next line constructs; kDefaultConstructor for none.
     String::Operation working_ = String::Operation::kDefaultConstructor;
     bool faulty_ = false;  // a line acted on a String not known, or had no span
+    bool outOfMemory_ = false;
 };
 
 // The spans of a run's lines, each added to Results::spans once, when first

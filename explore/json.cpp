@@ -187,17 +187,29 @@ void writeCost(Writer& w, const Cost& cost) {
     w.raw('}');
 }
 
-// `{"column":...,"endColumn":...,"endLine":...,"line":...}`.
+// Room for rangeText: the keys, and four numbers of at most 11 characters.
+constexpr std::size_t kRangeText = 96;
+
+// Puts `{"column":...,"endColumn":...,"endLine":...,"line":...}` at `out`,
+// which has room for kRangeText characters, and returns its end.
+char* rangeText(char* out, const SourceRange& range) {
+    char* const last = out + kRangeText;
+    const auto field = [&out, last](std::string_view key, int value) {
+        out += key.copy(out, key.size());
+        out = std::to_chars(out, last, value).ptr;
+    };
+    field("{\"column\":", range.column);
+    field(",\"endColumn\":", range.endColumn);
+    field(",\"endLine\":", range.endLine);
+    field(",\"line\":", range.line);
+    *out++ = '}';
+    return out;
+}
+
 void writeRange(Writer& w, const SourceRange& range) {
-    w.raw("{\"column\":");
-    w.number(range.column);
-    w.raw(",\"endColumn\":");
-    w.number(range.endColumn);
-    w.raw(",\"endLine\":");
-    w.number(range.endLine);
-    w.raw(",\"line\":");
-    w.number(range.line);
-    w.raw('}');
+    std::array<char, kRangeText> text{};
+    const char* const end = rangeText(text.data(), range);
+    w.raw(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
 std::string_view objectKindName(ObjectKind kind) {
@@ -276,13 +288,13 @@ public:
         }
         std::string& ending = endings_[static_cast<std::size_t>(line.operation)];
         if (ending.empty()) {
-            Writer text(nullptr);
-            text.raw(",\"operation\":\"");
-            text.raw(namesOf(line.operation).key);
-            text.raw("\",\"span\":");
-            writeRange(text, results_.spanOf(line));
-            text.raw('}');
-            ending = std::move(text).taken();
+            std::array<char, kRangeText> range{};
+            const char* const end = rangeText(range.data(), results_.spanOf(line));
+            ending += ",\"operation\":\"";
+            ending += namesOf(line.operation).key;
+            ending += "\",\"span\":";
+            ending.append(range.data(), static_cast<std::size_t>(end - range.data()));
+            ending += '}';
         }
         return ending;
     }
