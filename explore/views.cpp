@@ -443,7 +443,7 @@ void forEachLineOf(const Results& results, const Statement& statement, Printed p
         }
         for (TraceLineScanner lines(piece); !lines.done(); ++index) {
             const String::Operation operation = lines.next();
-            if (attributed && results.lines[index].operation != operation) {
+            if (attributed && results.lineAt(index).operation != operation) {
                 throw std::logic_error("a trace line's attribution names another operation");
             }
             traceLine(operation, index);
@@ -516,7 +516,7 @@ private:
             // The lines' operations are checked against the output as they are written.
             const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
             for (std::uint64_t index = statement.firstLine; index < end; ++index) {
-                widen(results_.lines[index].operation, index);
+                widen(results_.lineAt(index).operation, index);
             }
         } else {
             forEachLineOf(
@@ -528,7 +528,7 @@ private:
     // The row of trace line `index`, written by `operation`, with its line break.
     const std::string& rowOf(String::Operation operation, std::uint64_t index) {
         const std::uint64_t object =
-            results_.attributed ? static_cast<std::uint64_t>(results_.lines[index].object) : 0;
+            results_.attributed ? static_cast<std::uint64_t>(results_.lineAt(index).object) : 0;
         const std::uint64_t key =
             object * String::kOperationCount + static_cast<std::uint64_t>(operation);
         for (const Recent& recent : recent_) {
@@ -563,7 +563,7 @@ private:
 
     // The label of the String that trace line `index` acted on.
     const Label& labelOf(std::uint64_t index) {
-        const int object = results_.lines[index].object;
+        const int object = results_.lineAt(index).object;
         auto found = shown_.find(object);
         if (found == shown_.end()) {
             std::string text = escapeControls(
@@ -808,7 +808,7 @@ private:
                     throw std::logic_error(
                         "a statement wrote more trace lines than the run's attribution has");
                 }
-                taken += String::traceText(results_.lines[index].operation).size();
+                taken += String::traceText(results_.lineAt(index).operation).size();
                 writeRow(index);
             }
             if (taken != piece.size()) {
@@ -821,7 +821,7 @@ private:
         if (index >= sectionEnd_) {
             startSection(index);
         }
-        const TraceLine& line = results_.lines[index];
+        const TraceLine& line = results_.lineAt(index);
         const Effect effect = namesOf(line.operation).effect;
         const auto touched =
             static_cast<std::size_t>(columnOf_[static_cast<std::size_t>(line.object)]);
@@ -933,7 +933,7 @@ private:
         }
         std::uint64_t at = from;
         for (; fits && at < results_.lines.size(); ++at) {
-            const TraceLine& line = results_.lines[at];
+            const TraceLine& line = results_.lineAt(at);
             const Effect effect = namesOf(line.operation).effect;
             // Past the statement it starts in, a section with folded Strings
             // takes no new column: a String that needs one starts another.

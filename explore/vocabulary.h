@@ -264,6 +264,12 @@ struct Results {
     std::vector<TraceLine> lines;
     std::vector<SourceRange> spans;  // those of the lines, each once
 
+    // The trace line at `index`, a trace-line index as Statement::firstLine
+    // and TracedObject count them (64-bit, where size_t may be narrower).
+    const TraceLine& lineAt(std::uint64_t index) const {
+        return lines[static_cast<std::size_t>(index)];
+    }
+
     // The span of `line`, a line of these results.
     const SourceRange& spanOf(const TraceLine& line) const {
         return spans[static_cast<std::size_t>(line.span)];
