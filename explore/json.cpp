@@ -317,7 +317,7 @@ void writeLines(Writer& w, const Results& results, const Statement& statement,
     w.raw('[');
     const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
     for (std::uint64_t index = statement.firstLine; index < end; ++index) {
-        const TraceLine& line = results.lines[static_cast<std::size_t>(index)];
+        const TraceLine& line = results.lineAt(index);
         char* const last = start.data() + start.size();
         char* at = std::to_chars(start.data() + kIndex.size(), last, index).ptr;
         at += kObject.copy(at, kObject.size());
