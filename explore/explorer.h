@@ -123,6 +123,10 @@ std::vector<std::string> notesOf(const Statement& statement, OperandOrder order)
 // "left-first" or "right-first".
 std::string_view orderName(OperandOrder order);
 
+// "named", "parameter", "member", "element", "temporary" or "internal", as the
+// JSON's "objects" give a String's kind.
+std::string_view objectKindName(ObjectKind kind);
+
 // The results, or the refusal, as JSON (UTF-8; invalid bytes become U+FFFD).
 std::string toJson(const Outcome& outcome);
 

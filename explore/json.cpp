@@ -212,24 +212,6 @@ void writeRange(Writer& w, const SourceRange& range) {
     w.raw(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
-std::string_view objectKindName(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::kNamed:
-            return "named";
-        case ObjectKind::kParameter:
-            return "parameter";
-        case ObjectKind::kMember:
-            return "member";
-        case ObjectKind::kElement:
-            return "element";
-        case ObjectKind::kInternal:
-            return "internal";
-        case ObjectKind::kTemporary:
-            break;
-    }
-    return "temporary";
-}
-
 void writeObject(Writer& w, const TracedObject& object, const Labels& labels) {
     w.raw("{\"constructed\":");
     w.number(object.constructed);
@@ -487,6 +469,24 @@ void writeOutcome(Writer& w, const Outcome& outcome) {
 }
 
 }  // namespace
+
+std::string_view objectKindName(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::kNamed:
+            return "named";
+        case ObjectKind::kParameter:
+            return "parameter";
+        case ObjectKind::kMember:
+            return "member";
+        case ObjectKind::kElement:
+            return "element";
+        case ObjectKind::kInternal:
+            return "internal";
+        case ObjectKind::kTemporary:
+            break;
+    }
+    return "temporary";
+}
 
 void writeJson(std::ostream& out, const Outcome& outcome) {
     Writer writer(&out);

@@ -154,6 +154,8 @@ enum class ObjectKind {
     kTemporary,  // made by an expression of the script: a prvalue materialised
     kInternal,   // made by a String operation for itself, as the working String of +=
 };
+// How many kinds there are (kInternal is the last).
+inline constexpr int kObjectKindCount = static_cast<int>(ObjectKind::kInternal) + 1;
 
 // The trace-line index of an object that was not destroyed within the run.
 inline constexpr std::uint64_t kNotDestroyed = ~std::uint64_t{0};

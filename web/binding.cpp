@@ -2,9 +2,10 @@
 // The explorer for the web page: a thin embind layer over the explorer's library, compiled to
 // WebAssembly and called by the page's worker (web/page/worker.js).
 //
-// explore(source, fileName, order) runs a script as string_explore does, `order` being
-// "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines, runs, costs,
-// utf8}:
+// explore(source, fileName, order) runs a script as string_explore does, with attribution,
+// `order` being "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines,
+// runs, costs, utf8, printed, firstLines, lineOperations, lineObjects, lineSpans, sourceSpans,
+// objects, labels, kinds, traceTexts}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
@@ -25,7 +26,27 @@
 //     lines, allocations, bytes allocated, then the calls of each operation in the order of
 //     json's "operations";
 //   - utf8: whether raw is valid UTF-8 (the page says when it is not: its text shows U+FFFD for
-//     the bytes that are not, and only the saved file keeps them).
+//     the bytes that are not, and only the saved file keeps them);
+//   - printed: a Uint32Array of the begin and the end in raw of each piece `std::cout <<` printed,
+//     in order (the rest of raw is trace lines, each ending with '\n');
+//   - firstLines: a Uint32Array of each run's first trace line, an index of the run's trace lines
+//     (its cost's trace lines follow it);
+//   - lineOperations, lineObjects, lineSpans: for each trace line of the run, in order, the
+//     operation that wrote it (a Uint8Array of indexes of json's "operations"), the String it acted
+//     on (a Uint32Array of indexes of `objects`), and its span (a Uint32Array of indexes of
+//     sourceSpans): see explore::TraceLine;
+//   - sourceSpans: an Int32Array of the line, column, end line and end column of each span;
+//   - objects: an Int32Array of kObjectFields numbers for each String the run made, in the order
+//     of their construction: its kind (an index of `kinds`), its label (of `labels`), the line and
+//     column it was declared at (0 where it was not), the operation that made it for an internal
+//     String (else -1), and the trace lines of its construction and its destruction (-1 for
+//     none); see explore::TracedObject;
+//   - labels: each distinct label of the Strings once, as explore::Labels names them, with their
+//     controls escaped as the views for people show them (a loop's thousands of temporaries share
+//     a few);
+//   - kinds: the names of the kinds of String, as the JSON's "objects" give them;
+//   - traceTexts: each operation's trace line, without its '\n', in the order of "operations".
+// Every count and index fits in 32 bits: each trace line takes bytes of explore::kMaxOutputBytes.
 // A loop may run a statement hundreds of thousands of times: the JSON of every run, and the
 // objects the page would make of it, would take gigabytes; its numbers take a few bytes each.
 // Writing megabytes of trace as JSON text would cost far more than running the script; as bytes
@@ -45,6 +66,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -54,6 +76,17 @@ namespace {
 enum RunField : std::size_t { kStatement, kFrame, kIteration, kLater, kCost, kRunFields };
 // What `costs` holds for a run: trace lines, allocations, bytes, then the calls.
 constexpr std::size_t kCostFields = 3 + String::kOperationCount;
+// What `objects` holds for each String, in this order.
+enum ObjectField : std::size_t {
+    kKind,
+    kLabel,
+    kDeclaredLine,
+    kDeclaredColumn,
+    kMadeIn,
+    kConstructed,
+    kDestroyed,
+    kObjectFields
+};
 
 explore::OperandOrder operandOrderNamed(const std::string& name) {
     for (const auto order :
@@ -80,6 +113,7 @@ struct Runs {
     std::vector<double> costs;
     std::vector<std::uint32_t> spans;
     std::vector<std::uint32_t> lines;
+    std::vector<std::uint32_t> firstLines;
 };
 
 bool costsNothing(const explore::Cost& cost) {
@@ -122,6 +156,7 @@ Runs takeApart(const explore::Results& results) {
     taken.runs.reserve(kRunFields * count);
     taken.spans.reserve(2 * count);
     taken.lines.reserve(count);
+    taken.firstLines.reserve(count);
     const std::string_view raw = results.raw;
     for (const explore::Statement& run : results.statements) {
         const Key key{static_cast<int>(run.kind), run.id,      run.line, run.column, run.source,
@@ -159,8 +194,104 @@ Runs takeApart(const explore::Results& results) {
         taken.spans.push_back(static_cast<std::uint32_t>(run.output.end));
         taken.lines.push_back(
             lineCount(raw.substr(run.output.begin, run.output.end - run.output.begin)));
+        taken.firstLines.push_back(static_cast<std::uint32_t>(run.firstLine));
     }
     return taken;
+}
+
+// Which String wrote each trace line, and from where in the script, as typed arrays.
+struct Attribution {
+    std::vector<std::uint8_t> lineOperations;
+    std::vector<std::uint32_t> lineObjects;
+    std::vector<std::uint32_t> lineSpans;
+    std::vector<std::int32_t> sourceSpans;
+    std::vector<std::int32_t> objects;
+    std::vector<std::string> labels;
+};
+
+Attribution attributionOf(const explore::Results& results) {
+    Attribution taken;
+    taken.lineOperations.reserve(results.lines.size());
+    taken.lineObjects.reserve(results.lines.size());
+    taken.lineSpans.reserve(results.lines.size());
+    for (const explore::TraceLine& line : results.lines) {
+        taken.lineOperations.push_back(static_cast<std::uint8_t>(line.operation));
+        taken.lineObjects.push_back(static_cast<std::uint32_t>(line.object));
+        taken.lineSpans.push_back(static_cast<std::uint32_t>(line.span));
+    }
+    taken.sourceSpans.reserve(4 * results.spans.size());
+    for (const explore::SourceRange& span : results.spans) {
+        taken.sourceSpans.insert(taken.sourceSpans.end(),
+                                 {span.line, span.column, span.endLine, span.endColumn});
+    }
+    const explore::Labels labelOf(results);
+    std::unordered_map<std::string, std::int32_t> labelIndex;
+    taken.objects.reserve(kObjectFields * results.objects.size());
+    const auto lineIndex = [](std::uint64_t index) {
+        return index == explore::kNotDestroyed ? -1 : static_cast<std::int32_t>(index);
+    };
+    for (const explore::TracedObject& object : results.objects) {
+        const auto [label, added] = labelIndex.try_emplace(
+            explore::escapeControls(labelOf(object), explore::Breaks::kEscaped),
+            static_cast<std::int32_t>(taken.labels.size()));
+        if (added) {
+            taken.labels.push_back(label->first);
+        }
+        const bool internal = object.kind == explore::ObjectKind::kInternal;
+        taken.objects.insert(
+            taken.objects.end(),
+            {static_cast<std::int32_t>(object.kind), label->second, object.declaredLine,
+             object.declaredColumn, internal ? static_cast<std::int32_t>(object.madeIn) : -1,
+             lineIndex(object.constructed), lineIndex(object.destroyed)});
+    }
+    return taken;
+}
+
+emscripten::val stringArray(const std::vector<std::string>& strings) {
+    emscripten::val array = emscripten::val::array();
+    for (const std::string& text : strings) {
+        array.call<void>("push", text);
+    }
+    return array;
+}
+
+std::vector<std::string> kindNames() {
+    std::vector<std::string> names;
+    for (int kind = 0; kind < explore::kObjectKindCount; ++kind) {
+        names.emplace_back(explore::objectKindName(static_cast<explore::ObjectKind>(kind)));
+    }
+    return names;
+}
+
+std::vector<std::string> traceTexts() {
+    std::vector<std::string> texts;
+    for (int operation = 0; operation < String::kOperationCount; ++operation) {
+        const std::string_view text = String::traceText(static_cast<String::Operation>(operation));
+        texts.emplace_back(text.substr(0, text.size() - 1));
+    }
+    return texts;
+}
+
+// Sets every field of the attribution of `results` in `answer`; empty ones where there is none.
+void setAttribution(emscripten::val& answer, const explore::Results* results) {
+    const Attribution taken = results != nullptr ? attributionOf(*results) : Attribution{};
+    std::vector<std::uint32_t> printed;
+    if (results != nullptr) {
+        printed.reserve(2 * results->printed.size());
+        for (const explore::Span& piece : results->printed) {
+            printed.push_back(static_cast<std::uint32_t>(piece.begin));
+            printed.push_back(static_cast<std::uint32_t>(piece.end));
+        }
+    }
+    answer.set("printed", copyToArray("Uint32Array", printed));
+    answer.set("lineOperations", copyToArray("Uint8Array", taken.lineOperations));
+    answer.set("lineObjects", copyToArray("Uint32Array", taken.lineObjects));
+    answer.set("lineSpans", copyToArray("Uint32Array", taken.lineSpans));
+    answer.set("sourceSpans", copyToArray("Int32Array", taken.sourceSpans));
+    answer.set("objects", copyToArray("Int32Array", taken.objects));
+    answer.set("labels", stringArray(taken.labels));
+    answer.set("kinds", stringArray(kindNames()));
+    answer.set("traceTexts", stringArray(traceTexts()));
 }
 
 emscripten::val exploreScript(const std::string& source, const std::string& fileName,
@@ -169,6 +300,7 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
     static_assert(explore::kMaxSteps <= INT32_MAX);
     explore::Options options;
     options.order = operandOrderNamed(order);
+    options.attribution = true;
     const explore::Outcome outcome = explore::run(source, fileName, options);
     emscripten::val answer = emscripten::val::object();
     const auto* results = std::get_if<explore::Results>(&outcome);
@@ -180,7 +312,9 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
         answer.set("lines", emscripten::val::global("Uint32Array").new_(0));
         answer.set("runs", emscripten::val::global("Int32Array").new_(0));
         answer.set("costs", emscripten::val::global("Float64Array").new_(0));
+        answer.set("firstLines", emscripten::val::global("Uint32Array").new_(0));
         answer.set("utf8", true);
+        setAttribution(answer, nullptr);
         return answer;
     }
     Runs taken = takeApart(*results);
@@ -200,7 +334,9 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
     answer.set("lines", copyToArray("Uint32Array", taken.lines));
     answer.set("runs", copyToArray("Int32Array", taken.runs));
     answer.set("costs", copyToArray("Float64Array", taken.costs));
+    answer.set("firstLines", copyToArray("Uint32Array", taken.firstLines));
     answer.set("utf8", isUtf8(results->raw));
+    setAttribution(answer, results);
     return answer;
 }
 

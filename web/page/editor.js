@@ -5,7 +5,8 @@
 // bracket matching, undo, Tab to indent a line, and Escape then Tab to leave the editor by keyboard
 // (CodeMirror's own way out when Tab indents). Ctrl+Enter is left to the page, which runs.
 //
-// What is the page's own: a run's refusals marked where they are. Each is a mark from its column
+// What is the page's own: the span of the script that wrote a trace line, marked while the reader
+// points at that line; and a run's refusals marked where they are. Each is a mark from its column
 // to the end of the word there (the one character, if it is no word; a thin bar at a line's end),
 // with its message as its title, and the number of its line is marked too. The editor's text is
 // then aria-invalid, its errors described by the page's list of them. The marks belong to the
@@ -111,6 +112,46 @@ const refusals = StateField.define({
     ],
 });
 
+// The span of the script that wrote the trace line the reader points at, {line, column, endLine,
+// endColumn} as the explorer gives it, or null: a mark over its text, or a thin bar where it is
+// empty (the end of the script).
+const setTracedSpan = StateEffect.define();
+
+class TracedPoint extends WidgetType {
+    eq() {
+        return true;
+    }
+
+    toDOM() {
+        const point = document.createElement('span');
+        point.className = 'cm-traced-point';
+        return point;
+    }
+}
+
+function tracedSpanIn(state, span) {
+    const from = offsetOf(state, span.line, span.column);
+    const to = Math.max(from, offsetOf(state, span.endLine, span.endColumn));
+    const mark = to > from ? Decoration.mark({class: 'cm-traced', attributes: {'data-traced': 'true'}}).range(from, to) :
+        Decoration.widget({widget: new TracedPoint(), side: 1}).range(from);
+    return {marks: Decoration.set([mark]), from, to};
+}
+
+const kNoTracedSpan = {marks: Decoration.none, from: -1, to: -1};
+
+const tracedSpan = StateField.define({
+    create: () => kNoTracedSpan,
+    update(shown, transaction) {
+        for (const effect of transaction.effects) {
+            if (effect.is(setTracedSpan)) {
+                return effect.value ? tracedSpanIn(transaction.state, effect.value) : kNoTracedSpan;
+            }
+        }
+        return transaction.docChanged ? kNoTracedSpan : shown;
+    },
+    provide: (field) => EditorView.decorations.from(field, (shown) => shown.marks),
+});
+
 // CodeMirror's rule for lines: \n, \r\n and \r each end one.
 function joinedByNewlines(text) {
     return text.replace(/\r\n?/g, '\n');
@@ -141,6 +182,7 @@ export class Editor {
             EditorState.tabSize.of(4),
             keymap.of([...defaultKeymap.filter(({key}) => key !== 'Mod-Enter'), ...historyKeymap, indentWithTab]),
             refusals,
+            tracedSpan,
             EditorView.cspNonce.of(nonce),
             EditorView.contentAttributes.of({id, 'aria-labelledby': labelledBy, 'aria-describedby': describedBy}),
             EditorView.updateListener.of((update) => {
@@ -201,6 +243,26 @@ export class Editor {
     clearErrors() {
         if (this.view && this.view.state.field(refusals) !== kNoRefusals) {
             this.view.dispatch({effects: setRefusals.of(null)});
+        }
+    }
+
+    // Marks `span` ({line, column, endLine, endColumn}) as the source of what the reader points at,
+    // scrolling the editor's own lines (not the page) to it; null takes the mark away.
+    showSpan(span) {
+        const view = this.made();
+        view.dispatch({effects: setTracedSpan.of(span)});
+        if (span) {
+            this.scrollWithin(view.state.field(tracedSpan).from);
+        }
+    }
+
+    // Scrolls the editor's lines, and nothing around them, so that the offset `at` is in view.
+    scrollWithin(at) {
+        const scroller = this.view.scrollDOM;
+        const block = this.view.lineBlockAt(at);
+        const top = block.top - scroller.clientHeight / 3;
+        if (block.top < scroller.scrollTop || block.bottom > scroller.scrollTop + scroller.clientHeight) {
+            scroller.scrollTop = Math.max(0, top);
         }
     }
 

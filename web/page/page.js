@@ -44,6 +44,15 @@ import {Editor} from './editor.js';
     const kRunLater = 3;
     const kRunCost = 4;
 
+    // What the worker gives for each String the run made (see binding.cpp): its kind, its label,
+    // where it was declared, the operation that made an internal String, and the trace lines of its
+    // construction and its destruction.
+    const kObjectFields = 7;
+    const kObjectKind = 0;
+    const kObjectLabel = 1;
+    const kObjectConstructed = 5;
+    const kObjectDestroyed = 6;
+
     const numbers = new Intl.NumberFormat('en');
     const kRawFileName = 'output.txt';
 
@@ -165,6 +174,612 @@ import {Editor} from './editor.js';
         }
     }
 
+    // ---- Who wrote each line
+
+    // The kinds of the rows of a run's output.
+    const kTraceRow = 1;
+    const kPrintedRow = 2;
+
+    // The rows of the output [begin, end) of a run, in order: each trace line (from the trace line
+    // `firstLine` on), and each line of what `std::cout <<` printed, on its own even where it shares a
+    // line of the output with a trace line ("sum=" before the trace of a + b). next() moves to the
+    // next row and gives its kind, or 0 past the last; `begin`, `end` and, for a trace line, `line`
+    // are then the row's. Printed pieces are found with Run.printed; every trace line ends with '\n'.
+    class OutputRows {
+        constructor(run, begin, end, firstLine) {
+            this.run = run;
+            this.at = begin;
+            this.stop = end;
+            this.nextLine = firstLine;
+            this.piece = run.printedFrom(begin);
+            this.begin = begin;
+            this.end = begin;
+            this.line = -1;
+        }
+
+        get done() {
+            return this.at >= this.stop;
+        }
+
+        next() {
+            const {raw, printed} = this.run;
+            const pieces = printed.length / 2;
+            while (this.piece < pieces && printed[2 * this.piece + 1] <= this.at) {
+                ++this.piece;  // an empty piece, or one already passed
+            }
+            if (this.done) {
+                return 0;
+            }
+            this.begin = this.at;
+            const newline = raw.indexOf(kNewline, this.at);
+            if (this.piece < pieces && printed[2 * this.piece] <= this.at) {
+                const pieceEnd = printed[2 * this.piece + 1];
+                this.end = newline >= 0 && newline < pieceEnd ? newline + 1 : pieceEnd;
+                this.at = this.end;
+                this.line = -1;
+                return kPrintedRow;
+            }
+            this.end = newline + 1;
+            this.at = this.end;
+            this.line = this.nextLine++;
+            return kTraceRow;
+        }
+    }
+
+    // The columns a terminal gives `text`: two for each wide character (CJK and the like), one for
+    // each other.
+    function terminalColumns(text) {
+        let columns = 0;
+        for (const character of text) {
+            const code = character.codePointAt(0);
+            const wide = (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
+                (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
+                (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
+                (code >= 0xffe0 && code <= 0xffe6) || code >= 0x20000;
+            columns += wide ? 2 : 1;
+        }
+        return columns;
+    }
+
+    // The widest that a trace's labels are padded to, in characters, as string_explore pads them.
+    const kLabelColumn = 30;
+
+    // A statement's trace as rows: each trace line with the String it acted on and what it is in
+    // English, each line of printed text marked apart with ">". The trace texts, the labels and the
+    // glosses are aligned in columns within the statement. Pointing at a trace line (hovering it, or
+    // focusing it: the trace is one stop of Tab, and the arrow keys, Home and End move within it)
+    // tells `pointer` which line it is.
+    class TraceView extends LinesView {
+        constructor(run, index, label, pointer) {
+            super(run.output(index), run.lines[index], label);
+            this.run = run;
+            this.pointer = pointer;
+            this.rows = new OutputRows(run, run.spans[2 * index], run.spans[2 * index + 1], run.firstLines[index]);
+            this.node.classList.add('trace');
+            this.node.style.setProperty('--text-width', `${this.textWidth(index)}ch`);
+            this.node.style.setProperty('--label-width', `${this.labelWidth(index)}ch`);
+            this.node.addEventListener('pointerover', (event) => this.pointAt(event.target));
+            this.node.addEventListener('pointerleave', () => this.pointer.leave(this.node));
+            this.node.addEventListener('focusin', (event) => this.pointAt(event.target));
+            this.node.addEventListener('focusout', (event) => {
+                if (!this.node.contains(event.relatedTarget)) {
+                    this.pointer.leave(this.node);
+                }
+            });
+            this.node.addEventListener('keydown', (event) => this.move(event));
+        }
+
+        // The widest trace text of the operations the run `index` called.
+        textWidth(index) {
+            const {calls} = this.run.cost(index);
+            let widest = 0;
+            this.run.operations.forEach(({key}, operation) => {
+                if (calls[key] > 0) {
+                    widest = Math.max(widest, terminalColumns(this.run.traceTexts[operation]));
+                }
+            });
+            return widest;
+        }
+
+        // The widest label of the Strings the run `index` acted on, at most kLabelColumn.
+        labelWidth(index) {
+            const first = this.run.firstLines[index];
+            const end = first + this.run.cost(index).traceLines;
+            const widths = new Map();
+            let widest = 0;
+            for (let line = first; line < end && widest < kLabelColumn; ++line) {
+                const label = this.run.objectField(this.run.objectOf(line), kObjectLabel);
+                if (!widths.has(label)) {
+                    widths.set(label, terminalColumns(this.run.labels[label]));
+                    widest = Math.max(widest, widths.get(label));
+                }
+            }
+            return Math.min(widest, kLabelColumn);
+        }
+
+        rowElement(kind) {
+            const {raw, operations} = this.run;
+            const text = element('span', {className: 'text'}, utf8.decode(raw.subarray(this.rows.begin, this.rows.end)));
+            if (kind === kPrintedRow) {
+                return element('div', {className: 'row printed'}, element('span', {className: 'mark'}, '>'), text);
+            }
+            const {line} = this.rows;
+            const object = this.run.objectOf(line);
+            const row = element('div', {className: 'row traced', 'data-line': String(line), 'data-object': String(object)},
+                                text, element('span', {className: 'label'}, this.run.labelOf(object)),
+                                element('span', {className: 'gloss'}, operations[this.run.lineOperations[line]].gloss));
+            // The first trace line is the trace's stop of Tab; the others take the focus when clicked
+            // or moved to.
+            row.tabIndex = this.tabStop ? -1 : 0;
+            this.tabStop ??= row;
+            return row;
+        }
+
+        appendLines(count) {
+            let left = count;
+            while (left > 0 && !this.rows.done) {
+                const block = element('div', {className: 'block'});
+                this.blocks.append(block);
+                let lines = 0;
+                for (let kind; lines < Math.min(left, kBlockLines) && (kind = this.rows.next());) {
+                    block.append(this.rowElement(kind));
+                    ++lines;
+                }
+                block.style.setProperty('--lines', String(lines));
+                this.shownLines += lines;
+                left -= lines;
+            }
+            return !this.rows.done;
+        }
+
+        pointAt(target) {
+            const row = target.closest?.('.row.traced');
+            if (row && this.node.contains(row)) {
+                this.pointer.point(this.run, Number(row.dataset.line), this.node);
+            }
+        }
+
+        // Moves the focus among the trace lines drawn: the arrow keys to the next or the previous,
+        // Home and End to the first and the last.
+        move(event) {
+            const row = event.target.closest?.('.row.traced');
+            if (!row) {
+                return;
+            }
+            const rows = () => this.node.querySelectorAll('.row.traced');
+            let to = null;
+            if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+                const forward = event.key === 'ArrowDown';
+                for (let at = row; at && !to;) {
+                    at = forward ? at.nextElementSibling ?? at.parentElement.nextElementSibling?.firstElementChild :
+                        at.previousElementSibling ?? at.parentElement.previousElementSibling?.lastElementChild;
+                    to = at?.classList.contains('traced') ? at : null;
+                }
+            } else if (event.key === 'Home') {
+                to = rows()[0];
+            } else if (event.key === 'End') {
+                const all = rows();
+                to = all[all.length - 1];
+            }
+            if (to) {
+                event.preventDefault();
+                row.tabIndex = -1;
+                to.tabIndex = 0;
+                to.focus();
+            }
+        }
+    }
+
+    // What the reader points at in the run shown: a trace line, whose span is marked in the editor
+    // (while it holds the script that ran) and whose String's lifeline is marked in the diagram.
+    // Each view that points (a trace, the diagram) is its `owner`; when the pointer leaves it, a
+    // trace line that has the focus is pointed at again, else nothing.
+    class Pointer {
+        constructor(editor) {
+            this.editor = editor;
+            this.diagram = null;
+            this.owner = null;
+        }
+
+        point(run, line, owner) {
+            this.owner = owner;
+            this.editor.showSpan(this.editor.text === run.script ? run.spanOf(line) : null);
+            this.diagram?.mark(run, line);
+        }
+
+        // Forgets what a run that is no longer shown pointed at.
+        reset() {
+            this.owner = null;
+            this.diagram = null;
+            this.editor.showSpan(null);
+        }
+
+        leave(owner) {
+            if (owner !== this.owner) {
+                return;
+            }
+            const focused = document.activeElement?.closest?.('.trace .row.traced');
+            if (focused && focused !== owner) {
+                focused.dispatchEvent(new FocusEvent('focusin', {bubbles: true}));
+                return;
+            }
+            this.owner = null;
+            this.editor.showSpan(null);
+            this.diagram?.mark(null, -1);
+        }
+    }
+
+    const kSvg = 'http://www.w3.org/2000/svg';
+
+    // A statement's heading on one line, as the diagram and the find view give it.
+    function headingText(statement) {
+        if (statement.kind === 'script-end' && statement.source === '') {
+            return 'end of the script';
+        }
+        const ending = {'block-end': ' end of the block', 'script-end': ' end of main'}[statement.kind] ?? '';
+        return `${statement.resumed ? 'back from the call: ' : ''}${statement.source.replace(/\s+/g, ' ')}${ending}`;
+    }
+
+    function svgElement(tag, attributes = {}, ...children) {
+        const node = document.createElementNS(kSvg, tag);
+        for (const [name, value] of Object.entries(attributes)) {
+            node.setAttribute(name, String(value));
+        }
+        node.append(...children);
+        return node;
+    }
+
+    // The kinds of the diagram's rows besides trace lines and printed lines.
+    const kHeadingRow = 3;
+    // Labels of up to this many characters head their lane; longer ones are numbered, #1, #2, and
+    // listed under the diagram, as string_explore --lifelines does.
+    const kShortLabel = 6;
+    // The most pixels the diagram's scrolled area takes; a longer run scrolls that far, each pixel
+    // then standing for more than a pixel of rows.
+    const kMostScrolledPixels = 8_000_000;
+    // Long lists of names wait in a closed disclosure.
+    const kNamesShownOpen = 50;
+
+    // The run as lifelines, drawn as SVG: one lane per String, left to right in the order they were
+    // made (a String may take the lane of a dead one of the same label, as a loop's temporaries do),
+    // one row per trace line, time running down, each statement that wrote something heading its
+    // rows and what it printed in rows marked ">". A String's lane holds a line from its
+    // construction (a filled circle) to its destruction (a cross), and a ring on each other line of
+    // it. Only the rows and the lanes in view are drawn, each time the reader scrolls, so that a run
+    // of millions of lines takes the drawing of a screenful. The names of the lanes and the trace
+    // lines' numbers and operations stay in view. Pointing at a trace line tells `pointer`.
+    class LifelineDiagram {
+        constructor(run, pointer) {
+            this.run = run;
+            this.pointer = pointer;
+            this.pointedLine = -1;
+            this.pointedObject = -1;
+            this.layRows();
+            this.layLanes();
+            this.svg = svgElement('svg', {class: 'lifelines-drawing', role: 'img',
+                                          'aria-label': `Lifelines of ${numbers.format(run.objectCount)} ` +
+                                              `${plural(run.objectCount, 'String', 'Strings')} over ` +
+                                              `${numbers.format(run.lineObjects.length)} trace lines`});
+            // The whole diagram's size, which the scroller scrolls over; the drawing stays in view in it.
+            this.extent = element('div', {className: 'lifelines-extent'}, this.svg);
+            this.scroller = element('div', {className: 'lifelines-view', tabindex: '0', role: 'region',
+                                            'aria-label': 'Lifelines, scrolled'}, this.extent);
+            this.node = element(
+                'section', {className: 'lifelines', 'aria-labelledby': 'lifelines-heading',
+                            'data-strings': String(run.objectCount), 'data-lanes': String(this.lanes.length)},
+                element('h2', {id: 'lifelines-heading'}, 'Lifelines'),
+                element('p', {className: 'help'}, 'One lane per String, in the order they were made; time runs ' +
+                        'down, one row per trace line. ', this.legendMark('made', 'constructed'), ', ',
+                        this.legendMark('called', 'called'), ', ', this.legendMark('ended', 'destroyed'),
+                        '; the line between is the String alive. Point at a row, here or in a trace above, to see ' +
+                        'its String and the code that wrote it.'),
+                this.scroller, this.namesList());
+            this.drawPending = false;
+            this.scroller.addEventListener('scroll', () => this.redraw());
+            this.scroller.addEventListener('pointermove', (event) => this.pointAt(event));
+            this.scroller.addEventListener('pointerleave', () => this.pointer.leave(this.node));
+            new ResizeObserver(() => this.redraw()).observe(this.scroller);
+        }
+
+        // The rows: for each run that wrote something, a heading, then its trace lines and printed
+        // lines; and the row of each trace line.
+        layRows() {
+            const run = this.run;
+            const capacity = run.count + run.rawLines + run.printed.length / 2 + 1;
+            this.rowKinds = new Uint8Array(capacity);
+            this.rowValues = new Uint32Array(capacity);
+            this.rowEnds = new Uint32Array(capacity);
+            this.rowOfLine = new Uint32Array(run.lineObjects.length);
+            let rows = 0;
+            for (let index = 0; index < run.count; ++index) {
+                const begin = run.spans[2 * index];
+                const end = run.spans[2 * index + 1];
+                if (begin === end) {
+                    continue;
+                }
+                this.rowKinds[rows] = kHeadingRow;
+                this.rowValues[rows++] = index;
+                const cursor = new OutputRows(run, begin, end, run.firstLines[index]);
+                for (let kind; (kind = cursor.next()); ++rows) {
+                    this.rowKinds[rows] = kind;
+                    if (kind === kTraceRow) {
+                        this.rowValues[rows] = cursor.line;
+                        this.rowOfLine[cursor.line] = rows;
+                    } else {
+                        this.rowValues[rows] = cursor.begin;
+                        this.rowEnds[rows] = cursor.end;
+                    }
+                }
+            }
+            this.rowCount = rows;
+        }
+
+        // The lanes: each String takes the first lane of its label whose String died before it was
+        // made, or a new one.
+        layLanes() {
+            const run = this.run;
+            const count = run.objectCount;
+            this.laneOf = new Uint32Array(count);
+            this.firstRow = new Uint32Array(count);
+            this.lastRow = new Uint32Array(count);
+            this.lanes = [];
+            const lanesOfLabel = new Map();
+            for (let object = 0; object < count; ++object) {
+                const destroyed = run.objectField(object, kObjectDestroyed);
+                const first = this.rowOfLine[run.objectField(object, kObjectConstructed)];
+                const last = destroyed < 0 ? this.rowCount - 1 : this.rowOfLine[destroyed];
+                const label = run.objectField(object, kObjectLabel);
+                let candidates = lanesOfLabel.get(label);
+                if (!candidates) {
+                    candidates = [];
+                    lanesOfLabel.set(label, candidates);
+                }
+                let lane = candidates.find((at) => this.lanes[at].lastRow < first);
+                if (lane === undefined) {
+                    lane = this.lanes.length;
+                    this.lanes.push({label, objects: [], lastRow: -1});
+                    candidates.push(lane);
+                }
+                this.lanes[lane].objects.push(object);
+                this.lanes[lane].lastRow = last;
+                this.laneOf[object] = lane;
+                this.firstRow[object] = first;
+                this.lastRow[object] = last;
+            }
+            // The names of lanes whose labels are too long to head them: #1, #2, ... by label.
+            this.longNames = new Map();
+            for (const lane of this.lanes) {
+                const text = run.labels[lane.label];
+                if ([...text].length > kShortLabel && !this.longNames.has(lane.label)) {
+                    this.longNames.set(lane.label, `#${this.longNames.size + 1}`);
+                }
+            }
+        }
+
+        laneName(lane) {
+            return this.longNames.get(lane.label) ?? this.run.labels[lane.label];
+        }
+
+        legendMark(kind, words) {
+            const size = 14;
+            const drawing = svgElement('svg', {class: 'legend-mark', width: size, height: size,
+                                               viewBox: `0 0 ${size} ${size}`, 'aria-hidden': 'true'},
+                                       this.markShape(kind, size / 2, size / 2, size));
+            return element('span', {className: 'legend-item'}, drawing, ` ${words}`);
+        }
+
+        // The list of the lanes numbered for their long labels.
+        namesList() {
+            if (this.longNames.size === 0) {
+                return '';
+            }
+            const items = [...this.longNames].map(([label, name]) => element(
+                'li', {}, element('span', {className: 'lane-name'}, name), ` ${this.run.labels[label]}`));
+            const list = element('ul', {className: 'lane-names', 'aria-label': 'Lanes named by number'}, ...items);
+            if (this.longNames.size <= kNamesShownOpen) {
+                return list;
+            }
+            return element('details', {className: 'lane-names-more'},
+                           element('summary', {}, `${numbers.format(this.longNames.size)} lanes named by number`), list);
+        }
+
+        // The sizes the diagram is drawn at, from the font's size, so that it grows with the page's.
+        metrics() {
+            const font = parseFloat(getComputedStyle(this.scroller).fontSize) || 16;
+            const row = Math.round(font * 1.5);
+            return {font, row, lane: Math.round(font * 3.6), gutter: Math.round(font * 0.62 * 28),
+                    header: Math.round(font * 2)};
+        }
+
+        // Draws again at the next frame (once, however often it is asked).
+        redraw() {
+            if (!this.drawPending) {
+                this.drawPending = true;
+                requestAnimationFrame(() => {
+                    this.drawPending = false;
+                    if (this.node.isConnected) {
+                        this.draw();
+                    }
+                });
+            }
+        }
+
+        // What is in view: the rows from `first` (drawn from `offset` pixels above the top of the
+        // rows' area) and the lanes from `firstLane`, and how many fit.
+        view(sizes) {
+            const width = this.scroller.clientWidth;
+            const height = this.scroller.clientHeight;
+            const rowsHeight = this.rowCount * sizes.row;
+            const scrolled = Math.min(rowsHeight, kMostScrolledPixels);
+            const shownRows = Math.max(0, height - sizes.header);
+            const scale = scrolled > shownRows ? Math.max(1, (rowsHeight - shownRows) / (scrolled - shownRows)) : 1;
+            const top = this.scroller.scrollTop * scale;
+            const first = Math.floor(top / sizes.row);
+            const firstLane = Math.floor(this.scroller.scrollLeft / sizes.lane);
+            return {width, height, scrolled, first, offset: top - first * sizes.row,
+                    end: Math.min(this.rowCount, first + Math.ceil(shownRows / sizes.row) + 1),
+                    firstLane, endLane: Math.min(this.lanes.length,
+                                                 firstLane + Math.ceil((width - sizes.gutter) / sizes.lane) + 1),
+                    laneOffset: this.scroller.scrollLeft - firstLane * sizes.lane};
+        }
+
+        // The mark of `kind` (made, called, ended) centred at (x, y), for a row `size` pixels high.
+        markShape(kind, x, y, size) {
+            const r = size * 0.28;
+            if (kind === 'made') {
+                return svgElement('circle', {class: 'mark made', cx: x, cy: y, r});
+            }
+            if (kind === 'ended') {
+                return svgElement('path', {class: 'mark ended',
+                                           d: `M${x - r} ${y - r}L${x + r} ${y + r}M${x - r} ${y + r}L${x + r} ${y - r}`});
+            }
+            return svgElement('circle', {class: 'mark called', cx: x, cy: y, r: r * 0.8});
+        }
+
+        draw() {
+            const sizes = this.metrics();
+            const view = this.view(sizes);
+            const lanesWidth = this.lanes.length * sizes.lane;
+            this.extent.style.width = `${sizes.gutter + lanesWidth}px`;
+            this.extent.style.height = `${sizes.header + view.scrolled}px`;
+            const fullHeight = sizes.header + this.rowCount * sizes.row;
+            this.scroller.style.height = `${Math.min(fullHeight + 20, Math.max(sizes.row * 8, innerHeight * 0.6))}px`;
+            view.height = Math.min(view.height, sizes.header + view.scrolled);
+            this.svg.setAttribute('width', view.width);
+            this.svg.setAttribute('height', view.height);
+            this.svg.setAttribute('viewBox', `0 0 ${view.width} ${view.height}`);
+            const rowY = (row) => sizes.header + (row - view.first) * sizes.row - view.offset;
+            const laneX = (lane) => sizes.gutter + (lane - view.firstLane) * sizes.lane - view.laneOffset + sizes.lane / 2;
+            const rows = svgElement('g', {class: 'rows'});
+            const lanes = svgElement('g', {class: 'lanes'});
+            const marks = svgElement('g', {class: 'marks'});
+            for (let lane = view.firstLane; lane < view.endLane; ++lane) {
+                this.drawLane(lane, view, lanes, rowY, laneX(lane), sizes);
+            }
+            for (let row = view.first; row < view.end; ++row) {
+                this.drawRow(row, rowY(row), sizes, view, rows, marks, laneX);
+            }
+            const lanesArea = svgElement('svg', {x: sizes.gutter, y: sizes.header, width: Math.max(0, view.width - sizes.gutter),
+                                                 height: Math.max(0, view.height - sizes.header), overflow: 'hidden'});
+            const shifted = svgElement('g', {transform: `translate(${-sizes.gutter} ${-sizes.header})`}, lanes, marks);
+            lanesArea.append(shifted);
+            this.svg.replaceChildren(rows, lanesArea, this.header(view, sizes, laneX));
+        }
+
+        // The lines of the Strings of `lane` alive in the rows in view.
+        drawLane(lane, view, into, rowY, x, sizes) {
+            const {objects} = this.lanes[lane];
+            // The first of its Strings that is alive at or after the first row in view.
+            let low = 0;
+            let high = objects.length;
+            while (low < high) {
+                const middle = (low + high) >> 1;
+                if (this.lastRow[objects[middle]] < view.first) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            for (let at = low; at < objects.length && this.firstRow[objects[at]] < view.end; ++at) {
+                const object = objects[at];
+                const current = object === this.pointedObject ? ' current' : '';
+                const top = rowY(Math.max(this.firstRow[object], view.first - 1)) + sizes.row / 2;
+                const bottom = rowY(Math.min(this.lastRow[object], view.end)) + sizes.row / 2;
+                into.append(svgElement('line', {class: `life${current}`, x1: x, x2: x, y1: top, y2: bottom,
+                                                'data-object': object}));
+            }
+        }
+
+        drawRow(row, y, sizes, view, rows, marks, laneX) {
+            const run = this.run;
+            const kind = this.rowKinds[row];
+            const value = this.rowValues[row];
+            const textY = y + sizes.row * 0.7;
+            if (kind === kHeadingRow) {
+                const statement = run.statement(value);
+                rows.append(svgElement('rect', {class: 'band heading', x: 0, y, width: view.width, height: sizes.row}),
+                            svgElement('text', {class: 'heading', x: 4, y: textY},
+                                       `line ${statement.line}: ${headingText(statement)}`));
+                return;
+            }
+            if (kind === kPrintedRow) {
+                const text = utf8.decode(run.raw.subarray(value, this.rowEnds[row])).replace(/\n$/, '');
+                rows.append(svgElement('rect', {class: 'band printed', x: 0, y, width: view.width, height: sizes.row}),
+                            svgElement('text', {class: 'printed', x: 4, y: textY}, `> ${text}`));
+                return;
+            }
+            const object = run.objectOf(value);
+            const pointed = value === this.pointedLine;
+            if (pointed) {
+                rows.append(svgElement('rect', {class: 'band pointed', x: 0, y, width: view.width, height: sizes.row}));
+            }
+            rows.append(svgElement('text', {class: 'number', x: sizes.font * 0.62 * 7, y: textY, 'text-anchor': 'end'},
+                                   numbers.format(value + 1)),
+                        svgElement('text', {class: 'operation', x: sizes.font * 0.62 * 8.5, y: textY},
+                                   run.operationOf(value).name));
+            const lane = this.laneOf[object];
+            if (lane >= view.firstLane && lane < view.endLane) {
+                const kindOfMark = run.objectField(object, kObjectConstructed) === value ? 'made' :
+                    run.objectField(object, kObjectDestroyed) === value ? 'ended' : 'called';
+                const drawn = this.markShape(kindOfMark, laneX(lane), y + sizes.row / 2, sizes.row);
+                drawn.setAttribute('data-line', String(value));
+                if (object === this.pointedObject) {
+                    drawn.classList.add('current');
+                }
+                marks.append(drawn);
+            }
+        }
+
+        // The names of the lanes in view and of the gutter's columns, over the rows.
+        header(view, sizes, laneX) {
+            const y = sizes.header * 0.65;
+            const header = svgElement('g', {class: 'header'},
+                                      svgElement('rect', {class: 'band header', x: 0, y: 0, width: view.width,
+                                                          height: sizes.header}),
+                                      svgElement('text', {class: 'column-name', x: sizes.font * 0.62 * 7, y,
+                                                          'text-anchor': 'end'}, 'trace'),
+                                      svgElement('text', {class: 'column-name', x: sizes.font * 0.62 * 8.5, y},
+                                                 'operation'));
+            const names = svgElement('svg', {x: sizes.gutter, y: 0, width: Math.max(0, view.width - sizes.gutter),
+                                             height: sizes.header, overflow: 'hidden'});
+            const shifted = svgElement('g', {transform: `translate(${-sizes.gutter} 0)`});
+            const pointedLane = this.pointedObject >= 0 ? this.laneOf[this.pointedObject] : -1;
+            for (let lane = view.firstLane; lane < view.endLane; ++lane) {
+                const name = svgElement('text', {class: `lane-name${lane === pointedLane ? ' current' : ''}`,
+                                                 x: laneX(lane), y, 'text-anchor': 'middle', 'data-lane': lane},
+                                        svgElement('title', {}, this.run.labels[this.lanes[lane].label]),
+                                        this.laneName(this.lanes[lane]));
+                shifted.append(name);
+            }
+            names.append(shifted);
+            header.append(names);
+            return header;
+        }
+
+        pointAt(event) {
+            const sizes = this.metrics();
+            const box = this.svg.getBoundingClientRect();
+            const y = event.clientY - box.top - sizes.header;
+            if (y < 0) {
+                return;
+            }
+            const view = this.view(sizes);
+            const row = view.first + Math.floor((y + view.offset) / sizes.row);
+            if (row < this.rowCount && this.rowKinds[row] === kTraceRow) {
+                this.pointer.point(this.run, this.rowValues[row], this.node);
+            }
+        }
+
+        // Marks the trace line `line` of `run` and its String's lane (none for another run, or -1).
+        mark(run, line) {
+            const mine = run === this.run && line >= 0;
+            this.pointedLine = mine ? line : -1;
+            this.pointedObject = mine ? this.run.objectOf(line) : -1;
+            this.node.dataset.pointedObject = String(this.pointedObject);
+            this.redraw();
+        }
+    }
+
     // One operation's name, as the explorer's JSON gives it.
     function operationName(operation) {
         return element('span', {className: 'operation'}, operation.name);
@@ -229,7 +844,8 @@ import {Editor} from './editor.js';
     // number of lines, what it ran and what it cost.
     class Run {
         // `script` is the source that ran, in the order `result.order`.
-        constructor({result, raw, rawLines, spans, lines, runs, costs}, script) {
+        constructor(outcome, script) {
+            const {result, raw, rawLines, spans, lines, runs, costs} = outcome;
             this.script = script;
             this.order = result.order;
             this.result = result;
@@ -242,6 +858,63 @@ import {Editor} from './editor.js';
             this.costs = costs;
             this.count = spans.length / 2;
             this.costFields = 3 + this.operations.length;
+            // Who wrote each trace line (see binding.cpp).
+            this.printed = outcome.printed;
+            this.firstLines = outcome.firstLines;
+            this.lineOperations = outcome.lineOperations;
+            this.lineObjects = outcome.lineObjects;
+            this.lineSpans = outcome.lineSpans;
+            this.sourceSpans = outcome.sourceSpans;
+            this.objects = outcome.objects;
+            this.labels = outcome.labels;
+            this.kinds = outcome.kinds;
+            this.traceTexts = outcome.traceTexts;
+            this.objectCount = this.objects.length / kObjectFields;
+        }
+
+        // The String that wrote the trace line `line` (an index of the run's trace lines).
+        objectOf(line) {
+            return this.lineObjects[line];
+        }
+
+        objectField(object, field) {
+            return this.objects[object * kObjectFields + field];
+        }
+
+        // How the views name the String `object`: "s1", "temporary a + b (3:12)", ...
+        labelOf(object) {
+            return this.labels[this.objectField(object, kObjectLabel)];
+        }
+
+        kindOf(object) {
+            return this.kinds[this.objectField(object, kObjectKind)];
+        }
+
+        // The operation (of the JSON's "operations") that wrote the trace line `line`.
+        operationOf(line) {
+            return this.operations[this.lineOperations[line]];
+        }
+
+        // The span of the script whose evaluation wrote the trace line `line`.
+        spanOf(line) {
+            const at = 4 * this.lineSpans[line];
+            const spans = this.sourceSpans;
+            return {line: spans[at], column: spans[at + 1], endLine: spans[at + 2], endColumn: spans[at + 3]};
+        }
+
+        // The first of the printed pieces that ends after the offset `offset` of the raw output.
+        printedFrom(offset) {
+            let low = 0;
+            let high = this.printed.length / 2;
+            while (low < high) {
+                const middle = (low + high) >> 1;
+                if (this.printed[2 * middle + 1] <= offset) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            return low;
         }
 
         field(index, field) {
@@ -455,7 +1128,7 @@ import {Editor} from './editor.js';
         const draw = () => {
             if (details.open && !drawn) {
                 drawn = true;
-                const lines = new LinesView(output, run.lines[index], `Trace of the statement on line ${statement.line}`);
+                const lines = new TraceView(run, index, `Trace of the statement on line ${statement.line}`, pointer);
                 details.append(lines.node);
                 lines.showFirst();
             }
@@ -835,8 +1508,8 @@ import {Editor} from './editor.js';
             }
             const request = this.pending.get(message.id);
             this.pending.delete(message.id);
-            const {result, raw, rawLines, spans, lines, runs, costs, utf8} = message;
-            request?.resolve({result, raw, rawLines, spans, lines, runs, costs, utf8});
+            const {kind, id, ...outcome} = message;
+            request?.resolve(outcome);
         }
 
         // Discards the worker, whose module may be left in any state, and starts another.
@@ -855,8 +1528,7 @@ import {Editor} from './editor.js';
             }
         }
 
-        // Runs `source` and resolves to {result, raw, rawLines, spans, lines, runs, costs, utf8}, as
-        // the worker sends them.
+        // Runs `source` and resolves to its outcome as the worker sends it (without its kind and id).
         explore(source, fileName, order) {
             const id = this.nextId++;
             if (!this.worker) {
@@ -908,6 +1580,7 @@ import {Editor} from './editor.js';
     const editor = editorIn(document.querySelector('#view-explore [data-editor]'), EXAMPLES[0]?.source ?? '');
     editor.made();
     const result = document.getElementById('result');
+    const pointer = new Pointer(editor);
     const examples = document.getElementById('examples');
 
     // The menu's entry for a script that is none of the examples (edited, or from a link).
@@ -1005,7 +1678,10 @@ import {Editor} from './editor.js';
             return;
         }
         editor.clearErrors();
+        pointer.reset();
         const ran = new Run(outcome, script);
+        const diagram = new LifelineDiagram(ran, pointer);
+        pointer.diagram = diagram;
         const folded = ran.foldedCount();
         const list = new RunList(ran, 0, ran.count, true, 'Statements');
         const summary = element('section', {className: 'totals', 'aria-labelledby': 'totals-heading'},
@@ -1018,7 +1694,7 @@ import {Editor} from './editor.js';
                             `(${numbers.format(ran.count)} ${plural(ran.count, 'run', 'runs')}` +
                                 (folded > 0 ? `, ${numbers.format(folded)} in later iterations folded` : '') +
                                 `, operands of + ${explored.order})`)),
-            new TraceSearch(ran).node, list.node, summary, rawSection(ran.raw, ran.rawLines, outcome.utf8));
+            new TraceSearch(ran).node, list.node, diagram.node, summary, rawSection(ran.raw, ran.rawLines, outcome.utf8));
         bringIntoView(result);
         const finished = await list.showMore();
         if (finished) {

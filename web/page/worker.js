@@ -5,19 +5,26 @@
 //
 // Messages in:  {id, source, fileName, order}, order being "left-first" or "right-first".
 // Messages out: {kind: "ready"} once the module is compiled;
-//               {kind: "result", id, result, raw, rawLines, spans, lines, runs, costs, utf8}:
-//               result is the explorer's JSON, parsed, with each distinct statement listed once
-//               and without the raw text; raw is the exact bytes the compiled program would print,
-//               of rawLines lines; spans, lines, runs and costs say, for each statement's run,
-//               where its output is in raw, how many lines it has, what it ran and what it cost
-//               (typed arrays, transferred, not copied); utf8 says whether raw is valid UTF-8 (see
-//               binding.cpp);
+//               {kind: "result", id, result, raw, rawLines, utf8, labels, kinds, traceTexts, and
+//               the typed arrays kArrays names}: result is the explorer's JSON, parsed, with each distinct
+//               statement listed once and without the raw text; raw is the exact bytes the
+//               compiled program would print, of rawLines lines; spans, lines, runs, costs and
+//               firstLines say, for each statement's run, where its output is in raw, how many
+//               lines it has, what it ran, what it cost and where its trace lines start; printed
+//               says what in raw is printed text; lineOperations, lineObjects, lineSpans,
+//               sourceSpans, objects, labels, kinds and traceTexts say which String wrote each trace line and
+//               from where (the typed arrays transferred, not copied); utf8 says whether raw is
+//               valid UTF-8 (see binding.cpp for each);
 //               {kind: "failed", id, message, exhausted} when the module could not start or the
 //               run stopped it; `exhausted` says it ran out of the browser's stack (a script
 //               nesting calls, blocks and expressions deeper than the browser allows). After a
 //               failure the page discards this worker and starts a new one: the module's state
 //               is not to be trusted once a run was cut short.
 'use strict';
+
+// The typed arrays of an outcome besides raw, transferred with it.
+const kArrays = ['spans', 'lines', 'runs', 'costs', 'firstLines', 'printed', 'lineOperations', 'lineObjects',
+                 'lineSpans', 'sourceSpans', 'objects'];
 
 const explorerReady = createExplorer();
 
@@ -30,9 +37,11 @@ onmessage = async ({data: request}) => {
         const explorer = await explorerReady;
         const outcome = explorer.explore(request.source, request.fileName, request.order);
         const result = JSON.parse(outcome.json);
-        const {raw, rawLines, spans, lines, runs, costs, utf8} = outcome;
-        postMessage({kind: 'result', id: request.id, result, raw, rawLines, spans, lines, runs, costs, utf8},
-                    [raw.buffer, spans.buffer, lines.buffer, runs.buffer, costs.buffer]);
+        const {raw, rawLines, utf8, labels, kinds, traceTexts} = outcome;
+        const arrays = Object.fromEntries(kArrays.map((name) => [name, outcome[name]]));
+        postMessage({kind: 'result', id: request.id, result, raw, rawLines, utf8, labels, kinds, traceTexts,
+                     ...arrays},
+                    [raw.buffer, ...Object.values(arrays).map((array) => array.buffer)]);
     } catch (error) {
         // A stack that ran out, even in WebAssembly, is "RangeError: Maximum call stack size
         // exceeded" in Chromium and "InternalError: too much recursion" in Firefox.

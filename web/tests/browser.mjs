@@ -179,7 +179,8 @@ export async function showEveryEntry(page, list = '#result .run-list') {
 // The entries of the statements' list `list` as the page shows them. For a statement's run: its
 // index among the runs, kind, line, source, where it ran (frame, function, iteration, whether it
 // resumed after a call, and the words that say so), its cost figures (as numbers, 0 when not
-// shown), order note, notes, and the trace text drawn so far. For runs folded into one entry:
+// shown), order note, notes, the trace text drawn so far, and its rows (each trace line with its
+// index among the run's, label and gloss; each printed line with its mark). For runs folded into one entry:
 // the index of the first, how many, the line of the first, and the figures of their cost.
 export function shownEntries(page, list = '#result .run-list') {
     return page.$$eval(`${list} > ol > li`, (items) => items.map((item) => {
@@ -204,7 +205,16 @@ export function shownEntries(page, list = '#result .run-list') {
             context: summary.querySelector('.context')?.textContent ?? '',
             orderNote: details.querySelector(':scope > .order-note')?.textContent,
             notes: [...details.querySelectorAll(':scope > .note')].map((note) => note.textContent),
-            trace: details.querySelector(':scope > .lines .blocks')?.textContent ?? '',
+            trace: [...details.querySelectorAll(':scope > .lines .blocks .row > .text')]
+                .map((text) => text.textContent).join(''),
+            rows: [...details.querySelectorAll(':scope > .lines .blocks .row')].map((row) => ({
+                printed: row.classList.contains('printed'),
+                mark: row.querySelector('.mark')?.textContent ?? null,
+                text: row.querySelector('.text').textContent,
+                label: row.querySelector('.label')?.textContent ?? null,
+                gloss: row.querySelector('.gloss')?.textContent ?? null,
+                line: row.dataset.line === undefined ? null : Number(row.dataset.line),
+            })),
         };
     }));
 }
