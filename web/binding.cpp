@@ -4,8 +4,8 @@
 //
 // explore(source, fileName, order) runs a script as string_explore does, with attribution,
 // `order` being "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines,
-// runs, costs, utf8, printed, firstLines, lineOperations, lineObjects, lineSpans, sourceSpans,
-// objects, labels, kinds, traceTexts}:
+// runs, costs, utf8, printed, firstLines, traceLines, sourceSpans, objects, labels, kinds,
+// traceTexts}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
@@ -31,10 +31,9 @@
 //     in order (the rest of raw is trace lines, each ending with '\n');
 //   - firstLines: a Uint32Array of each run's first trace line, an index of the run's trace lines
 //     (its cost's trace lines follow it);
-//   - lineOperations, lineObjects, lineSpans: for each trace line of the run, in order, the
-//     operation that wrote it (a Uint8Array of indexes of json's "operations"), the String it acted
-//     on (a Uint32Array of indexes of `objects`), and its span (a Uint32Array of indexes of
-//     sourceSpans): see explore::TraceLine;
+//   - traceLines: an Int32Array of three numbers for each trace line of the run, in order: the
+//     operation that wrote it (an index of json's "operations"), the String it acted on (of
+//     `objects`) and its span (of sourceSpans); see explore::TraceLine;
 //   - sourceSpans: an Int32Array of the line, column, end line and end column of each span;
 //   - objects: an Int32Array of kObjectFields numbers for each String the run made, in the order
 //     of their construction: its kind (an index of `kinds`), its label (of `labels`), the line and
@@ -66,6 +65,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -199,31 +199,36 @@ Runs takeApart(const explore::Results& results) {
     return taken;
 }
 
-// Which String wrote each trace line, and from where in the script, as typed arrays.
-struct Attribution {
-    std::vector<std::uint8_t> lineOperations;
-    std::vector<std::uint32_t> lineObjects;
-    std::vector<std::uint32_t> lineSpans;
-    std::vector<std::int32_t> sourceSpans;
+// A run may write millions of trace lines: the page gets a copy of them as they lie in memory,
+// three 32-bit numbers each, and of their spans, four each.
+static_assert(std::is_standard_layout_v<explore::TraceLine> &&
+              sizeof(explore::TraceLine) == 3 * sizeof(std::int32_t) &&
+              offsetof(explore::TraceLine, operation) == 0 &&
+              offsetof(explore::TraceLine, object) == sizeof(std::int32_t) &&
+              offsetof(explore::TraceLine, span) == 2 * sizeof(std::int32_t) &&
+              sizeof(String::Operation) == sizeof(std::int32_t));
+static_assert(std::is_standard_layout_v<explore::SourceRange> &&
+              sizeof(explore::SourceRange) == 4 * sizeof(std::int32_t) &&
+              offsetof(explore::SourceRange, line) == 0 &&
+              offsetof(explore::SourceRange, column) == sizeof(std::int32_t) &&
+              offsetof(explore::SourceRange, endLine) == 2 * sizeof(std::int32_t) &&
+              offsetof(explore::SourceRange, endColumn) == 3 * sizeof(std::int32_t));
+
+// A JavaScript Int32Array holding a copy of the `count` 32-bit numbers at `data`.
+emscripten::val copyOfNumbers(std::size_t count, const void* data) {
+    return emscripten::val::global("Int32Array")
+        .new_(emscripten::val(
+            emscripten::typed_memory_view(count, static_cast<const std::int32_t*>(data))));
+}
+
+// The Strings of a run, as `objects` and `labels` give them.
+struct Strings {
     std::vector<std::int32_t> objects;
     std::vector<std::string> labels;
 };
 
-Attribution attributionOf(const explore::Results& results) {
-    Attribution taken;
-    taken.lineOperations.reserve(results.lines.size());
-    taken.lineObjects.reserve(results.lines.size());
-    taken.lineSpans.reserve(results.lines.size());
-    for (const explore::TraceLine& line : results.lines) {
-        taken.lineOperations.push_back(static_cast<std::uint8_t>(line.operation));
-        taken.lineObjects.push_back(static_cast<std::uint32_t>(line.object));
-        taken.lineSpans.push_back(static_cast<std::uint32_t>(line.span));
-    }
-    taken.sourceSpans.reserve(4 * results.spans.size());
-    for (const explore::SourceRange& span : results.spans) {
-        taken.sourceSpans.insert(taken.sourceSpans.end(),
-                                 {span.line, span.column, span.endLine, span.endColumn});
-    }
+Strings stringsOf(const explore::Results& results) {
+    Strings taken;
     const explore::Labels labelOf(results);
     std::unordered_map<std::string, std::int32_t> labelIndex;
     taken.objects.reserve(kObjectFields * results.objects.size());
@@ -274,22 +279,20 @@ std::vector<std::string> traceTexts() {
 
 // Sets every field of the attribution of `results` in `answer`; empty ones where there is none.
 void setAttribution(emscripten::val& answer, const explore::Results* results) {
-    const Attribution taken = results != nullptr ? attributionOf(*results) : Attribution{};
+    const explore::Results none;
+    const explore::Results& attributed = results != nullptr ? *results : none;
+    const Strings strings = stringsOf(attributed);
     std::vector<std::uint32_t> printed;
-    if (results != nullptr) {
-        printed.reserve(2 * results->printed.size());
-        for (const explore::Span& piece : results->printed) {
-            printed.push_back(static_cast<std::uint32_t>(piece.begin));
-            printed.push_back(static_cast<std::uint32_t>(piece.end));
-        }
+    printed.reserve(2 * attributed.printed.size());
+    for (const explore::Span& piece : attributed.printed) {
+        printed.push_back(static_cast<std::uint32_t>(piece.begin));
+        printed.push_back(static_cast<std::uint32_t>(piece.end));
     }
     answer.set("printed", copyToArray("Uint32Array", printed));
-    answer.set("lineOperations", copyToArray("Uint8Array", taken.lineOperations));
-    answer.set("lineObjects", copyToArray("Uint32Array", taken.lineObjects));
-    answer.set("lineSpans", copyToArray("Uint32Array", taken.lineSpans));
-    answer.set("sourceSpans", copyToArray("Int32Array", taken.sourceSpans));
-    answer.set("objects", copyToArray("Int32Array", taken.objects));
-    answer.set("labels", stringArray(taken.labels));
+    answer.set("traceLines", copyOfNumbers(3 * attributed.lines.size(), attributed.lines.data()));
+    answer.set("sourceSpans", copyOfNumbers(4 * attributed.spans.size(), attributed.spans.data()));
+    answer.set("objects", copyToArray("Int32Array", strings.objects));
+    answer.set("labels", stringArray(strings.labels));
     answer.set("kinds", stringArray(kindNames()));
     answer.set("traceTexts", stringArray(traceTexts()));
 }

@@ -29,6 +29,15 @@ std::string contents(const fs::path& path) {
     return text.str();
 }
 
+// The folder of the files the running test gives string_explore and gets from
+// it: one for each test, as CTest runs the tests side by side.
+fs::path workFolder() {
+    const fs::path work =
+        fs::path(EXPLORE_WORK) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(work);
+    return work;
+}
+
 // `text` quoted for the shell.
 std::string quoted(const std::string& text) {
     std::string quoted = "'";
@@ -42,8 +51,7 @@ std::string quoted(const std::string& text) {
 // shell's `redirection` (such as "<&-" to close it).
 Finished exploreRedirected(const std::vector<std::string>& arguments,
                            const std::string& redirection) {
-    const fs::path work = EXPLORE_WORK;
-    fs::create_directories(work);
+    const fs::path work = workFolder();
     std::string command = quoted(EXPLORE_PROGRAM);
     for (const std::string& argument : arguments) {
         command += " " + quoted(argument);
@@ -60,8 +68,7 @@ Finished exploreRedirected(const std::vector<std::string>& arguments,
 
 // Runs string_explore with `arguments`, and `input` as its standard input.
 Finished explore(const std::vector<std::string>& arguments, const std::string& input = "") {
-    const fs::path work = EXPLORE_WORK;
-    fs::create_directories(work);
+    const fs::path work = workFolder();
     std::ofstream(work / "input", std::ios::binary) << input;
     return exploreRedirected(arguments, "<" + quoted((work / "input").string()));
 }
@@ -256,8 +263,7 @@ TEST(ExploreProgram, AFullStandardOutputIsAnError) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full to write to";
     }
-    const fs::path work = EXPLORE_WORK;
-    fs::create_directories(work);
+    const fs::path work = workFolder();
     const std::vector<std::vector<std::string>> runs = {
         {"--json", "-e", "String s(5000);\nfor (int i = 0; i < 200; ++i) std::cout << s;"},
         {"--json", "-e", "x;"},

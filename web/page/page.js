@@ -105,9 +105,14 @@ import {Editor} from './editor.js';
         return new Promise((resolve) => requestAnimationFrame(() => resolve()));
     }
 
+    // Resolves once the next frame is painted.
+    function afterPaint() {
+        return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+    }
+
     // Output (a statement's trace, or all of it, of `lines` lines) shown as text in blocks of
-    // lines: the first lines on request, then all of them, appended over several frames. While it
-    // appends, aria-busy is "true".
+    // lines: the first lines, then all of them on request, each appended over several frames.
+    // While it appends, aria-busy is "true".
     class LinesView {
         constructor(bytes, lines, label) {
             this.bytes = bytes;
@@ -137,17 +142,44 @@ import {Editor} from './editor.js';
                 this.shownLines += lines;
                 left -= lines;
             }
+            return this.hasMore();
+        }
+
+        hasMore() {
             return this.shownUpTo < this.bytes.length;
         }
 
-        showFirst() {
-            if (this.appendLines(kFirstLines)) {
+        // Shows the first kFirstLines lines, once the page around them is painted (a run's summary need
+        // not wait for its traces), over as many frames as they take; then offers the rest.
+        async showFirst() {
+            this.node.setAttribute('aria-busy', 'true');
+            await afterPaint();
+            let more = this.hasMore();
+            while (more && this.shownLines < kFirstLines && this.node.isConnected) {
+                more = this.appendFor(kFrameBudgetMs, kFirstLines);
+                if (more && this.shownLines < kFirstLines) {
+                    await nextFrame();
+                }
+            }
+            if (more) {
                 this.showAllButton = element(
                     'button', {type: 'button', className: 'show-all'},
                     `Show all ${numbers.format(this.totalLines)} lines`);
                 this.showAllButton.addEventListener('click', () => this.showAll());
                 this.node.append(this.showAllButton);
             }
+            this.node.setAttribute('aria-busy', 'false');
+        }
+
+        // Appends blocks for up to `budget` milliseconds, until `most` lines are shown; returns
+        // whether lines remain.
+        appendFor(budget, most) {
+            const started = performance.now();
+            let more = this.hasMore();
+            while (more && this.shownLines < most && performance.now() - started < budget) {
+                more = this.appendLines(Math.min(kBlockLines, most - this.shownLines));
+            }
+            return more;
         }
 
         async showAll() {
@@ -161,10 +193,7 @@ import {Editor} from './editor.js';
             let more = true;
             // Until every line is shown, or a newer run took this view off the page.
             while (more && this.node.isConnected) {
-                const frameStart = performance.now();
-                while (more && performance.now() - frameStart < kFrameBudgetMs) {
-                    more = this.appendLines(kBlockLines);
-                }
+                more = this.appendFor(kFrameBudgetMs, Infinity);
                 progress.textContent = `Showing ${numbers.format(Math.min(this.shownLines, this.totalLines))}` +
                     ` of ${numbers.format(this.totalLines)} lines…`;
                 await nextFrame();
@@ -283,35 +312,36 @@ import {Editor} from './editor.js';
 
         // The widest label of the Strings the run `index` acted on, at most kLabelColumn.
         labelWidth(index) {
-            const first = this.run.firstLines[index];
-            const end = first + this.run.cost(index).traceLines;
-            const widths = new Map();
+            const run = this.run;
+            const first = run.firstLines[index];
+            const end = first + run.cost(index).traceLines;
             let widest = 0;
             for (let line = first; line < end && widest < kLabelColumn; ++line) {
-                const label = this.run.objectField(this.run.objectOf(line), kObjectLabel);
-                if (!widths.has(label)) {
-                    widths.set(label, terminalColumns(this.run.labels[label]));
-                    widest = Math.max(widest, widths.get(label));
-                }
+                widest = Math.max(widest, run.labelColumns(run.objectField(run.objectOf(line), kObjectLabel)));
             }
             return Math.min(widest, kLabelColumn);
         }
 
+        // The row the cursor `rows` is at. A trace line's text is its operation's, which is what the
+        // output holds there, without decoding it again.
         rowElement(kind) {
-            const {raw, operations} = this.run;
-            const text = element('span', {className: 'text'}, utf8.decode(raw.subarray(this.rows.begin, this.rows.end)));
+            const run = this.run;
             if (kind === kPrintedRow) {
-                return element('div', {className: 'row printed'}, element('span', {className: 'mark'}, '>'), text);
+                return element('div', {className: 'row printed'}, element('span', {className: 'mark'}, '>'),
+                               element('span', {className: 'text'},
+                                       utf8.decode(run.raw.subarray(this.rows.begin, this.rows.end))));
             }
             const {line} = this.rows;
-            const object = this.run.objectOf(line);
-            const row = element('div', {className: 'row traced', 'data-line': String(line), 'data-object': String(object)},
-                                text, element('span', {className: 'label'}, this.run.labelOf(object)),
-                                element('span', {className: 'gloss'}, operations[this.run.lineOperations[line]].gloss));
-            // The first trace line is the trace's stop of Tab; the others take the focus when clicked
-            // or moved to.
-            row.tabIndex = this.tabStop ? -1 : 0;
-            this.tabStop ??= row;
+            const operation = run.operationIndexOf(line);
+            const row = element('div', {className: 'row traced', 'data-line': String(line)},
+                                element('span', {className: 'text'}, run.traceLineTexts[operation]),
+                                element('span', {className: 'label'}, run.labelOf(run.objectOf(line))),
+                                element('span', {className: 'gloss'}, run.operations[operation].gloss));
+            // The first trace line is the trace's stop of Tab; the arrow keys move the focus on.
+            if (!this.tabStop) {
+                this.tabStop = row;
+                row.tabIndex = 0;
+            }
             return row;
         }
 
@@ -329,6 +359,10 @@ import {Editor} from './editor.js';
                 this.shownLines += lines;
                 left -= lines;
             }
+            return this.hasMore();
+        }
+
+        hasMore() {
             return !this.rows.done;
         }
 
@@ -363,8 +397,9 @@ import {Editor} from './editor.js';
             }
             if (to) {
                 event.preventDefault();
-                row.tabIndex = -1;
+                row.removeAttribute('tabindex');
                 to.tabIndex = 0;
+                this.tabStop = to;
                 to.focus();
             }
         }
@@ -454,12 +489,11 @@ import {Editor} from './editor.js';
             this.pointer = pointer;
             this.pointedLine = -1;
             this.pointedObject = -1;
-            this.layRows();
             this.layLanes();
             this.svg = svgElement('svg', {class: 'lifelines-drawing', role: 'img',
                                           'aria-label': `Lifelines of ${numbers.format(run.objectCount)} ` +
                                               `${plural(run.objectCount, 'String', 'Strings')} over ` +
-                                              `${numbers.format(run.lineObjects.length)} trace lines`});
+                                              `${numbers.format(run.lineCount)} trace lines`});
             // The whole diagram's size, which the scroller scrolls over; the drawing stays in view in it.
             this.extent = element('div', {className: 'lifelines-extent'}, this.svg);
             this.scroller = element('div', {className: 'lifelines-view', tabindex: '0', role: 'region',
@@ -475,21 +509,31 @@ import {Editor} from './editor.js';
                         'its String and the code that wrote it.'),
                 this.scroller, this.namesList());
             this.drawPending = false;
+            // Its rows are laid out, and it is drawn, once it comes within a screen of the window: a
+            // run's summary need not wait for the lifelines under it.
+            this.nearWindow = false;
+            new IntersectionObserver((entries, observer) => {
+                if (entries.some(({isIntersecting}) => isIntersecting)) {
+                    observer.disconnect();
+                    this.nearWindow = true;
+                    this.draw();
+                    new ResizeObserver(() => this.redraw()).observe(this.scroller);
+                }
+            }, {rootMargin: '100% 0px'}).observe(this.scroller);
             this.scroller.addEventListener('scroll', () => this.redraw());
             this.scroller.addEventListener('pointermove', (event) => this.pointAt(event));
             this.scroller.addEventListener('pointerleave', () => this.pointer.leave(this.node));
-            new ResizeObserver(() => this.redraw()).observe(this.scroller);
         }
 
         // The rows: for each run that wrote something, a heading, then its trace lines and printed
-        // lines; and the row of each trace line.
+        // lines; the row of each trace line, and the first and the last row of each String.
         layRows() {
             const run = this.run;
             const capacity = run.count + run.rawLines + run.printed.length / 2 + 1;
             this.rowKinds = new Uint8Array(capacity);
             this.rowValues = new Uint32Array(capacity);
             this.rowEnds = new Uint32Array(capacity);
-            this.rowOfLine = new Uint32Array(run.lineObjects.length);
+            this.rowOfLine = new Uint32Array(run.lineCount);
             let rows = 0;
             for (let index = 0; index < run.count; ++index) {
                 const begin = run.spans[2 * index];
@@ -512,6 +556,14 @@ import {Editor} from './editor.js';
                 }
             }
             this.rowCount = rows;
+            const count = run.objectCount;
+            this.firstRow = new Uint32Array(count);
+            this.lastRow = new Uint32Array(count);
+            for (let object = 0; object < count; ++object) {
+                const destroyed = run.objectField(object, kObjectDestroyed);
+                this.firstRow[object] = this.rowOfLine[run.objectField(object, kObjectConstructed)];
+                this.lastRow[object] = destroyed < 0 ? rows - 1 : this.rowOfLine[destroyed];
+            }
         }
 
         // The lanes: each String takes the first lane of its label whose String died before it was
@@ -520,31 +572,27 @@ import {Editor} from './editor.js';
             const run = this.run;
             const count = run.objectCount;
             this.laneOf = new Uint32Array(count);
-            this.firstRow = new Uint32Array(count);
-            this.lastRow = new Uint32Array(count);
             this.lanes = [];
             const lanesOfLabel = new Map();
             for (let object = 0; object < count; ++object) {
                 const destroyed = run.objectField(object, kObjectDestroyed);
-                const first = this.rowOfLine[run.objectField(object, kObjectConstructed)];
-                const last = destroyed < 0 ? this.rowCount - 1 : this.rowOfLine[destroyed];
+                const first = run.objectField(object, kObjectConstructed);
+                const last = destroyed < 0 ? run.lineCount : destroyed;
                 const label = run.objectField(object, kObjectLabel);
                 let candidates = lanesOfLabel.get(label);
                 if (!candidates) {
                     candidates = [];
                     lanesOfLabel.set(label, candidates);
                 }
-                let lane = candidates.find((at) => this.lanes[at].lastRow < first);
+                let lane = candidates.find((at) => this.lanes[at].lastLine < first);
                 if (lane === undefined) {
                     lane = this.lanes.length;
-                    this.lanes.push({label, objects: [], lastRow: -1});
+                    this.lanes.push({label, objects: [], lastLine: -1});
                     candidates.push(lane);
                 }
                 this.lanes[lane].objects.push(object);
-                this.lanes[lane].lastRow = last;
+                this.lanes[lane].lastLine = last;
                 this.laneOf[object] = lane;
-                this.firstRow[object] = first;
-                this.lastRow[object] = last;
             }
             // The names of lanes whose labels are too long to head them: #1, #2, ... by label.
             this.longNames = new Map();
@@ -597,7 +645,7 @@ import {Editor} from './editor.js';
                 this.drawPending = true;
                 requestAnimationFrame(() => {
                     this.drawPending = false;
-                    if (this.node.isConnected) {
+                    if (this.node.isConnected && this.nearWindow) {
                         this.draw();
                     }
                 });
@@ -637,6 +685,9 @@ import {Editor} from './editor.js';
         }
 
         draw() {
+            if (!this.rowKinds) {
+                this.layRows();
+            }
             const sizes = this.metrics();
             const view = this.view(sizes);
             const lanesWidth = this.lanes.length * sizes.lane;
@@ -723,6 +774,7 @@ import {Editor} from './editor.js';
                     run.objectField(object, kObjectDestroyed) === value ? 'ended' : 'called';
                 const drawn = this.markShape(kindOfMark, laneX(lane), y + sizes.row / 2, sizes.row);
                 drawn.setAttribute('data-line', String(value));
+                drawn.setAttribute('data-lane', String(lane));
                 if (object === this.pointedObject) {
                     drawn.classList.add('current');
                 }
@@ -861,24 +913,33 @@ import {Editor} from './editor.js';
             // Who wrote each trace line (see binding.cpp).
             this.printed = outcome.printed;
             this.firstLines = outcome.firstLines;
-            this.lineOperations = outcome.lineOperations;
-            this.lineObjects = outcome.lineObjects;
-            this.lineSpans = outcome.lineSpans;
+            this.traceLines = outcome.traceLines;
+            this.lineCount = this.traceLines.length / 3;
             this.sourceSpans = outcome.sourceSpans;
             this.objects = outcome.objects;
             this.labels = outcome.labels;
             this.kinds = outcome.kinds;
             this.traceTexts = outcome.traceTexts;
+            this.traceLineTexts = this.traceTexts.map((text) => `${text}\n`);
             this.objectCount = this.objects.length / kObjectFields;
         }
 
         // The String that wrote the trace line `line` (an index of the run's trace lines).
         objectOf(line) {
-            return this.lineObjects[line];
+            return this.traceLines[3 * line + 1];
         }
 
         objectField(object, field) {
             return this.objects[object * kObjectFields + field];
+        }
+
+        // The columns the label `label` (an index of `labels`) takes, found once.
+        labelColumns(label) {
+            this.labelWidths ??= new Int32Array(this.labels.length).fill(-1);
+            if (this.labelWidths[label] < 0) {
+                this.labelWidths[label] = terminalColumns(this.labels[label]);
+            }
+            return this.labelWidths[label];
         }
 
         // How the views name the String `object`: "s1", "temporary a + b (3:12)", ...
@@ -892,12 +953,16 @@ import {Editor} from './editor.js';
 
         // The operation (of the JSON's "operations") that wrote the trace line `line`.
         operationOf(line) {
-            return this.operations[this.lineOperations[line]];
+            return this.operations[this.operationIndexOf(line)];
+        }
+
+        operationIndexOf(line) {
+            return this.traceLines[3 * line];
         }
 
         // The span of the script whose evaluation wrote the trace line `line`.
         spanOf(line) {
-            const at = 4 * this.lineSpans[line];
+            const at = 4 * this.traceLines[3 * line + 2];
             const spans = this.sourceSpans;
             return {line: spans[at], column: spans[at + 1], endLine: spans[at + 2], endColumn: spans[at + 3]};
         }
@@ -1685,7 +1750,8 @@ import {Editor} from './editor.js';
         const folded = ran.foldedCount();
         const list = new RunList(ran, 0, ran.count, true, 'Statements');
         const summary = element('section', {className: 'totals', 'aria-labelledby': 'totals-heading'},
-                                element('h2', {id: 'totals-heading'}, 'Totals'),
+                                // Its paint is what the page's benchmark times a run to.
+                                element('h2', {id: 'totals-heading', elementtiming: 'totals'}, 'Totals'),
                                 costTable('Cost of the whole script', ran.operations,
                                           [{heading: 'Script', cost: explored.totals}], false));
         result.replaceChildren(

@@ -146,9 +146,11 @@ export async function chooseOrder(page, order) {
     await page.click(`input[name="order"][value="${order}"]`);
 }
 
-// Waits until the run just started has been drawn: its statements and totals, or its error.
+// Waits until the run just started has been drawn: its statements, totals and first trace lines, or
+// its error.
 export async function waitForResult(page, timeout = 60_000) {
     await page.waitForSelector('#result[aria-busy="false"]', {timeout});
+    await page.waitForFunction(() => !document.querySelector('#result .lines[aria-busy="true"]'), {timeout});
 }
 
 // Presses Ctrl+Enter and waits for the run's result.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The explorer's page in a real headless Chromium, opened from disk, against the native
 // string_explore: the demonstration's raw output byte for byte, typed scripts statement by
-// statement in both orders, every example lesson (the menu, each run with where each statement
-// ran, its notes and the loops' folded runs, and a whole program's saved bytes), refusals (every
-// one at its place, an endless loop, calls nested too deep), the comparison, a 300 000-line
-// statement, a loop of many passes, and text that looks like markup. Saves a screenshot of the
-// demonstration's run (SCREENSHOT).
+// statement in both orders (each trace line with the String it acted on and its gloss, printed
+// text marked apart), pointing at a trace line (its code marked in the editor, its String's
+// lifeline in the diagram), the lifelines of the demonstration and of a long run in both
+// schemes, every example lesson (the menu, each run with where each statement ran, its notes and
+// the loops' folded runs, and a whole program's saved bytes), refusals (every one at its place,
+// an endless loop, calls nested too deep), the comparison, a 300 000-line statement, a loop of
+// many passes, and text that looks like markup. Saves a screenshot of the demonstration's run
+// (SCREENSHOT).
 //
 // Run by CTest (the web-test preset), which sets the environment browser.mjs describes, and
 // DEMO_OUTPUT (the demonstration's recorded output) and SCREENSHOT (where to save the picture).
@@ -85,12 +88,34 @@ function assertFiguresMatch(shown, expected, where) {
     }
 }
 
-// One run of a statement as the page shows it, against the native --json's.
-function assertRunMatches(shown, expected, where) {
+// The rows of a statement's trace as the page shows them, against the native --json's "lines" and
+// "objects": each trace line in order, with its index among the run's trace lines, the label of
+// the String it acted on and the gloss of its operation, its text one whole trace line; the rows
+// between them printed text, marked ">".
+function assertRowsMatch(rows, expected, native, where) {
+    const traced = rows.filter((row) => !row.printed);
+    assert.equal(traced.length, expected.lines.length, `${where}: trace lines shown as such`);
+    traced.forEach((row, at) => {
+        const line = expected.lines[at];
+        const gloss = native.operations.find(({key}) => key === line.operation).gloss;
+        assert.deepEqual({line: row.line, label: row.label, gloss: row.gloss},
+                         {line: line.index, label: native.objects[line.object].label, gloss},
+                         `${where}: trace line ${at}`);
+        assert.match(row.text, /^[^\n]+\n$/, `${where}: trace line ${at} is one line`);
+    });
+    for (const row of rows.filter(({printed}) => printed)) {
+        assert.equal(row.mark, '>', `${where}: printed text is marked`);
+    }
+}
+
+// One run of a statement as the page shows it, against the native --json's (`native`, whose
+// objects name the Strings).
+function assertRunMatches(shown, expected, where, native) {
     assert.equal(shown.line, expected.line, `${where}: line`);
     assert.equal(shown.kind, expected.kind, `${where}: kind`);
     assert.equal(shown.source, expected.source, `${where}: source`);
     assert.equal(shown.trace, expected.output, `${where}: trace`);
+    assertRowsMatch(shown.rows, expected, native, where);
     assertFiguresMatch(shown.figures, figuresOf(expected.cost), where);
     // The page says it in its own words, without the command line's option.
     assert.equal(shown.orderNote !== undefined, expected.orderNote !== undefined, `${where}: order note`);
@@ -131,7 +156,7 @@ function assertEntriesMatch(entries, native, folds, first = 0) {
             next += entry.runs;
             ++fold;
         } else {
-            assertRunMatches(entry, native.statements[next], where);
+            assertRunMatches(entry, native.statements[next], where, native);
             ++next;
         }
     }
@@ -267,6 +292,232 @@ async function press(page, key, modifiers = []) {
 function focusedId(page) {
     return page.evaluate(() => document.activeElement?.id ?? '');
 }
+
+// ---- Who wrote each line
+
+// Scrolls the run's lifelines into view and waits until they are drawn.
+async function showLifelines(page) {
+    await page.$eval('.lifelines-view', (view) => view.scrollIntoView());
+    await page.waitForSelector('.lifelines-drawing text.lane-name');
+}
+
+// The text of `script` within `span` ({line, column, endLine, endColumn}, columns counted in
+// characters, the end exclusive), as the explorer gives a trace line's span.
+function textOfSpan(script, span) {
+    const offset = (line, column) => {
+        const lines = script.split('\n');
+        const before = lines.slice(0, line - 1).reduce((sum, text) => sum + text.length + 1, 0);
+        return before + [...(lines[line - 1] ?? '')].slice(0, column - 1).join('').length;
+    };
+    return script.slice(offset(span.line, span.column), offset(span.endLine, span.endColumn));
+}
+
+// What the page marks in the editor and the lifelines for the trace line pointed at: the text marked,
+// whether an empty span is marked, the String and the name of its lane marked in the lifelines.
+// The lifelines are drawn again at the next frame.
+function pointedAt(page) {
+    return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
+        marked: [...document.querySelectorAll('#view-explore .cm-traced')].map((mark) => mark.textContent).join(''),
+        point: document.querySelectorAll('#view-explore .cm-traced-point').length,
+        object: document.querySelector('.lifelines').dataset.pointedObject,
+        lane: document.querySelector('.lifelines-drawing text.lane-name.current')?.lastChild.textContent ?? null,
+    }))));
+}
+
+// The name heading the lane of the native --json's object `object`: its label if short, else the
+// number the diagram gives long labels in the order their lanes first appear.
+function laneNameOf(native, object) {
+    const long = [];
+    for (const {label} of native.objects) {
+        if ([...label].length > 6 && !long.includes(label)) {
+            long.push(label);
+        }
+    }
+    const {label} = native.objects[object];
+    return long.includes(label) ? `#${long.indexOf(label) + 1}` : label;
+}
+
+// Temporaries in a chain, printed text on the line of a trace, a block's end and the script's.
+const kPointedScript = 'String a("x");\nString b("y");\nString c = a + b + "z";\n' +
+    'std::cout << "sum=" << a + b << std::endl;\n{\n    String d(c);\n}\n';
+
+test('printed text is marked apart from the trace lines it shares a line with', async () => {
+    await withPage(async (page) => {
+        await setEditor(page, 'source', kPointedScript);
+        await runWithKeyboard(page);
+        const printing = (await shownEntries(page)).find(({source}) => source.startsWith('std::cout'));
+        const native = nativeJson(kPointedScript).statements.find(({source}) => source.startsWith('std::cout'));
+        assert.equal(printing.trace, native.output);
+        assert.match(native.output, /^sum=operator\+/, 'the output shares a line between "sum=" and a trace line');
+        assert.deepEqual(printing.rows[0], {printed: true, mark: '>', text: 'sum=', label: null, gloss: null, line: null});
+        assert.equal(printing.rows[1].printed, false);
+        assert.equal(printing.rows[1].label, 'a', 'the + of a + b acts on a');
+        assert.equal(printing.rows.filter(({printed}) => printed).map(({text}) => text).join(''), 'sum=xy\n');
+    });
+});
+
+test('pointing at a trace line marks the code that wrote it in the editor and its String\'s lifeline', async () => {
+    const native = nativeJson(kPointedScript);
+    const lines = native.statements.flatMap(({lines: those}) => those);
+    assert.ok(lines.length > 20, 'the script writes trace lines of many spans');
+    await withPage(async (page) => {
+        await setEditor(page, 'source', kPointedScript);
+        await runWithKeyboard(page);
+        await showLifelines(page);
+        for (const line of lines) {
+            await page.hover(`.lines.trace .row.traced[data-line="${line.index}"]`);
+            const expected = textOfSpan(kPointedScript, line.span);
+            const shown = await pointedAt(page);
+            assert.deepEqual(shown, {marked: expected, point: expected === '' ? 1 : 0, object: String(line.object),
+                                     lane: laneNameOf(native, line.object)},
+                             `trace line ${line.index} (${line.operation})`);
+        }
+        await page.mouse.move(1, 1);
+        assert.deepEqual(await pointedAt(page), {marked: '', point: 0, object: '-1', lane: null}, 'pointing at nothing');
+
+        // By keyboard: the trace is one stop of Tab; the arrows, Home and End move within it.
+        const third = native.statements[2];
+        await page.focus('.statement[data-index="2"] .row.traced[tabindex="0"]');
+        const focused = () => page.evaluate(() => Number(document.activeElement.dataset.line));
+        assert.equal(await focused(), third.lines[0].index);
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await focused(), third.lines[1].index);
+        assert.equal((await pointedAt(page)).marked, textOfSpan(kPointedScript, third.lines[1].span));
+        await page.keyboard.press('End');
+        assert.equal(await focused(), third.lines.at(-1).index);
+        await page.keyboard.press('ArrowUp');
+        assert.equal(await focused(), third.lines.at(-2).index);
+        assert.equal(await page.$$eval('.statement[data-index="2"] .row.traced[tabindex="0"]', (rows) => rows.length), 1,
+                     'one stop of Tab in the trace');
+
+        // In the lifelines too: a row pointed at there marks the same.
+        await showLifelines(page);
+        const mark = await page.$(`.lifelines-drawing .mark[data-line="${third.lines[1].index}"]`);
+        await mark.hover();
+        assert.equal((await pointedAt(page)).marked, textOfSpan(kPointedScript, third.lines[1].span));
+
+        // Once the script is edited, the trace is another script's: nothing is marked in it.
+        await setEditor(page, 'source', `// edited\n${kPointedScript}`);
+        await page.hover(`.lines.trace .row.traced[data-line="${third.lines[0].index}"]`);
+        assert.deepEqual((await pointedAt(page)).marked, '');
+    });
+});
+
+test('the lifelines of the demonstration name s1, s2 and the working String, and mark each line', async () => {
+    const native = nativeJson(kExamples[0].source);
+    const lines = native.statements.flatMap(({lines: those}) => those);
+    await withPage(async (page) => {
+        await page.click('#run');
+        await waitForResult(page);
+        await showLifelines(page);
+        const drawn = await page.evaluate(() => {
+            const drawing = document.querySelector('.lifelines-drawing');
+            const laneNames = Object.fromEntries([...drawing.querySelectorAll('text.lane-name')].map(
+                (name) => [name.dataset.lane, name.lastChild.textContent]));
+            return {
+                laneNames: Object.values(laneNames),
+                titles: [...drawing.querySelectorAll('text.lane-name title')].map((title) => title.textContent),
+                names: [...document.querySelectorAll('.lane-names li')].map((item) => item.textContent),
+                marks: [...drawing.querySelectorAll('.mark[data-line]')].map((mark) => ({
+                    line: Number(mark.dataset.line), kind: ['made', 'called', 'ended'].find((kind) => mark.classList.contains(kind)),
+                    lane: laneNames[mark.dataset.lane]})),
+                rows: [...drawing.querySelectorAll('text.heading, text.printed')].map((text) => text.textContent),
+                numbers: [...drawing.querySelectorAll('text.number')].map((text) => text.textContent),
+            };
+        });
+        assert.deepEqual(drawn.laneNames, ['s1', 's2', '#1']);
+        assert.deepEqual(drawn.titles, ['s1', 's2', 'working String of s1 += s2']);
+        assert.deepEqual(drawn.names, ['#1 working String of s1 += s2']);
+        assert.deepEqual(drawn.numbers, lines.map(({index}) => String(index + 1)));
+        assert.deepEqual(drawn.marks, lines.map(({index, object}) => ({
+            line: index, lane: laneNameOf(native, object),
+            kind: native.objects[object].constructed === index ? 'made' :
+                native.objects[object].destroyed === index ? 'ended' : 'called',
+        })));
+        assert.deepEqual(drawn.rows, ['line 3: String s1("aaa");', 'line 4: String s2("bbb");', 'line 5: s1 += s2;',
+                                      'line 6: std::cout << "s1+s2=" << s1 << std::endl;', '> s1+s2=aaabbb',
+                                      'line 7: end of the script']);
+    }, {width: 1200, height: 1400});
+});
+
+test('the lifelines of a run of 163 847 trace lines draw the rows in view, to its last', async () => {
+    const script = 'String a(32767);\nString b(32768);\na += b;\n';
+    await withPage(async (page) => {
+        await setEditor(page, 'source', script);
+        await runWithKeyboard(page);
+        await showLifelines(page);
+        // Drawn at the frame after a scroll.
+        const shown = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+            const drawing = document.querySelector('.lifelines-drawing');
+            resolve({numbers: [...drawing.querySelectorAll('text.number')].map((text) => Number(text.textContent.replace(/,/g, ''))),
+                     elements: drawing.querySelectorAll('*').length});
+        }))));
+        const top = await shown();
+        assert.equal(top.numbers[0], 1);
+        assert.ok(top.elements < 400, `${top.elements} elements drawn`);
+        await page.$eval('.lifelines-view', (view) => {
+            view.scrollTop = view.scrollHeight;
+        });
+        const bottom = await shown();
+        assert.equal(bottom.numbers.at(-1), 163_847, 'the last trace line is drawn at the end');
+        assert.ok(bottom.elements < 400, `${bottom.elements} elements drawn`);
+        assert.deepEqual(await page.$$eval('.lifelines-drawing .mark.ended', (marks) => marks.map((mark) => mark.dataset.line)),
+                         ['163844', '163845', '163846'], 'the working String, then b and a, destroyed');
+    });
+});
+
+// Runs the demonstration in the colour scheme `scheme`, its lifelines drawn, its first trace line
+// focused and its eighth (s2's first read) pointed at with the mouse.
+async function runThePointedDemonstration(page, scheme) {
+    await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+    await page.click('#run');
+    await waitForResult(page);
+    await showLifelines(page);
+    await page.focus('.lines.trace .row.traced[tabindex="0"]');
+    await page.hover('.lines.trace .row.traced[data-line="7"]');
+    await page.waitForSelector('.lifelines-drawing .band.pointed');
+}
+
+// The contrast of two CSS colours (rgb() or rgba() over the first), as WCAG computes it.
+function contrast(foreground, background) {
+    const channels = (colour) => colour.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) => [r, g, b].map((value) => {
+        const c = value / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    }).reduce((sum, c, at) => sum + c * [0.2126, 0.7152, 0.0722][at], 0);
+    const [light, dark] = [luminance(channels(foreground)), luminance(channels(background))].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+}
+
+test('the lifelines are readable in the light and the dark scheme: text 4.5:1, marks and lines 3:1', async () => {
+    for (const scheme of ['light', 'dark']) {
+        await withPage(async (page) => {
+            await runThePointedDemonstration(page, scheme);
+            const colours = await page.evaluate(() => {
+                const drawing = document.querySelector('.lifelines-drawing');
+                const style = (selector, property) => getComputedStyle(drawing.querySelector(selector))[property];
+                const background = getComputedStyle(document.querySelector('.lifelines-view')).backgroundColor;
+                return {
+                    text: [['text.number', '.band.header', 'fill'], ['text.operation', null, 'fill'],
+                           ['text.lane-name', '.band.header', 'fill'], ['text.lane-name.current', '.band.header', 'fill'],
+                           ['text.heading', '.band.heading', 'fill'], ['text.printed', '.band.printed', 'fill'],
+                           ['text.operation', '.band.pointed', 'fill'], ['text.number', '.band.pointed', 'fill']]
+                        .map(([selector, band, property]) => [selector, style(selector, property),
+                                                              band ? style(band, 'fill') : background]),
+                    marks: [['.mark.made', 'fill'], ['.mark.called', 'stroke'], ['.mark.ended', 'stroke'],
+                            ['.life', 'stroke'], ['.life.current', 'stroke']]
+                        .map(([selector, property]) => [selector, style(selector, property), background]),
+                };
+            });
+            for (const [selector, foreground, background] of colours.text) {
+                assert.ok(contrast(foreground, background) >= 4.5, `${scheme}: ${selector} ${foreground} on ${background}`);
+            }
+            for (const [selector, foreground, background] of colours.marks) {
+                assert.ok(contrast(foreground, background) >= 3, `${scheme}: ${selector} ${foreground} on ${background}`);
+            }
+        }, {width: 1200, height: 1400});
+    }
+});
 
 test('Tab indents a line in the editor, Escape then Tab leaves it, and the page says so', async () => {
     await withPage(async (page) => {
@@ -1011,10 +1262,9 @@ async function accessibilityViolations(page) {
 test('axe-core finds no violation (WCAG 2.1 A and AA, and best practice), light or dark, run, refused or compared', async () => {
     for (const scheme of ['light', 'dark']) {
         await withPage(async (page) => {
-            await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
-            await page.click('#run');
-            await waitForResult(page);
-            assert.deepEqual(await accessibilityViolations(page), [], `${scheme}: the demonstration's run`);
+            await runThePointedDemonstration(page, scheme);
+            assert.deepEqual(await accessibilityViolations(page), [],
+                             `${scheme}: the demonstration's run, a trace line pointed at`);
             await setEditor(page, 'source', kTypedScripts[1]);
             await runWithKeyboard(page);
             await page.click('.order-note button.other-order');
