@@ -4,8 +4,8 @@
 //
 // explore(source, fileName, order) runs a script as string_explore does, with attribution,
 // `order` being "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines,
-// runs, costs, utf8, printed, firstLines, traceLines, sourceSpans, objects, labels, kinds,
-// traceTexts}:
+// runs, costs, utf8, printed, firstLines, lineOperations, lineObjects, spanChanges, sourceSpans,
+// objects, labels, kinds, traceTexts}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
@@ -31,9 +31,12 @@
 //     in order (the rest of raw is trace lines, each ending with '\n');
 //   - firstLines: a Uint32Array of each run's first trace line, an index of the run's trace lines
 //     (its cost's trace lines follow it);
-//   - traceLines: an Int32Array of three numbers for each trace line of the run, in order: the
-//     operation that wrote it (an index of json's "operations"), the String it acted on (of
-//     `objects`) and its span (of sourceSpans); see explore::TraceLine;
+//   - lineOperations, lineObjects: for each trace line of the run, in order, the operation that
+//     wrote it (a Uint8Array of indexes of json's "operations") and the String it acted on (a
+//     Uint32Array of indexes of `objects`); see explore::TraceLine;
+//   - spanChanges: a Uint32Array of pairs, each the first trace line of a run of lines with the
+//   same
+//     span and that span (an index of sourceSpans), in order;
 //   - sourceSpans: an Int32Array of the line, column, end line and end column of each span;
 //   - objects: an Int32Array of kObjectFields numbers for each String the run made, in the order
 //     of their construction: its kind (an index of `kinds`), its label (of `labels`), the line and
@@ -65,7 +68,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -199,26 +201,38 @@ Runs takeApart(const explore::Results& results) {
     return taken;
 }
 
-// A run may write millions of trace lines: the page gets a copy of them as they lie in memory,
-// three 32-bit numbers each, and of their spans, four each.
-static_assert(std::is_standard_layout_v<explore::TraceLine> &&
-              sizeof(explore::TraceLine) == 3 * sizeof(std::int32_t) &&
-              offsetof(explore::TraceLine, operation) == 0 &&
-              offsetof(explore::TraceLine, object) == sizeof(std::int32_t) &&
-              offsetof(explore::TraceLine, span) == 2 * sizeof(std::int32_t) &&
-              sizeof(String::Operation) == sizeof(std::int32_t));
-static_assert(std::is_standard_layout_v<explore::SourceRange> &&
-              sizeof(explore::SourceRange) == 4 * sizeof(std::int32_t) &&
-              offsetof(explore::SourceRange, line) == 0 &&
-              offsetof(explore::SourceRange, column) == sizeof(std::int32_t) &&
-              offsetof(explore::SourceRange, endLine) == 2 * sizeof(std::int32_t) &&
-              offsetof(explore::SourceRange, endColumn) == 3 * sizeof(std::int32_t));
+// Which String wrote each trace line, and with which span: a run may write millions of lines, and
+// each fresh page of the memory the page is sent costs the browser, so they are sent as small as
+// they go. A span usually holds for long runs of lines (every line of an append has one), so the
+// spans are sent where they change.
+struct Lines {
+    std::vector<std::uint8_t> operations;
+    std::vector<std::uint32_t> objects;
+    std::vector<std::uint32_t> spanChanges;
+    std::vector<std::int32_t> sourceSpans;
+};
 
-// A JavaScript Int32Array holding a copy of the `count` 32-bit numbers at `data`.
-emscripten::val copyOfNumbers(std::size_t count, const void* data) {
-    return emscripten::val::global("Int32Array")
-        .new_(emscripten::val(
-            emscripten::typed_memory_view(count, static_cast<const std::int32_t*>(data))));
+Lines linesOf(const explore::Results& results) {
+    Lines taken;
+    taken.operations.reserve(results.lines.size());
+    taken.objects.reserve(results.lines.size());
+    int span = -1;
+    for (std::size_t index = 0; index < results.lines.size(); ++index) {
+        const explore::TraceLine& line = results.lines[index];
+        taken.operations.push_back(static_cast<std::uint8_t>(line.operation));
+        taken.objects.push_back(static_cast<std::uint32_t>(line.object));
+        if (line.span != span) {
+            span = line.span;
+            taken.spanChanges.push_back(static_cast<std::uint32_t>(index));
+            taken.spanChanges.push_back(static_cast<std::uint32_t>(span));
+        }
+    }
+    taken.sourceSpans.reserve(4 * results.spans.size());
+    for (const explore::SourceRange& range : results.spans) {
+        taken.sourceSpans.insert(taken.sourceSpans.end(),
+                                 {range.line, range.column, range.endLine, range.endColumn});
+    }
+    return taken;
 }
 
 // The Strings of a run, as `objects` and `labels` give them.
@@ -289,8 +303,11 @@ void setAttribution(emscripten::val& answer, const explore::Results* results) {
         printed.push_back(static_cast<std::uint32_t>(piece.end));
     }
     answer.set("printed", copyToArray("Uint32Array", printed));
-    answer.set("traceLines", copyOfNumbers(3 * attributed.lines.size(), attributed.lines.data()));
-    answer.set("sourceSpans", copyOfNumbers(4 * attributed.spans.size(), attributed.spans.data()));
+    const Lines lines = linesOf(attributed);
+    answer.set("lineOperations", copyToArray("Uint8Array", lines.operations));
+    answer.set("lineObjects", copyToArray("Uint32Array", lines.objects));
+    answer.set("spanChanges", copyToArray("Uint32Array", lines.spanChanges));
+    answer.set("sourceSpans", copyToArray("Int32Array", lines.sourceSpans));
     answer.set("objects", copyToArray("Int32Array", strings.objects));
     answer.set("labels", stringArray(strings.labels));
     answer.set("kinds", stringArray(kindNames()));

@@ -472,6 +472,9 @@ import {Editor} from './editor.js';
     // The most pixels the diagram's scrolled area takes; a longer run scrolls that far, each pixel
     // then standing for more than a pixel of rows.
     const kMostScrolledPixels = 8_000_000;
+    // About the width of a character of the code font, in em: the gutter of the lifelines holds
+    // the trace lines' numbers and operations in columns of such characters.
+    const kCharacterWidth = 0.62;
     // Long lists of names wait in a closed disclosure.
     const kNamesShownOpen = 50;
 
@@ -604,6 +607,11 @@ import {Editor} from './editor.js';
             }
         }
 
+        get longestLaneName() {
+            this.longestName ??= this.lanes.reduce((longest, lane) => Math.max(longest, [...this.laneName(lane)].length), 0);
+            return this.longestName;
+        }
+
         laneName(lane) {
             return this.longNames.get(lane.label) ?? this.run.labels[lane.label];
         }
@@ -635,7 +643,9 @@ import {Editor} from './editor.js';
         metrics() {
             const font = parseFloat(getComputedStyle(this.scroller).fontSize) || 16;
             const row = Math.round(font * 1.5);
-            return {font, row, lane: Math.round(font * 3.6), gutter: Math.round(font * 0.62 * 28),
+            const laneCharacters = Math.max(kShortLabel, this.longestLaneName) + 1;
+            return {font, row, lane: Math.round(font * kCharacterWidth * laneCharacters),
+                    gutter: Math.round(font * kCharacterWidth * 28),
                     header: Math.round(font * 2)};
         }
 
@@ -764,9 +774,9 @@ import {Editor} from './editor.js';
             if (pointed) {
                 rows.append(svgElement('rect', {class: 'band pointed', x: 0, y, width: view.width, height: sizes.row}));
             }
-            rows.append(svgElement('text', {class: 'number', x: sizes.font * 0.62 * 7, y: textY, 'text-anchor': 'end'},
+            rows.append(svgElement('text', {class: 'number', x: sizes.font * kCharacterWidth * 7, y: textY, 'text-anchor': 'end'},
                                    numbers.format(value + 1)),
-                        svgElement('text', {class: 'operation', x: sizes.font * 0.62 * 8.5, y: textY},
+                        svgElement('text', {class: 'operation', x: sizes.font * kCharacterWidth * 8.5, y: textY},
                                    run.operationOf(value).name));
             const lane = this.laneOf[object];
             if (lane >= view.firstLane && lane < view.endLane) {
@@ -788,9 +798,9 @@ import {Editor} from './editor.js';
             const header = svgElement('g', {class: 'header'},
                                       svgElement('rect', {class: 'band header', x: 0, y: 0, width: view.width,
                                                           height: sizes.header}),
-                                      svgElement('text', {class: 'column-name', x: sizes.font * 0.62 * 7, y,
+                                      svgElement('text', {class: 'column-name', x: sizes.font * kCharacterWidth * 7, y,
                                                           'text-anchor': 'end'}, 'trace'),
-                                      svgElement('text', {class: 'column-name', x: sizes.font * 0.62 * 8.5, y},
+                                      svgElement('text', {class: 'column-name', x: sizes.font * kCharacterWidth * 8.5, y},
                                                  'operation'));
             const names = svgElement('svg', {x: sizes.gutter, y: 0, width: Math.max(0, view.width - sizes.gutter),
                                              height: sizes.header, overflow: 'hidden'});
@@ -913,8 +923,10 @@ import {Editor} from './editor.js';
             // Who wrote each trace line (see binding.cpp).
             this.printed = outcome.printed;
             this.firstLines = outcome.firstLines;
-            this.traceLines = outcome.traceLines;
-            this.lineCount = this.traceLines.length / 3;
+            this.lineOperations = outcome.lineOperations;
+            this.lineObjects = outcome.lineObjects;
+            this.spanChanges = outcome.spanChanges;
+            this.lineCount = this.lineObjects.length;
             this.sourceSpans = outcome.sourceSpans;
             this.objects = outcome.objects;
             this.labels = outcome.labels;
@@ -926,7 +938,7 @@ import {Editor} from './editor.js';
 
         // The String that wrote the trace line `line` (an index of the run's trace lines).
         objectOf(line) {
-            return this.traceLines[3 * line + 1];
+            return this.lineObjects[line];
         }
 
         objectField(object, field) {
@@ -957,12 +969,23 @@ import {Editor} from './editor.js';
         }
 
         operationIndexOf(line) {
-            return this.traceLines[3 * line];
+            return this.lineOperations[line];
         }
 
         // The span of the script whose evaluation wrote the trace line `line`.
         spanOf(line) {
-            const at = 4 * this.traceLines[3 * line + 2];
+            // The last change of span at or before the line.
+            let low = 0;
+            let high = this.spanChanges.length / 2 - 1;
+            while (low < high) {
+                const middle = (low + high + 1) >> 1;
+                if (this.spanChanges[2 * middle] <= line) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            const at = 4 * this.spanChanges[2 * low + 1];
             const spans = this.sourceSpans;
             return {line: spans[at], column: spans[at + 1], endLine: spans[at + 2], endColumn: spans[at + 3]};
         }

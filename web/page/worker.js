@@ -11,9 +11,9 @@
 //               bytes the compiled program would print, of rawLines lines; spans, lines, runs,
 //               costs and firstLines say, for each statement's run, where its output is in raw,
 //               how many lines it has, what it ran, what it cost and where its trace lines start;
-//               printed says what in raw is printed text; traceLines, sourceSpans, objects,
-//               labels, kinds and traceTexts say which String wrote each trace line and from
-//               where (the typed arrays are transferred, not copied); utf8 says whether raw is
+//               printed says what in raw is printed text; lineOperations, lineObjects,
+//               spanChanges, sourceSpans, objects, labels, kinds and traceTexts say which String
+//               wrote each trace line and from where (the typed arrays are transferred, not copied); utf8 says whether raw is
 //               valid UTF-8 (see binding.cpp for each);
 //               {kind: "failed", id, message, exhausted} when the module could not start or the
 //               run stopped it; `exhausted` says it ran out of the browser's stack (a script
@@ -23,7 +23,8 @@
 'use strict';
 
 // The typed arrays of an outcome besides raw, transferred with it.
-const kArrays = ['spans', 'lines', 'runs', 'costs', 'firstLines', 'printed', 'traceLines', 'sourceSpans', 'objects'];
+const kArrays = ['spans', 'lines', 'runs', 'costs', 'firstLines', 'printed', 'lineOperations', 'lineObjects',
+                 'spanChanges', 'sourceSpans', 'objects'];
 
 const explorerReady = createExplorer();
 
