@@ -287,12 +287,22 @@ import {Editor} from './editor.js';
             this.node.classList.add('trace');
             this.node.style.setProperty('--text-width', `${this.textWidth(index)}ch`);
             this.node.style.setProperty('--label-width', `${this.labelWidth(index)}ch`);
-            this.node.addEventListener('pointerover', (event) => this.pointAt(event.target));
+            this.node.addEventListener('pointerover', (event) => {
+                const line = this.lineAt(event.target);
+                if (line !== null) {
+                    this.pointer.point(this.run, line, this.node);
+                }
+            });
             this.node.addEventListener('pointerleave', () => this.pointer.leave(this.node));
-            this.node.addEventListener('focusin', (event) => this.pointAt(event.target));
+            this.node.addEventListener('focusin', (event) => {
+                const line = this.lineAt(event.target);
+                if (line !== null) {
+                    this.pointer.focus(this.run, line, this.node);
+                }
+            });
             this.node.addEventListener('focusout', (event) => {
                 if (!this.node.contains(event.relatedTarget)) {
-                    this.pointer.leave(this.node);
+                    this.pointer.blur(this.node);
                 }
             });
             this.node.addEventListener('keydown', (event) => this.move(event));
@@ -366,11 +376,10 @@ import {Editor} from './editor.js';
             return !this.rows.done;
         }
 
-        pointAt(target) {
+        // The index of the trace line whose row holds `target`, or null.
+        lineAt(target) {
             const row = target.closest?.('.row.traced');
-            if (row && this.node.contains(row)) {
-                this.pointer.point(this.run, Number(row.dataset.line), this.node);
-            }
+            return row && this.node.contains(row) ? Number(row.dataset.line) : null;
         }
 
         // Moves the focus among the trace lines drawn: the arrow keys to the next or the previous,
@@ -407,46 +416,64 @@ import {Editor} from './editor.js';
 
     // What the reader points at in the run shown: a trace line, whose span is marked in the editor
     // (while it holds the script that ran) and whose String's lifeline is marked in the diagram.
-    // Each view that points (a trace, the diagram) is its `owner`; when the pointer leaves it, a
-    // trace line that has the focus is pointed at again, else nothing.
+    // Each view that points (a trace, the diagram) is its `owner`. A trace line that has the focus
+    // is pointed at while the mouse points at nothing.
     class Pointer {
         constructor(editor) {
             this.editor = editor;
             this.diagram = null;
             this.owner = null;
+            this.focused = null;
         }
 
+        // Points at the trace line `line` of `run`, from the view `owner`.
         point(run, line, owner) {
             this.owner = owner;
             this.editor.showSpan(this.editor.text === run.script ? run.spanOf(line) : null);
             this.diagram?.mark(run, line);
         }
 
-        // Forgets what a run that is no longer shown pointed at.
-        reset() {
-            this.owner = null;
-            this.diagram = null;
-            this.editor.showSpan(null);
+        // The trace line `line` of `run` took the focus, in the view `owner`.
+        focus(run, line, owner) {
+            this.focused = {run, line, owner};
+            this.point(run, line, owner);
         }
 
+        // The focus left the view `owner`.
+        blur(owner) {
+            if (this.focused?.owner === owner) {
+                this.focused = null;
+            }
+            this.leave(owner);
+        }
+
+        // The mouse left the view `owner`.
         leave(owner) {
             if (owner !== this.owner) {
                 return;
             }
-            const focused = document.activeElement?.closest?.('.trace .row.traced');
-            if (focused && focused !== owner) {
-                focused.dispatchEvent(new FocusEvent('focusin', {bubbles: true}));
+            if (this.focused) {
+                const {run, line, owner: focusedIn} = this.focused;
+                this.point(run, line, focusedIn);
                 return;
             }
             this.owner = null;
             this.editor.showSpan(null);
             this.diagram?.mark(null, -1);
         }
+
+        // Forgets what a run that is no longer shown pointed at.
+        reset() {
+            this.owner = null;
+            this.focused = null;
+            this.diagram = null;
+            this.editor.showSpan(null);
+        }
     }
 
     const kSvg = 'http://www.w3.org/2000/svg';
 
-    // A statement's heading on one line, as the diagram and the find view give it.
+    // A statement's heading on one line, as the lifelines give it.
     function headingText(statement) {
         if (statement.kind === 'script-end' && statement.source === '') {
             return 'end of the script';

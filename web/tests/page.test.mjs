@@ -395,6 +395,9 @@ test('pointing at a trace line marks the code that wrote it in the editor and it
         const mark = await page.$(`.lifelines-drawing .mark[data-line="${third.lines[1].index}"]`);
         await mark.hover();
         assert.equal((await pointedAt(page)).marked, textOfSpan(kPointedScript, third.lines[1].span));
+        // The mouse pointing at nothing, the trace line with the focus is pointed at again.
+        await page.mouse.move(1, 1);
+        assert.equal((await pointedAt(page)).marked, textOfSpan(kPointedScript, third.lines.at(-2).span));
 
         // Once the script is edited, the trace is another script's: nothing is marked in it.
         await setEditor(page, 'source', `// edited\n${kPointedScript}`);
