@@ -248,7 +248,9 @@ import {Editor} from './editor.js';
                 this.line = -1;
                 return kPrintedRow;
             }
-            this.end = newline + 1;
+            // Every trace line ends with '\n'; were one not to, its row would end with the output,
+            // so that the rows always come to an end.
+            this.end = newline < 0 || newline >= this.stop ? this.stop : newline + 1;
             this.at = this.end;
             this.line = this.nextLine++;
             return kTraceRow;
