@@ -5,7 +5,7 @@
 // explore(source, fileName, order) runs a script as string_explore does, with attribution,
 // `order` being "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines,
 // runs, costs, utf8, printed, firstLines, lineOperations, lineObjects, spanChanges, sourceSpans,
-// objects, labels, kinds, traceTexts}:
+// objects, labels, kinds, traceTexts, labelColumn, shortLabel}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
@@ -47,7 +47,9 @@
 //     controls escaped as the views for people show them (a loop's thousands of temporaries share
 //     a few);
 //   - kinds: the names of the kinds of String, as the JSON's "objects" give them;
-//   - traceTexts: each operation's trace line, without its '\n', in the order of "operations".
+//   - traceTexts: each operation's trace line, without its '\n', in the order of "operations";
+//   - labelColumn, shortLabel: the widest that the annotated view pads labels to, and the longest
+//     label that names a lifelines column itself (explore::kLabelColumn, explore::kShortLabel).
 // Every count and index fits in 32 bits: each trace line takes bytes of explore::kMaxOutputBytes.
 // A loop may run a statement hundreds of thousands of times: the JSON of every run, and the
 // objects the page would make of it, would take gigabytes; its numbers take a few bytes each.
@@ -312,6 +314,8 @@ void setAttribution(emscripten::val& answer, const explore::Results* results) {
     answer.set("labels", stringArray(strings.labels));
     answer.set("kinds", stringArray(kindNames()));
     answer.set("traceTexts", stringArray(traceTexts()));
+    answer.set("labelColumn", static_cast<double>(explore::kLabelColumn));
+    answer.set("shortLabel", static_cast<double>(explore::kShortLabel));
 }
 
 emscripten::val exploreScript(const std::string& source, const std::string& fileName,

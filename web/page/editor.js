@@ -92,19 +92,26 @@ function refusalsIn(state, {errors, describedBy}) {
     };
 }
 
+// The update of a field of marks that belong to the text as it was shown: the effect `set` shows
+// make(state, value), or `none` for a value of null, and the first change of the text takes them
+// away.
+function untilEdited(set, make, none) {
+    return (shown, transaction) => {
+        for (const effect of transaction.effects) {
+            if (effect.is(set)) {
+                return effect.value ? make(transaction.state, effect.value) : none;
+            }
+        }
+        return transaction.docChanged ? none : shown;
+    };
+}
+
 // The refusals to show (as refusalsIn takes them), or null to show none.
 const setRefusals = StateEffect.define();
 
 const refusals = StateField.define({
     create: () => kNoRefusals,
-    update(shown, transaction) {
-        for (const effect of transaction.effects) {
-            if (effect.is(setRefusals)) {
-                return effect.value ? refusalsIn(transaction.state, effect.value) : kNoRefusals;
-            }
-        }
-        return transaction.docChanged ? kNoRefusals : shown;
-    },
+    update: untilEdited(setRefusals, refusalsIn, kNoRefusals),
     provide: (field) => [
         EditorView.decorations.from(field, (shown) => shown.marks),
         lineNumberMarkers.from(field, (shown) => shown.lines),
@@ -141,14 +148,7 @@ const kNoTracedSpan = {marks: Decoration.none, from: -1, to: -1};
 
 const tracedSpan = StateField.define({
     create: () => kNoTracedSpan,
-    update(shown, transaction) {
-        for (const effect of transaction.effects) {
-            if (effect.is(setTracedSpan)) {
-                return effect.value ? tracedSpanIn(transaction.state, effect.value) : kNoTracedSpan;
-            }
-        }
-        return transaction.docChanged ? kNoTracedSpan : shown;
-    },
+    update: untilEdited(setTracedSpan, tracedSpanIn, kNoTracedSpan),
     provide: (field) => EditorView.decorations.from(field, (shown) => shown.marks),
 });
 

@@ -98,6 +98,22 @@ import {Editor} from './editor.js';
         return {end, lines};
     }
 
+    // The index of the last of the pairs (a, b) in `pairs` whose a is at most `value`, the pairs
+    // being in order of a and the first one's a at most `value`.
+    function lastPairUpTo(pairs, value) {
+        let low = 0;
+        let high = pairs.length / 2 - 1;
+        while (low < high) {
+            const middle = (low + high + 1) >> 1;
+            if (pairs[2 * middle] <= value) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return low;
+    }
+
     // A run or a comparison, when its outcome arrives, checks that no newer one was asked for.
     let currentRendering = 0;
 
@@ -272,9 +288,6 @@ import {Editor} from './editor.js';
         return columns;
     }
 
-    // The widest that a trace's labels are padded to, in characters, as string_explore pads them.
-    const kLabelColumn = 30;
-
     // A statement's trace as rows: each trace line with the String it acted on and what it is in
     // English, each line of printed text marked apart with ">". The trace texts, the labels and the
     // glosses are aligned in columns within the statement. Pointing at a trace line (hovering it, or
@@ -322,16 +335,17 @@ import {Editor} from './editor.js';
             return widest;
         }
 
-        // The widest label of the Strings the run `index` acted on, at most kLabelColumn.
+        // The widest label of the Strings the run `index` acted on, at most the widest that
+        // string_explore pads labels to.
         labelWidth(index) {
             const run = this.run;
             const first = run.firstLines[index];
             const end = first + run.cost(index).traceLines;
             let widest = 0;
-            for (let line = first; line < end && widest < kLabelColumn; ++line) {
+            for (let line = first; line < end && widest < run.labelColumn; ++line) {
                 widest = Math.max(widest, run.labelColumns(run.objectField(run.objectOf(line), kObjectLabel)));
             }
-            return Math.min(widest, kLabelColumn);
+            return Math.min(widest, run.labelColumn);
         }
 
         // The row the cursor `rows` is at. A trace line's text is its operation's, which is what the
@@ -495,9 +509,6 @@ import {Editor} from './editor.js';
 
     // The kinds of the diagram's rows besides trace lines and printed lines.
     const kHeadingRow = 3;
-    // Labels of up to this many characters head their lane; longer ones are numbered, #1, #2, and
-    // listed under the diagram, as string_explore --lifelines does.
-    const kShortLabel = 6;
     // The most pixels the diagram's scrolled area takes; a longer run scrolls that far, each pixel
     // then standing for more than a pixel of rows.
     const kMostScrolledPixels = 8_000_000;
@@ -630,7 +641,7 @@ import {Editor} from './editor.js';
             this.longNames = new Map();
             for (const lane of this.lanes) {
                 const text = run.labels[lane.label];
-                if ([...text].length > kShortLabel && !this.longNames.has(lane.label)) {
+                if ([...text].length > run.shortLabel && !this.longNames.has(lane.label)) {
                     this.longNames.set(lane.label, `#${this.longNames.size + 1}`);
                 }
             }
@@ -672,7 +683,7 @@ import {Editor} from './editor.js';
         metrics() {
             const font = parseFloat(getComputedStyle(this.scroller).fontSize) || 16;
             const row = Math.round(font * 1.5);
-            const laneCharacters = Math.max(kShortLabel, this.longestLaneName) + 1;
+            const laneCharacters = Math.max(this.run.shortLabel, this.longestLaneName) + 1;
             return {font, row, lane: Math.round(font * kCharacterWidth * laneCharacters),
                     gutter: Math.round(font * kCharacterWidth * 28),
                     header: Math.round(font * 2)};
@@ -962,6 +973,10 @@ import {Editor} from './editor.js';
             this.kinds = outcome.kinds;
             this.traceTexts = outcome.traceTexts;
             this.traceLineTexts = this.traceTexts.map((text) => `${text}\n`);
+            // Labels of up to shortLabel characters head their lane in the lifelines; longer ones are
+            // numbered, #1, #2, and listed under them, as string_explore --lifelines does.
+            this.labelColumn = outcome.labelColumn;
+            this.shortLabel = outcome.shortLabel;
             this.objectCount = this.objects.length / kObjectFields;
         }
 
@@ -1003,18 +1018,7 @@ import {Editor} from './editor.js';
 
         // The span of the script whose evaluation wrote the trace line `line`.
         spanOf(line) {
-            // The last change of span at or before the line.
-            let low = 0;
-            let high = this.spanChanges.length / 2 - 1;
-            while (low < high) {
-                const middle = (low + high + 1) >> 1;
-                if (this.spanChanges[2 * middle] <= line) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
-                }
-            }
-            const at = 4 * this.spanChanges[2 * low + 1];
+            const at = 4 * this.spanChanges[2 * lastPairUpTo(this.spanChanges, line) + 1];
             const spans = this.sourceSpans;
             return {line: spans[at], column: spans[at + 1], endLine: spans[at + 2], endColumn: spans[at + 3]};
         }
@@ -1416,16 +1420,7 @@ import {Editor} from './editor.js';
 
         // The run whose output holds the byte at `offset`.
         runAt(offset) {
-            let low = 0;
-            let high = this.run.count - 1;
-            while (low < high) {
-                const middle = (low + high + 1) >> 1;
-                if (this.run.spans[2 * middle] <= offset) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
-                }
-            }
+            let low = lastPairUpTo(this.run.spans, offset);
             while (this.run.spans[2 * low + 1] <= offset) {
                 ++low;  // runs that wrote nothing begin where the next does
             }
