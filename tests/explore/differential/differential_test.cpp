@@ -364,7 +364,7 @@ private:
                 compileCommand(compiler, optimisation, unit.warnings, flags, source, program));
             programs.push_back(program);
         }
-        const std::vector<Finished> compiled = runAll(compiles, 2);
+        const std::vector<Finished> compiled = runAll(compiles, availableCores());
         std::vector<Command> runs;
         std::vector<std::size_t> runCases;
         for (std::size_t u = 0; u < units.size(); ++u) {
@@ -382,7 +382,7 @@ private:
                 runCases.push_back(units[u].cases[position]);
             }
         }
-        const std::vector<Finished> ran = runAll(runs, 2);
+        const std::vector<Finished> ran = runAll(runs, availableCores());
         for (std::size_t i = 0; i < ran.size(); ++i) {
             all[runCases[i]].*result = ran[i];
         }
@@ -407,7 +407,7 @@ private:
                             stem + ".right-first.json",
                             kTimeLimit});
         }
-        const std::vector<Finished> ran = runAll(runs, 2);
+        const std::vector<Finished> ran = runAll(runs, availableCores());
         for (std::size_t i = 0; i < all.size(); ++i) {
             all[i].explorer = ran[4 * i];
             all[i].explorerRightFirst = ran[4 * i + 1];

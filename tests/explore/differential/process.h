@@ -34,6 +34,9 @@ Finished run(const Command& command);
 // says so in its errors.
 std::vector<Finished> runAll(const std::vector<Command>& commands, unsigned parallel);
 
+// The cores this process may run on (at least 1): as many programs as that run at once.
+unsigned availableCores();
+
 // The whole contents of the file at `path` ("" if it cannot be read).
 std::string readFile(const std::string& path);
 
