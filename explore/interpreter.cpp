@@ -799,7 +799,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
 std::unique_ptr<Interpreter::Object> Interpreter::fromList(const Type& type, ExpressionId list) {
     const SpanScope span = spanOf(list);
     const Expression& braces = script_.at(list);
-    if (type.isScalar()) {
+    if (type.isScalar() || type.isString()) {
         if (braces.argumentCount == 0) {
             return defaultInitialised(type, true);
         }
@@ -1007,17 +1007,16 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
 // The operand of +, = or +=: a String, or a text converted to a temporary one.
 String& Interpreter::stringOperand(ExpressionId id) {
     const Expression& expression = script_.at(id);
+    Value value = evaluate(id);
     if (expression.type.base != BaseType::kText) {
-        Value value = evaluate(id);
         return *materialise(value).string;
     }
     const SpanScope span = spanOf(id);
-    const std::size_t begin = capture_.size();
-    std::unique_ptr<String> converted = std::make_unique<String>(expression.text.c_str());
+    std::unique_ptr<String> converted = std::make_unique<String>(value.text);
     hold(*converted, expression.where);
     String& result = *keepTemporary(newString(std::move(converted))).string;
     if (spansWanted_) {
-        spans_[indexOf(id)] = {begin, begin, capture_.size()};
+        spans_[indexOf(id)].end = capture_.size();
     }
     return result;
 }
@@ -1097,7 +1096,8 @@ Interpreter::Value Interpreter::conditional(ExpressionId id) {
     const ExpressionId chosen = taken ? expression.second : expression.third;
     const Expression& operand = script_.at(chosen);
     Value value;
-    if (expression.lvalue) {
+    if (expression.lvalue || expression.type.base == BaseType::kText ||
+        expression.type.base == BaseType::kVoid) {
         value = evaluate(chosen);
     } else if (expression.type.isClass()) {
         value.made = copyInitialised(expression.type, chosen);
@@ -1584,6 +1584,12 @@ bool Interpreter::differsInOtherOrder(ExpressionId root) const {
 
 void Interpreter::appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const {
     const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kConditional) {
+        // Its operands run in one order, and only the one chosen of the last two.
+        const NodeSpans& spans = spans_[indexOf(id)];
+        pieces.push_back({spans.begin, spans.end});
+        return;
+    }
     ExpressionId firstRun = expression.first;
     ExpressionId secondRun = expression.second;
     const bool isPlus = expression.kind == ExpressionKind::kBinary && expression.type.isString();

@@ -82,9 +82,10 @@ const Refusal kBeforeRunning[] = {
      "<iostream> already included"},
     {"const int x;", "1:11: error: a const int must be initialised"},
     {"String a, *b;", "1:11: error: pointers are not supported: use a reference (String& a)"},
-    {"String a = {\"x\"};",
-     "1:12: error: String a = {...} is not supported: write String "
-     "a{...} or String a = ..."},
+    {"String a = {5};",
+     "1:13: error: a number or a character in String a = {...} would choose the explicit "
+     "length constructor, which C++ refuses in copy-list-initialisation: write String a{n} "
+     "or String a(n)"},
     {"String a(\"x\", 2);",
      "1:15: error: String has no constructor taking two arguments: it "
      "has String(), String(\"text\"), String(n) and String(other)"},
