@@ -530,8 +530,9 @@ private:
         const Expression& expression = at(size);
         if (expression.type.base == BaseType::kChar || expression.type.base == BaseType::kBool ||
             !expression.type.isScalar()) {
-            fail(expression.where,
-                 "an array's size must be a number, not " + describeType(expression));
+            fail(expression.where, "an array's size must be a number, not " +
+                                       describeType(expression) +
+                                       ": C++ would take a character's code or a bool's 0 or 1");
         }
         const std::optional<std::int64_t> extent = constant(size);
         if (!extent) {
@@ -1202,6 +1203,10 @@ private:
                 expression.type.base = BaseType::kBool;
                 break;
             case ExpressionKind::kConstruct:
+                if (!expression.name.empty()) {
+                    structTemporary(id);
+                    break;
+                }
                 stringConstruction(expression.firstArgument, expression.argumentCount,
                                    expression.braces, expression.where);
                 makeTemporary(at(id));
@@ -1267,6 +1272,38 @@ private:
         expression.writes = true;
     }
 
+    // Name{...}: a temporary struct, its members initialised as a declared
+    // one's would be from the same braces.
+    void structTemporary(ExpressionId id) {
+        Type type;
+        type.base = BaseType::kStruct;
+        for (std::size_t i = 0; i < script_.records.size(); ++i) {
+            if (script_.records[i].name == at(id).name) {
+                type.record = static_cast<int>(i);
+            }
+        }
+        aggregate(type, at(id).firstArgument, at(id).argumentCount, at(id).where);
+        Expression& made = at(id);
+        made.type = type;
+        made.writes = holdsStrings(type);
+    }
+
+    bool holdsStrings(const Type& type) const {
+        if (type.base == BaseType::kString) {
+            return true;
+        }
+        if (type.base != BaseType::kStruct) {
+            return false;
+        }
+        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+        for (int i = 0; i < record.memberCount; ++i) {
+            if (holdsStrings(script_.members[rangeIndex(record.firstMember, i)].type)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Whether evaluating the operand writes trace lines of its own: made or
     // converted Strings, subscripts, calls.
     static bool writesTrace(const Expression& operand) {
@@ -1318,7 +1355,8 @@ private:
                 copyInitialise(type, argument, role);
             }
             const Expression& given = at(argument);
-            const bool copies = !type.isReference && type.isClass() && given.lvalue;
+            const bool copies =
+                !type.isReference && type.isClass() && (given.lvalue || given.xvalue);
             const bool converts = given.type.base == BaseType::kText;
             writingArguments += (writesTrace(given) || copies || converts) ? 1 : 0;
         }
@@ -1510,6 +1548,8 @@ private:
         } else if (chosen.type.base == BaseType::kVoid && other.type.base == BaseType::kVoid) {
             type.base = BaseType::kVoid;
         } else {
+            refuseNullText(chosen, other);
+            refuseNullText(other, chosen);
             fail(at(id).where,
                  "?: is supported on Strings, texts, structs, scalars and void calls, with "
                  "operands of one type or that convert to one: here " +
@@ -1526,6 +1566,16 @@ private:
         result.lvalue = lvalue;
         if (!lvalue && type.isClass()) {
             result.writes = true;
+        }
+    }
+
+    // `c ? "text" : 0`: the 0 is a null pointer, which printing would read.
+    static void refuseNullText(const Expression& text, const Expression& other) {
+        if (text.type.base == BaseType::kText && other.kind == ExpressionKind::kNumber &&
+            other.value == 0) {
+            fail(other.where,
+                 "0 beside a text in ?: is a null pointer (const char*), which is not "
+                 "supported: write \"\" for the empty text");
         }
     }
 
@@ -1566,6 +1616,7 @@ private:
         Expression& result = at(id);
         result.type = array.type.element();
         result.lvalue = array.lvalue;
+        result.xvalue = array.xvalue;
     }
 
     void getLength(ExpressionId id) {
@@ -1599,11 +1650,7 @@ private:
                 result.type = candidate.type;
                 result.type.isConst = candidate.type.isConst || object.type.isConst;
                 result.lvalue = object.lvalue;
-                if (!object.lvalue) {
-                    fail(result.where,
-                         "members of a temporary struct are not supported: "
-                         "declare it first");
-                }
+                result.xvalue = !object.lvalue;
                 return;
             }
         }

@@ -815,11 +815,14 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
                                        bool extendLifetime) {
     const Expression& expression = script_.at(source);
     const Type target = reference.object();
-    const bool sameObject = expression.type.base == target.base &&
-                            expression.type.record == target.record &&
-                            expression.type.extent == target.extent && expression.lvalue;
+    const bool sameObject =
+        expression.type.base == target.base && expression.type.record == target.record &&
+        expression.type.extent == target.extent && (expression.lvalue || expression.xvalue);
     if (sameObject) {
         Value value = evaluate(source);
+        if (expression.xvalue && extendLifetime) {
+            extendWhole(*value.object);
+        }
         return value.object;
     }
     std::unique_ptr<Object> made = copyInitialised(target, source);
@@ -831,6 +834,20 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     }
     // cppcheck-suppress returnDanglingLifetime ; the frame or the temporaries own it now
     return object;
+}
+
+// A reference bound to a part of a temporary keeps the whole temporary
+// alive as long as the reference: it joins the frame's locals.
+void Interpreter::extendWhole(const Object& part) {
+    const Object* whole = &part;
+    while (whole->parent != nullptr) {
+        whole = whole->parent;
+    }
+    const auto owned = std::find_if(
+        temporaries_.begin(), temporaries_.end(),
+        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+    frames_.back().locals.push_back(std::move(*owned));
+    temporaries_.erase(owned);
 }
 
 // ---- Expressions
@@ -923,6 +940,12 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
 
 Interpreter::Value Interpreter::construct(ExpressionId id) {
     const Expression& expression = script_.at(id);
+    if (expression.type.isStruct()) {
+        Value value;
+        value.made = aggregate(expression.type, expression.firstArgument, expression.argumentCount);
+        markOwn(id);
+        return value;
+    }
     std::unique_ptr<String> string;
     if (expression.argumentCount == 0) {
         markOwn(id);
@@ -1085,7 +1108,9 @@ Interpreter::Value Interpreter::member(ExpressionId id) {
     Value object = evaluate(expression.first);
     markOwn(id);
     Value value;
-    value.object = object.object->parts[static_cast<std::size_t>(expression.member)].get();
+    // A member of a temporary struct is an object of its own: the struct is
+    // materialised, and dies with the full expression.
+    value.object = materialise(object).parts[static_cast<std::size_t>(expression.member)].get();
     return value;
 }
 

@@ -967,7 +967,7 @@ private:
             refuseParenthesisedDeclarator();
             return false;
         }
-        return true;
+        return !(structNames_.count(peek().spelling) != 0 && peek(1).is("{"));
     }
 
     // `String(a);` declares a String named a, where a learner may expect a copy.
@@ -1391,6 +1391,9 @@ private:
                  "qualified names other than std::cout and std::endl are not supported");
         }
         expression.name = token.spelling;
+        if (structNames_.count(token.spelling) != 0) {
+            return structTemporary(std::move(expression));
+        }
         if (peek().is("(")) {
             expression.kind = ExpressionKind::kCall;
             const Nested level = nestedExpressionLevel(take().where);
@@ -1430,6 +1433,20 @@ private:
         const Nested level = nestedExpressionLevel(take().where);
         expression.braces = braces;
         argumentsUntil(braces ? "}" : ")", expression.argumentCount, expression.firstArgument);
+        return add(std::move(expression));
+    }
+
+    // Name{...}, a temporary struct, with `expression` at its name.
+    ExpressionId structTemporary(Expression expression) {
+        if (!peek().is("{")) {
+            fail(peek().where, "a temporary " + std::string(expression.name) +
+                                   " is written with braces: " + std::string(expression.name) +
+                                   "{...}");
+        }
+        expression.kind = ExpressionKind::kConstruct;
+        const Nested level = nestedExpressionLevel(take().where);
+        expression.braces = true;
+        argumentsUntil("}", expression.argumentCount, expression.firstArgument);
         return add(std::move(expression));
     }
 

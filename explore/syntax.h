@@ -134,7 +134,7 @@ enum class ExpressionKind {
     kCharacter,    // a character literal
     kNumber,       // an integer literal
     kBoolean,      // true or false
-    kConstruct,    // String(...) or String{...}
+    kConstruct,    // String(...), String{...}, or a struct's Name{...}
     kBraces,       // {...}: an aggregate's or an array's initialisers
     kCall,         // name(arguments)
     kUnary,        // op first: - + ! ++ --
@@ -186,7 +186,7 @@ struct Expression {
     ExpressionId third = ExpressionId::kNone;
     std::string_view op;
     Operator operation = Operator::kNone;
-    std::string_view name;      // kName, kCall, kMember
+    std::string_view name;      // kName, kCall, kMember; kConstruct: the struct's, or empty
     std::string text;           // kText, joined
     std::uint64_t value = 0;    // kNumber, kCharacter, kBoolean
     std::string_view spelling;  // kNumber: as written
