@@ -2,6 +2,7 @@
 #include "checker.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -118,11 +119,12 @@ private:
                 name += "nothing";
                 break;
         }
+        const std::string extent =
+            type.extent > 0 ? "[" + std::to_string(type.extent) + "]" : std::string();
         if (type.isReference) {
-            name += "&";
-        }
-        if (type.extent > 0) {
-            name += "[" + std::to_string(type.extent) + "]";
+            name += extent.empty() ? "&" : " (&)" + extent;
+        } else {
+            name += extent;
         }
         return name;
     }
@@ -226,6 +228,7 @@ private:
     void functionBody(int index) {
         function_ = index;
         slotTypes_.clear();
+        slotConstants_.clear();
         bindings_.clear();
         scopes_.clear();
         scopeIds_.clear();
@@ -281,6 +284,7 @@ private:
 
     int newSlot(const Type& type) {
         slotTypes_.push_back(type);
+        slotConstants_.emplace_back();
         slotScopes_.push_back(scopeIds_.empty() ? -1 : scopeIds_.back());
         return static_cast<int>(slotTypes_.size() - 1);
     }
@@ -504,6 +508,9 @@ private:
         if (declarator.type.extent < 0) {
             inferExtent(declarator);
         }
+        if (declarator.size != ExpressionId::kNone) {
+            declarator.type.extent = constantExtent(declarator.size);
+        }
         declarator.slot = declare(declarator.name, declarator.where, declarator.type);
         // C++ declares the name before its initialiser, which may not use it.
         initialising_ = declarator.slot;
@@ -514,6 +521,134 @@ private:
             throw;
         }
         initialising_ = -1;
+        slotConstants_[static_cast<std::size_t>(declarator.slot)] = constantValue(declarator);
+    }
+
+    // The extent that the constant expression `size` gives an array.
+    int constantExtent(ExpressionId size) {
+        value(size);
+        const Expression& expression = at(size);
+        if (expression.type.base == BaseType::kChar || expression.type.base == BaseType::kBool ||
+            !expression.type.isScalar()) {
+            fail(expression.where, "an array's size must be a number, not " +
+                                       describeType(expression) +
+                                       ": C++ would take a character's code or a bool's 0 or 1");
+        }
+        const std::optional<std::int64_t> extent = constant(size);
+        if (!extent) {
+            fail(expression.where,
+                 "an array's size must be a constant expression, a number or a const int "
+                 "initialised with one: ISO C++ has no arrays of a size known only when it "
+                 "runs (g++ and clang take them as an extension)");
+        }
+        if (*extent < 1 || *extent > kMaxArrayExtent) {
+            fail(expression.where, "an array holds 1 to " + std::to_string(kMaxArrayExtent) +
+                                       " elements in the subset, not " + std::to_string(*extent));
+        }
+        return static_cast<int>(*extent);
+    }
+
+    // The value of a const scalar declared with a constant expression, which
+    // C++ lets constant expressions use; none for any other variable.
+    std::optional<std::int64_t> constantValue(const Declarator& declarator) const {
+        const Type& type = declarator.type;
+        if (!type.isConst || type.isReference || !type.isScalar() ||
+            declarator.argumentCount != 1) {
+            return std::nullopt;
+        }
+        ExpressionId initialiser = script_.argument(declarator.firstArgument, 0);
+        const Expression& given = script_.at(initialiser);
+        if (given.kind == ExpressionKind::kBraces) {
+            if (given.argumentCount != 1) {
+                return std::nullopt;
+            }
+            initialiser = script_.argument(given.firstArgument, 0);
+        }
+        const std::optional<std::int64_t> number = constant(initialiser);
+        if (!number) {
+            return std::nullopt;
+        }
+        switch (type.base) {
+            case BaseType::kBool:
+                return *number != 0 ? 1 : 0;
+            case BaseType::kChar:
+                return static_cast<std::int64_t>(static_cast<char>(*number));
+            case BaseType::kUnsignedShort:
+                return static_cast<std::int64_t>(static_cast<unsigned short>(*number));
+            default:
+                return number;
+        }
+    }
+
+    // The value of the (checked) scalar expression `id` where it is a constant
+    // expression: literals, const scalars declared with one, and arithmetic
+    // on them that neither overflows nor divides by zero.
+    std::optional<std::int64_t> constant(ExpressionId id) const {
+        const Expression& expression = script_.at(id);
+        switch (expression.kind) {
+            case ExpressionKind::kNumber:
+            case ExpressionKind::kBoolean:
+                return static_cast<std::int64_t>(expression.value);
+            case ExpressionKind::kCharacter:
+                return static_cast<std::int64_t>(static_cast<char>(expression.value));
+            case ExpressionKind::kName:
+                return expression.isStream
+                           ? std::nullopt
+                           : slotConstants_[static_cast<std::size_t>(expression.slot)];
+            case ExpressionKind::kUnary:
+                return constantUnary(expression);
+            case ExpressionKind::kBinary:
+                return constantArithmetic(expression);
+            default:
+                return std::nullopt;
+        }
+    }
+
+    std::optional<std::int64_t> constantUnary(const Expression& expression) const {
+        const std::optional<std::int64_t> operand = constant(expression.first);
+        if (!operand) {
+            return std::nullopt;
+        }
+        switch (expression.operation) {
+            case Operator::kPlus:
+                return operand;
+            case Operator::kMinus:
+                return -*operand;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    std::optional<std::int64_t> constantArithmetic(const Expression& expression) const {
+        const std::optional<std::int64_t> a = constant(expression.first);
+        const std::optional<std::int64_t> b = constant(expression.second);
+        if (!a || !b || expression.type.base != BaseType::kInt) {
+            return std::nullopt;
+        }
+        std::int64_t result = 0;
+        switch (expression.operation) {
+            case Operator::kPlus:
+                result = *a + *b;
+                break;
+            case Operator::kMinus:
+                result = *a - *b;
+                break;
+            case Operator::kTimes:
+                result = *a * *b;
+                break;
+            case Operator::kDivide:
+            case Operator::kRemainder:
+                if (*b == 0) {
+                    return std::nullopt;
+                }
+                result = expression.operation == Operator::kDivide ? *a / *b : *a % *b;
+                break;
+            default:
+                return std::nullopt;
+        }
+        const bool fits = result >= -static_cast<std::int64_t>(kLargestInt) - 1 &&
+                          result <= static_cast<std::int64_t>(kLargestInt);
+        return fits ? std::optional<std::int64_t>(result) : std::nullopt;
     }
 
     void inferExtent(Declarator& declarator) {
@@ -677,9 +812,8 @@ private:
             return;
         }
         if (type.isString()) {
-            fail(list.where,
-                 "String a = {...} is not supported: write String a{...} or "
-                 "String a = ...");
+            stringListInitialise(list);
+            return;
         }
         if (list.argumentCount > 1) {
             fail(list.where, "a scalar is initialised with one value");
@@ -689,6 +823,35 @@ private:
             value(inner);
             scalarInitialise(type, inner, true, "the initialiser");
         }
+    }
+
+    // `String a = {...}`: copy-list-initialisation, which may not choose the
+    // explicit length constructor.
+    void stringListInitialise(const Expression& list) {
+        if (list.argumentCount == 0) {
+            return;
+        }
+        if (list.argumentCount > 1) {
+            stringConstruction(list.firstArgument, list.argumentCount, true,
+                               list.where);  // refuses
+        }
+        const ExpressionId inner = script_.argument(list.firstArgument, 0);
+        if (at(inner).kind == ExpressionKind::kBraces) {
+            fail(at(inner).where, "a braced list inside a String's braced list is not supported");
+        }
+        value(inner);
+        const Expression& given = at(inner);
+        if (given.kind == ExpressionKind::kNumber && given.value == 0) {
+            fail(given.where,
+                 "String a = {0} is ambiguous in C++: 0 is both a length and a null pointer");
+        }
+        if (given.type.isScalar()) {
+            fail(given.where,
+                 "a number or a character in String a = {...} would choose the explicit length "
+                 "constructor, which C++ refuses in copy-list-initialisation: write String a{n} "
+                 "or String a(n)");
+        }
+        requireString(inner, "the initialiser in braces");
     }
 
     // Binds a reference of `type` to the expression `id` (checked).
@@ -715,6 +878,13 @@ private:
         }
         if (sameObject) {
             return;
+        }
+        if (target.isArray()) {
+            Type array = target;
+            array.isConst = false;
+            fail(source.where, article(typeName(type)) + " binds only to " +
+                                   article(typeName(array)) + " (" + role + " is " +
+                                   describeType(source) + ")");
         }
         copyInitialise(target, id, role);
     }
@@ -1033,6 +1203,10 @@ private:
                 expression.type.base = BaseType::kBool;
                 break;
             case ExpressionKind::kConstruct:
+                if (!expression.name.empty()) {
+                    structTemporary(id);
+                    break;
+                }
                 stringConstruction(expression.firstArgument, expression.argumentCount,
                                    expression.braces, expression.where);
                 makeTemporary(at(id));
@@ -1098,6 +1272,38 @@ private:
         expression.writes = true;
     }
 
+    // Name{...}: a temporary struct, its members initialised as a declared
+    // one's would be from the same braces.
+    void structTemporary(ExpressionId id) {
+        Type type;
+        type.base = BaseType::kStruct;
+        for (std::size_t i = 0; i < script_.records.size(); ++i) {
+            if (script_.records[i].name == at(id).name) {
+                type.record = static_cast<int>(i);
+            }
+        }
+        aggregate(type, at(id).firstArgument, at(id).argumentCount, at(id).where);
+        Expression& made = at(id);
+        made.type = type;
+        made.writes = holdsStrings(type);
+    }
+
+    bool holdsStrings(const Type& type) const {
+        if (type.base == BaseType::kString) {
+            return true;
+        }
+        if (type.base != BaseType::kStruct) {
+            return false;
+        }
+        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+        for (int i = 0; i < record.memberCount; ++i) {
+            if (holdsStrings(script_.members[rangeIndex(record.firstMember, i)].type)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Whether evaluating the operand writes trace lines of its own: made or
     // converted Strings, subscripts, calls.
     static bool writesTrace(const Expression& operand) {
@@ -1149,7 +1355,8 @@ private:
                 copyInitialise(type, argument, role);
             }
             const Expression& given = at(argument);
-            const bool copies = !type.isReference && type.isClass() && given.lvalue;
+            const bool copies =
+                !type.isReference && type.isClass() && (given.lvalue || given.xvalue);
             const bool converts = given.type.base == BaseType::kText;
             writingArguments += (writesTrace(given) || copies || converts) ? 1 : 0;
         }
@@ -1308,6 +1515,10 @@ private:
         result.writes = true;
     }
 
+    // The type C++ gives `c ? a : b`: the operands' own where they have one
+    // (an lvalue where both are lvalues of it), a String where either is one
+    // and the other converts to it, the usual arithmetic conversions between
+    // scalars of two types, a text between two texts.
     void conditional(ExpressionId id) {
         condition(at(id).first);
         value(at(id).second);
@@ -1316,13 +1527,9 @@ private:
         const Expression& other = at(at(id).third);
         Type type;
         bool lvalue = false;
-        if (chosen.type.isString() || other.type.isString() ||
-            (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText)) {
-            if (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText) {
-                fail(at(id).where,
-                     "?: between two text literals is not supported: make one "
-                     "a String");
-            }
+        if (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText) {
+            type.base = BaseType::kText;
+        } else if (chosen.type.isString() || other.type.isString()) {
             requireString(at(id).second, "the second operand of ?:");
             requireString(at(id).third, "the third operand of ?:");
             type.base = BaseType::kString;
@@ -1337,9 +1544,21 @@ private:
             lvalue = chosen.lvalue && other.lvalue;
         } else if (chosen.type.isScalar() && other.type.isScalar()) {
             lvalue = chosen.lvalue && other.lvalue && chosen.type.base == other.type.base;
-            type.base = lvalue ? chosen.type.base : commonScalar(chosen.type, other.type);
+            type.base = chosen.type.base == other.type.base ? chosen.type.base : BaseType::kInt;
+        } else if (chosen.type.base == BaseType::kVoid && other.type.base == BaseType::kVoid) {
+            type.base = BaseType::kVoid;
         } else {
-            fail(at(id).where, "?: is supported on Strings, structs and scalars of one kind");
+            refuseNullText(chosen, other);
+            refuseNullText(other, chosen);
+            fail(at(id).where,
+                 "?: is supported on Strings, texts, structs, scalars and void calls, with "
+                 "operands of one type or that convert to one: here " +
+                     describeType(chosen) + " and " + describeType(other));
+        }
+        if (chosen.xvalue && other.xvalue) {
+            fail(at(id).where,
+                 "?: between two members of temporaries is not supported: declare the "
+                 "temporaries first");
         }
         type.isConst = lvalue && (chosen.type.isConst || other.type.isConst);
         Expression& result = at(id);
@@ -1350,11 +1569,14 @@ private:
         }
     }
 
-    static BaseType commonScalar(const Type& a, const Type& b) {
-        if (a.base == b.base && a.base != BaseType::kChar && a.base != BaseType::kUnsignedShort) {
-            return a.base;
+    // `c ? "text" : 0`: the 0 is a null pointer, which printing would read.
+    static void refuseNullText(const Expression& text, const Expression& other) {
+        if (text.type.base == BaseType::kText && other.kind == ExpressionKind::kNumber &&
+            other.value == 0) {
+            fail(other.where,
+                 "0 beside a text in ?: is a null pointer (const char*), which is not "
+                 "supported: write \"\" for the empty text");
         }
-        return BaseType::kInt;
     }
 
     void subscript(ExpressionId id) {
@@ -1394,6 +1616,7 @@ private:
         Expression& result = at(id);
         result.type = array.type.element();
         result.lvalue = array.lvalue;
+        result.xvalue = array.xvalue;
     }
 
     void getLength(ExpressionId id) {
@@ -1427,11 +1650,7 @@ private:
                 result.type = candidate.type;
                 result.type.isConst = candidate.type.isConst || object.type.isConst;
                 result.lvalue = object.lvalue;
-                if (!object.lvalue) {
-                    fail(result.where,
-                         "members of a temporary struct are not supported: "
-                         "declare it first");
-                }
+                result.xvalue = !object.lvalue;
                 return;
             }
         }
@@ -1526,6 +1745,9 @@ private:
     std::unordered_map<std::string_view, std::vector<Binding>> bindings_;
     std::vector<std::vector<std::string_view>> scopes_;
     std::vector<Type> slotTypes_;
+    // The value of each slot that is a const scalar declared with a constant
+    // expression, as C++ lets constant expressions read it.
+    std::vector<std::optional<std::int64_t>> slotConstants_;
     // A return of the function being checked, with the slot of the named
     // local it returns (-1 for anything else) and the scopes open around it.
     struct ReturnSite {

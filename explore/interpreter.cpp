@@ -799,7 +799,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
 std::unique_ptr<Interpreter::Object> Interpreter::fromList(const Type& type, ExpressionId list) {
     const SpanScope span = spanOf(list);
     const Expression& braces = script_.at(list);
-    if (type.isScalar()) {
+    if (type.isScalar() || type.isString()) {
         if (braces.argumentCount == 0) {
             return defaultInitialised(type, true);
         }
@@ -815,11 +815,14 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
                                        bool extendLifetime) {
     const Expression& expression = script_.at(source);
     const Type target = reference.object();
-    const bool sameObject = expression.type.base == target.base &&
-                            expression.type.record == target.record &&
-                            expression.type.extent == target.extent && expression.lvalue;
+    const bool sameObject =
+        expression.type.base == target.base && expression.type.record == target.record &&
+        expression.type.extent == target.extent && (expression.lvalue || expression.xvalue);
     if (sameObject) {
         Value value = evaluate(source);
+        if (expression.xvalue && extendLifetime) {
+            extendWhole(*value.object);
+        }
         return value.object;
     }
     std::unique_ptr<Object> made = copyInitialised(target, source);
@@ -831,6 +834,20 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     }
     // cppcheck-suppress returnDanglingLifetime ; the frame or the temporaries own it now
     return object;
+}
+
+// A reference bound to a part of a temporary keeps the whole temporary
+// alive as long as the reference: it joins the frame's locals.
+void Interpreter::extendWhole(const Object& part) {
+    const Object* whole = &part;
+    while (whole->parent != nullptr) {
+        whole = whole->parent;
+    }
+    const auto owned = std::find_if(
+        temporaries_.begin(), temporaries_.end(),
+        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+    frames_.back().locals.push_back(std::move(*owned));
+    temporaries_.erase(owned);
 }
 
 // ---- Expressions
@@ -923,6 +940,12 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
 
 Interpreter::Value Interpreter::construct(ExpressionId id) {
     const Expression& expression = script_.at(id);
+    if (expression.type.isStruct()) {
+        Value value;
+        value.made = aggregate(expression.type, expression.firstArgument, expression.argumentCount);
+        markOwn(id);
+        return value;
+    }
     std::unique_ptr<String> string;
     if (expression.argumentCount == 0) {
         markOwn(id);
@@ -1007,17 +1030,16 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
 // The operand of +, = or +=: a String, or a text converted to a temporary one.
 String& Interpreter::stringOperand(ExpressionId id) {
     const Expression& expression = script_.at(id);
+    Value value = evaluate(id);
     if (expression.type.base != BaseType::kText) {
-        Value value = evaluate(id);
         return *materialise(value).string;
     }
     const SpanScope span = spanOf(id);
-    const std::size_t begin = capture_.size();
-    std::unique_ptr<String> converted = std::make_unique<String>(expression.text.c_str());
+    std::unique_ptr<String> converted = std::make_unique<String>(value.text);
     hold(*converted, expression.where);
     String& result = *keepTemporary(newString(std::move(converted))).string;
     if (spansWanted_) {
-        spans_[indexOf(id)] = {begin, begin, capture_.size()};
+        spans_[indexOf(id)].end = capture_.size();
     }
     return result;
 }
@@ -1086,7 +1108,9 @@ Interpreter::Value Interpreter::member(ExpressionId id) {
     Value object = evaluate(expression.first);
     markOwn(id);
     Value value;
-    value.object = object.object->parts[static_cast<std::size_t>(expression.member)].get();
+    // A member of a temporary struct is an object of its own: the struct is
+    // materialised, and dies with the full expression.
+    value.object = materialise(object).parts[static_cast<std::size_t>(expression.member)].get();
     return value;
 }
 
@@ -1097,7 +1121,8 @@ Interpreter::Value Interpreter::conditional(ExpressionId id) {
     const ExpressionId chosen = taken ? expression.second : expression.third;
     const Expression& operand = script_.at(chosen);
     Value value;
-    if (expression.lvalue) {
+    if (expression.lvalue || expression.type.base == BaseType::kText ||
+        expression.type.base == BaseType::kVoid) {
         value = evaluate(chosen);
     } else if (expression.type.isClass()) {
         value.made = copyInitialised(expression.type, chosen);
@@ -1584,6 +1609,12 @@ bool Interpreter::differsInOtherOrder(ExpressionId root) const {
 
 void Interpreter::appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const {
     const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kConditional) {
+        // Its operands run in one order, and only the one chosen of the last two.
+        const NodeSpans& spans = spans_[indexOf(id)];
+        pieces.push_back({spans.begin, spans.end});
+        return;
+    }
     ExpressionId firstRun = expression.first;
     ExpressionId secondRun = expression.second;
     const bool isPlus = expression.kind == ExpressionKind::kBinary && expression.type.isString();

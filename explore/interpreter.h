@@ -170,6 +170,7 @@ private:
     std::unique_ptr<Object> newString(std::unique_ptr<String> string);
     std::unique_ptr<String> stringFrom(ExpressionId argument, ExpressionId node);
     Object* bind(const Type& reference, ExpressionId source, bool extendLifetime);
+    void extendWhole(const Object& part);
 
     // ---- Expressions
     Value evaluate(ExpressionId id);

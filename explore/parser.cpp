@@ -530,6 +530,11 @@ private:
         Parameter parameter;
         parameter.where = peek().where;
         parameter.type = typeName(false);
+        // `T (&name)[N]`: a reference to an array.
+        const bool arrayReference = peek().is("(") && peek(1).is("&");
+        if (arrayReference) {
+            take();
+        }
         if (peek().is("&")) {
             take();
             parameter.type.isReference = true;
@@ -538,6 +543,13 @@ private:
         if (peek().kind == TokenKind::kIdentifier) {
             parameter.name = peek().spelling;
             parameter.where = take().where;
+        }
+        if (arrayReference) {
+            expect(")");
+            if (!peek().is("[")) {
+                unexpected("'[' after (&name), a reference to an array");
+            }
+            parameter.type.extent = arrayExtent(true);
         }
         if (peek().is("[")) {
             fail(peek().where,
@@ -668,8 +680,11 @@ private:
         }
     }
 
-    // `[N]` or `[]` after a name, as an extent; 0 for none.
-    int arrayExtent(bool required, bool* given = nullptr) {
+    // `[N]` or `[]` after a name, as an extent; 0 for none. Where `constant`
+    // is given, the size may be a constant expression other than a number
+    // (`[n]` of a `const int n`), which is left there for the checker, and
+    // the extent is 0.
+    int arrayExtent(bool required, bool* given = nullptr, ExpressionId* constant = nullptr) {
         if (!peek().is("[")) {
             return 0;
         }
@@ -682,10 +697,16 @@ private:
             return -1;
         }
         const Token& size = peek();
-        if (size.kind != TokenKind::kNumber) {
-            fail(size.where,
-                 "an array's size must be a number: the subset has arrays of a "
-                 "size written in the declaration");
+        if (size.kind != TokenKind::kNumber || !peek(1).is("]")) {
+            if (constant == nullptr) {
+                fail(size.where,
+                     "an array's size must be a number: the subset has arrays of a "
+                     "size written in the declaration");
+            }
+            *constant = conditional();
+            expect("]");
+            refuseArrayOfArrays(where);
+            return 0;
         }
         take();
         expect("]");
@@ -693,10 +714,14 @@ private:
             fail(size.where, "an array holds 1 to " + std::to_string(kMaxArrayExtent) +
                                  " elements in the subset");
         }
+        refuseArrayOfArrays(where);
+        return static_cast<int>(size.value);
+    }
+
+    void refuseArrayOfArrays(Location where) const {
         if (peek().is("[")) {
             fail(where, "arrays of arrays are not supported");
         }
-        return static_cast<int>(size.value);
     }
 
     // ---- Statements
@@ -942,7 +967,7 @@ private:
             refuseParenthesisedDeclarator();
             return false;
         }
-        return true;
+        return !(structNames_.count(peek().spelling) != 0 && peek(1).is("{"));
     }
 
     // `String(a);` declares a String named a, where a learner may expect a copy.
@@ -988,8 +1013,8 @@ private:
         take();
         declarator.name = name.spelling;
         declarator.where = name.where;
-        type.extent = arrayExtent(false, &declarator.extentGiven);
-        if (type.extent != 0 && type.isReference) {
+        type.extent = arrayExtent(false, &declarator.extentGiven, &declarator.size);
+        if ((type.extent != 0 || declarator.size != ExpressionId::kNone) && type.isReference) {
             fail(name.where, "references to arrays are not supported");
         }
         declarator.type = type;
@@ -1012,11 +1037,6 @@ private:
         } else if (peek().is("=")) {
             take();
             declarator.initialiser = Initialiser::kEquals;
-            if (peek().is("{") && type.isString()) {
-                fail(peek().where,
-                     "String a = {...} is not supported: write String a{...} or "
-                     "String a = ...");
-            }
             const ExpressionId value = peek().is("{") ? braces() : expression();
             declarator.firstArgument = static_cast<int>(script_.arguments.size());
             script_.arguments.push_back(value);
@@ -1371,6 +1391,9 @@ private:
                  "qualified names other than std::cout and std::endl are not supported");
         }
         expression.name = token.spelling;
+        if (structNames_.count(token.spelling) != 0) {
+            return structTemporary(std::move(expression));
+        }
         if (peek().is("(")) {
             expression.kind = ExpressionKind::kCall;
             const Nested level = nestedExpressionLevel(take().where);
@@ -1410,6 +1433,20 @@ private:
         const Nested level = nestedExpressionLevel(take().where);
         expression.braces = braces;
         argumentsUntil(braces ? "}" : ")", expression.argumentCount, expression.firstArgument);
+        return add(std::move(expression));
+    }
+
+    // Name{...}, a temporary struct, with `expression` at its name.
+    ExpressionId structTemporary(Expression expression) {
+        if (!peek().is("{")) {
+            fail(peek().where, "a temporary " + std::string(expression.name) +
+                                   " is written with braces: " + std::string(expression.name) +
+                                   "{...}");
+        }
+        expression.kind = ExpressionKind::kConstruct;
+        const Nested level = nestedExpressionLevel(take().where);
+        expression.braces = true;
+        argumentsUntil("}", expression.argumentCount, expression.firstArgument);
         return add(std::move(expression));
     }
 

@@ -134,7 +134,7 @@ enum class ExpressionKind {
     kCharacter,    // a character literal
     kNumber,       // an integer literal
     kBoolean,      // true or false
-    kConstruct,    // String(...) or String{...}
+    kConstruct,    // String(...), String{...}, or a struct's Name{...}
     kBraces,       // {...}: an aggregate's or an array's initialisers
     kCall,         // name(arguments)
     kUnary,        // op first: - + ! ++ --
@@ -186,7 +186,7 @@ struct Expression {
     ExpressionId third = ExpressionId::kNone;
     std::string_view op;
     Operator operation = Operator::kNone;
-    std::string_view name;      // kName, kCall, kMember
+    std::string_view name;      // kName, kCall, kMember; kConstruct: the struct's, or empty
     std::string text;           // kText, joined
     std::uint64_t value = 0;    // kNumber, kCharacter, kBoolean
     std::string_view spelling;  // kNumber: as written
@@ -198,6 +198,9 @@ struct Expression {
     // Filled in by the checker.
     Type type;
     bool lvalue = false;
+    // A member, or an element, of a temporary: an object without a name, which
+    // a const reference binds to directly, keeping the whole temporary alive.
+    bool xvalue = false;
     int slot = -1;          // kName: the variable, in its function's frame
     int function = -1;      // kCall: the function called
     int member = -1;        // kMember: the member's position in its Record
@@ -215,6 +218,9 @@ struct Declarator {
     std::size_t end = 0;      // the offset just past its initialiser, or its name and extent
     Type type;                // the declaration's type with this declarator's & and [N]
     bool extentGiven = true;  // false for `T a[] = {...}`
+    // A size other than a number, `[n]`: a constant expression, whose value
+    // the checker makes the extent.
+    ExpressionId size = ExpressionId::kNone;
     Initialiser initialiser = Initialiser::kNone;
     int firstArgument = 0;  // a range of Script::arguments
     int argumentCount = 0;

@@ -82,9 +82,10 @@ const Refusal kBeforeRunning[] = {
      "<iostream> already included"},
     {"const int x;", "1:11: error: a const int must be initialised"},
     {"String a, *b;", "1:11: error: pointers are not supported: use a reference (String& a)"},
-    {"String a = {\"x\"};",
-     "1:12: error: String a = {...} is not supported: write String "
-     "a{...} or String a = ..."},
+    {"String a = {5};",
+     "1:13: error: a number or a character in String a = {...} would choose the explicit "
+     "length constructor, which C++ refuses in copy-list-initialisation: write String a{n} "
+     "or String a(n)"},
     {"String a(\"x\", 2);",
      "1:15: error: String has no constructor taking two arguments: it "
      "has String(), String(\"text\"), String(n) and String(other)"},
@@ -205,6 +206,56 @@ const Refusal kBeforeRunning[] = {
     {"String a; a[0] = a;",
      "1:18: error: the right operand of = must be a number, a character or a bool for a "
      "char, not a String"},
+    // ?: of operands that have no common type, and the type of those that
+    // have: an int between a scalar and another type (too wide for braces
+    // of the narrower one), a value (not an lvalue) unless both are lvalues.
+    {"bool t = true; String s; int n = 1; t ? s : n;",
+     "1:45: error: a number does not convert to a String (the third operand of ?:): "
+     "String(unsigned short) is explicit; write String(n)"},
+    {"bool t = true; String s; t ? 'a' : s;",
+     "1:30: error: a character does not convert to a String (the second operand of ?:): write "
+     "a text literal, \"x\""},
+    {"bool t = true; String s; t ? s : t;",
+     "1:34: error: a bool does not convert to a String (the third operand of ?:)"},
+    {"bool t = true; t ? \"a\" : 1;",
+     "1:18: error: ?: is supported on Strings, texts, structs, scalars and void calls, with "
+     "operands of one type or that convert to one: here a text literal and an int"},
+    {"bool t = true; bool b{t ? t : 1};",
+     "1:25: error: narrowing conversion of an int to bool inside braces"},
+    {"bool t = true; char c = 'c'; char d{t ? c : 1};",
+     "1:39: error: narrowing conversion of an int to char inside braces"},
+    {"bool t = true; unsigned short u = 1; unsigned short w{t ? u : 1};",
+     "1:57: error: narrowing conversion of an int to unsigned short inside braces"},
+    {"bool t = true; char c = 'c'; int i = 1; (t ? c : i) = 2;",
+     "1:53: error: = needs an object to change, not a value"},
+    {"bool t = true; String s; const String k; (t ? s : k) = s;",
+     "1:45: error: this String is const: it cannot be assigned to"},
+    {"bool t = true; String s; String& r = t ? s : String(\"x\");",
+     "1:40: error: a non-const reference cannot bind to a temporary: bind the String& to a "
+     "named object, or make it const"},
+    // String a = {...} may not choose the explicit length constructor.
+    {"String a = {0};",
+     "1:13: error: String a = {0} is ambiguous in C++: 0 is both a length and a null pointer"},
+    {"String a = {'x'};",
+     "1:13: error: a number or a character in String a = {...} would choose the explicit "
+     "length constructor, which C++ refuses in copy-list-initialisation: write String a{n} "
+     "or String a(n)"},
+    // An array's size is a constant expression (g++ and clang take others as
+    // an extension, which ISO C++ does not have).
+    {"int m = 3; String a[m];",
+     "1:21: error: an array's size must be a constant expression, a number or a const int "
+     "initialised with one: ISO C++ has no arrays of a size known only when it runs (g++ and "
+     "clang take them as an extension)"},
+    {"String s(\"ab\"); const int m = s.getLength(); String a[m];",
+     "1:55: error: an array's size must be a constant expression, a number or a const int "
+     "initialised with one: ISO C++ has no arrays of a size known only when it runs (g++ and "
+     "clang take them as an extension)"},
+    {"const int m = 2147483647; String a[m + 1];",
+     "1:38: error: an array's size must be a constant expression, a number or a const int "
+     "initialised with one: ISO C++ has no arrays of a size known only when it runs (g++ and "
+     "clang take them as an extension)"},
+    {"const int m = 0; String a[m];",
+     "1:27: error: an array holds 1 to 4096 elements in the subset, not 0"},
     // What C++ accepts but runs other than it reads.
     {"String a; a = 0;",
      "1:15: error: 0 converts to a String only as a null pointer (through "
@@ -222,6 +273,20 @@ const Refusal kBeforeRunning[] = {
     {"String a; a[65536];",
      "1:13: error: index 65536 does not fit an unsigned short: C++ would "
      "take it modulo 65536; indices up to 65535 are supported"},
+    {"bool t = true; String s; t ? s : 0;",
+     "1:34: error: 0 converts to a String only as a null pointer (through String(const "
+     "char*)), which is not supported: write \"\" for the empty text"},
+    {"bool t = true; t ? \"a\" : 0;",
+     "1:26: error: 0 beside a text in ?: is a null pointer (const char*), which is not "
+     "supported: write \"\" for the empty text"},
+    {"bool t = true; String a(t ? t : t);",
+     "1:27: error: a bool as a length is not supported: write the number"},
+    {"bool t = true; String a; a[t ? 'a' : 'b'];",
+     "1:30: error: a character as an index is not supported: C++ would take its code as the "
+     "index; write the number"},
+    {"const char m = 'a'; String a[m];",
+     "1:30: error: an array's size must be a number, not a const char: C++ would take a "
+     "character's code or a bool's 0 or 1"},
     {"String a; a[0] = 256;",
      "1:18: error: 256 does not fit a char: characters from 0 to 255 "
      "are supported"},
@@ -307,6 +372,27 @@ const Refusal kFunctionAndReferenceRefusals[] = {
      "3:6: error: 'f' is already defined"},
     {"#include <traced_string/String.h>\nvoid f(String a = \"x\") {}\nint main() {}",
      "2:17: error: default arguments are not supported"},
+    {"#include <traced_string/String.h>\nvoid f(const String (&w)[2]) {}\nint main() { "
+     "String a[3]; f(a); }",
+     "3:29: error: a const String (&)[2] binds only to a String[2] (argument 1 of f is a "
+     "String[3])"},
+    {"#include <traced_string/String.h>\nvoid f(String (&w)[2]) {}\nint main() { const "
+     "String a[2]; f(a); }",
+     "3:35: error: a non-const reference cannot bind to a const object"},
+    {"#include <traced_string/String.h>\nstruct P { String name; };\nint main() { String& r = "
+     "P{\"x\"}.name; }",
+     "3:32: error: a non-const reference cannot bind to a temporary: bind the String& to a "
+     "named object, or make it const"},
+    {"#include <traced_string/String.h>\nstruct P { String name; int count; };\nint main() { "
+     "P{\"x\", 1}.count++; }",
+     "3:29: error: '++' needs an object to change, not a value"},
+    {"#include <traced_string/String.h>\nstruct P { String name; };\nint main() { bool t = "
+     "true; const String& r = t ? P{\"x\"}.name : P{\"y\"}.name; }",
+     "3:49: error: ?: between two members of temporaries is not supported: declare the "
+     "temporaries first"},
+    {"#include <traced_string/String.h>\nstruct P { String name; int count; };\nint main() { "
+     "P p = P(\"x\", 1); }",
+     "3:21: error: a temporary P is written with braces: P{...}"},
     {"#include <traced_string/String.h>\nvoid f(String a[]) {}\nint main() {}",
      "2:16: error: array parameters are not supported: C++ passes a pointer to the first element; "
      "wrap the array in a struct"},
