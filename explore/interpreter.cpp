@@ -423,7 +423,18 @@ void Interpreter::declaration(const SyntaxStatement& statement) {
         const SpanScope span = spanOfDeclarator(index);
         const std::size_t mark = temporaryMark();
         declare(declarator);
+        // A reference bound through a function's result to a temporary of its
+        // initialiser outlives it: C++ extends only a temporary bound directly.
+        const bool dangles =
+            declarator.type.isReference &&
+            isTemporarySince(*frames_.back().slots[static_cast<std::size_t>(declarator.slot)],
+                             mark);
         endFullExpression(mark, declarator.where, ExpressionId::kNone);
+        if (dangles) {
+            Frame& frame = frames_.back();
+            frame.slots[static_cast<std::size_t>(declarator.slot)] = nullptr;
+            frame.dangling.push_back({declarator.slot, declarator.where.line});
+        }
         if (declarator.argumentCount == 1) {
             noteOrder(frames_.back().statement, script_.argument(declarator.firstArgument, 0));
         }
@@ -473,7 +484,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     if (result.isReference) {
         Value value = evaluate(statement.expression);
         Object& object = value.object != nullptr ? *value.object : materialise(value);
-        refuseDangling(object, statement.where);
+        refuseDangling(object, mark, statement.where);
         frames_.back().returnedReference = &object;
     } else if (result.isClass()) {
         const unsigned elidedHere =
@@ -871,6 +882,9 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
         case ExpressionKind::kName:
             if (!expression.isStream) {
                 value.object = frames_.back().slots[static_cast<std::size_t>(expression.slot)];
+                if (value.object == nullptr) {
+                    refuseDanglingUse(expression);
+                }
             }
             break;
         case ExpressionKind::kText:
@@ -1170,13 +1184,17 @@ std::string_view Interpreter::symbolOf(Operator operation) {
 }
 
 // `a op b` on ints, as C++ computes it; signed overflow and division by zero
-// are undefined behaviour, and refused.
+// are undefined behaviour, and refused. C++ leaves a % b undefined wherever
+// a / b overflows (INT_MIN % -1), though the remainder itself would fit.
 std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::int64_t b,
                                      Location where) {
     const auto undefined = [&](const std::string& what) {
         throw ScriptError(where, std::to_string(a) + " " + std::string(symbolOf(operation)) + " " +
                                      std::to_string(b) + " " + what +
                                      ", which is undefined behaviour in C++");
+    };
+    const auto overflows = [](std::int64_t result) {
+        return result > kLargestInt || result < kSmallestInt;
     };
     std::int64_t result = 0;
     switch (operation) {
@@ -1193,6 +1211,10 @@ std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::in
         case Operator::kRemainder:
             if (b == 0) {
                 undefined("divides by zero");
+            }
+            if (operation == Operator::kRemainder && overflows(a / b)) {
+                undefined("overflows an int: its quotient, " + std::to_string(a / b) +
+                          ", does not fit (signed overflow)");
             }
             result = operation == Operator::kDivide ? a / b : a % b;
             break;
@@ -1211,7 +1233,7 @@ std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::in
         default:
             break;
     }
-    if (result > kLargestInt || result < kSmallestInt) {
+    if (overflows(result)) {
         undefined("overflows an int (signed overflow)");
     }
     return result;
@@ -1539,13 +1561,33 @@ void Interpreter::checkOutput(Location where) const {
     }
 }
 
-// Refuses a reference returned to an object that dies as the function
-// returns: one of its locals or by-value parameters, or a part of one.
-void Interpreter::refuseDangling(const Object& object, Location where) const {
+const Interpreter::Object& Interpreter::wholeOf(const Object& object) {
     const Object* whole = &object;
     while (whole->parent != nullptr) {
         whole = whole->parent;
     }
+    return *whole;
+}
+
+// Whether `object` is, or is a part of, a temporary made since `mark`.
+bool Interpreter::isTemporarySince(const Object& object, std::size_t mark) const {
+    const Object* whole = &wholeOf(object);
+    return std::any_of(
+        temporaries_.begin() + static_cast<std::ptrdiff_t>(mark), temporaries_.end(),
+        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+}
+
+// Refuses a reference returned to an object that dies as the function
+// returns: one of its locals or by-value parameters, a temporary of the
+// return statement (made since `mark`), or a part of one.
+void Interpreter::refuseDangling(const Object& object, std::size_t mark, Location where) const {
+    if (isTemporarySince(object, mark)) {
+        throw ScriptError(where,
+                          "this returns a reference to a temporary made in this return "
+                          "statement, which dies at its end: the caller would use a "
+                          "dangling reference, which is undefined behaviour in C++");
+    }
+    const Object* whole = &wholeOf(object);
     const Frame& frame = frames_.back();
     const bool local = std::any_of(
         frame.locals.begin(), frame.locals.end(),
@@ -1558,6 +1600,22 @@ void Interpreter::refuseDangling(const Object& object, Location where) const {
                                      ", which dies as the function returns: the caller would use a "
                                      "dangling reference, which is undefined behaviour in C++");
     }
+}
+
+// Refuses the use of a reference that a declaration of this frame left bound
+// to a temporary that died at the declaration's end.
+void Interpreter::refuseDanglingUse(const Expression& name) const {
+    const Frame& frame = frames_.back();
+    const auto bound = std::find_if(
+        frame.dangling.rbegin(), frame.dangling.rend(),
+        [&name](const std::pair<int, int>& dangling) { return dangling.first == name.slot; });
+    throw ScriptError(name.where,
+                      "'" + std::string(name.name) +
+                          "' refers to a temporary that died at the end of its declaration (line " +
+                          std::to_string(bound->second) +
+                          "): bound through a function's result, a temporary does not live as "
+                          "long as the reference, so this uses a dangling reference, which is "
+                          "undefined behaviour in C++");
 }
 
 // Whether the bytes that the expression `root` wrote would differ had the

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "attribution.h"
@@ -118,6 +119,9 @@ private:
         std::unique_ptr<Object> returnedObject;
         Object* returnedReference = nullptr;
         std::int64_t returnedNumber = 0;
+        // The references its declarations left bound to a temporary that died
+        // at the declaration's end, each as its slot and the declaration's line.
+        std::vector<std::pair<int, int>> dangling;
     };
 
     enum class Flow { kNormal, kBreak, kContinue, kReturn };
@@ -217,7 +221,10 @@ private:
     void hold(const String& string, Location where);
     void release(const String& string);
     void checkOutput(Location where) const;
-    void refuseDangling(const Object& object, Location where) const;
+    static const Object& wholeOf(const Object& object);
+    bool isTemporarySince(const Object& object, std::size_t mark) const;
+    void refuseDangling(const Object& object, std::size_t mark, Location where) const;
+    void refuseDanglingUse(const Expression& name) const;
     bool differsInOtherOrder(ExpressionId root) const;
     void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
 
