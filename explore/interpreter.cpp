@@ -995,7 +995,11 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
     frame.record = static_cast<int>(results_.frames.size());
     results_.frames.push_back({function.name, frames_.back().record, where.line});
     frames_.push_back(std::move(frame));
+    // The body is sequenced with the caller's evaluations: its accesses are not compared.
+    const int comparing = comparing_;
+    comparing_ = 0;
     const Flow flow = block(function.body, true);
+    comparing_ = comparing;
     if (flow != Flow::kReturn) {
         const SyntaxStatement& body = script_.at(function.body);
         if (function.result.base != BaseType::kVoid) {
@@ -1042,13 +1046,18 @@ Interpreter::Value Interpreter::plus(ExpressionId id) {
     const Expression& expression = script_.at(id);
     const String* left = nullptr;
     const String* right = nullptr;
+    const std::size_t begin = openAccesses(expression);
+    std::size_t middle = 0;
     if (order_ == OperandOrder::kLeftFirst) {
         left = &stringOperand(expression.first);
+        middle = accesses_.size();
         right = &stringOperand(expression.second);
     } else {
         right = &stringOperand(expression.second);
+        middle = accesses_.size();
         left = &stringOperand(expression.first);
     }
+    compareAccesses(expression, begin, middle);
     markOwn(id);
     // The result of + initialises the new String itself: no copy.
     std::unique_ptr<String> sum(new String(*left + *right));
@@ -1157,7 +1166,7 @@ Interpreter::Value Interpreter::increment(ExpressionId id) {
     // The operand is promoted to int, changed, and converted back.
     const std::int64_t after = arithmetic(step, before, 1, expression.where);
     markOwn(id);
-    storeScalar(target, operand.type.base, after, expression.where);
+    storeScalar(target, operand, after, expression.where);
     if (expression.kind == ExpressionKind::kUnary) {
         return target;
     }
@@ -1247,6 +1256,7 @@ Interpreter::Value Interpreter::binary(ExpressionId id) {
     if (expression.type.isString()) {
         return plus(id);
     }
+    const std::size_t begin = openAccesses(expression);
     const Value left = evaluate(expression.first);
     const std::int64_t a = scalarOf(left, script_.at(expression.first));
     Value value;
@@ -1261,8 +1271,10 @@ Interpreter::Value Interpreter::binary(ExpressionId id) {
         markOwn(id);
         return value;
     }
+    const std::size_t middle = accesses_.size();
     const Value right = evaluate(expression.second);
     const std::int64_t b = scalarOf(right, script_.at(expression.second));
+    compareAccesses(expression, begin, middle);
     markOwn(id);
     value.number = arithmetic(expression.operation, a, b, expression.where);
     return value;
@@ -1306,7 +1318,7 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
     const std::int64_t number = scalarOf(source, script_.at(expression.second));
     Value target = evaluate(expression.first);
     markOwn(id);
-    storeScalar(target, type.base, number, expression.where);
+    storeScalar(target, targetExpression, number, expression.where);
     return target;
 }
 
@@ -1347,15 +1359,17 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
     const std::int64_t a = scalarOf(target, targetExpression);
     markOwn(id);
     const std::int64_t result = arithmetic(expression.operation, a, b, expression.where);
-    storeScalar(target, targetExpression.type.base, result, expression.where);
+    storeScalar(target, targetExpression, result, expression.where);
     return target;
 }
 
 std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) {
     if (value.character != nullptr) {
+        noteAccess(value.character, expression, false, expression.where);
         return static_cast<signed char>(*value.character);
     }
     if (value.object != nullptr) {
+        noteAccess(value.object, expression, false, expression.where);
         if (!value.object->initialised) {
             const std::string named = expression.kind == ExpressionKind::kName
                                           ? "'" + std::string(expression.name) + "'"
@@ -1399,9 +1413,10 @@ unsigned short Interpreter::countOf(std::int64_t number, std::string_view what, 
     return static_cast<unsigned short>(number);
 }
 
-void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t number,
-                              Location where) {
+void Interpreter::storeScalar(const Value& target, const Expression& designator,
+                              std::int64_t number, Location where) {
     if (target.character != nullptr) {
+        noteAccess(target.character, designator, true, where);
         const std::int64_t stored = converted(BaseType::kChar, number);
         const char character = static_cast<char>(stored);
         if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
@@ -1416,7 +1431,8 @@ void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t n
         *target.character = character;
         return;
     }
-    target.object->scalar = converted(type, number);
+    noteAccess(target.object, designator, true, where);
+    target.object->scalar = converted(designator.type.base, number);
     target.object->initialised = true;
 }
 
@@ -1616,6 +1632,47 @@ void Interpreter::refuseDanglingUse(const Expression& name) const {
                           "): bound through a function's result, a temporary does not live as "
                           "long as the reference, so this uses a dangling reference, which is "
                           "undefined behaviour in C++");
+}
+
+// Starts noting the accesses of the operands of `unsequenced`, if it compares
+// them as it runs; gives where its first operand's begin.
+std::size_t Interpreter::openAccesses(const Expression& unsequenced) {
+    if (unsequenced.unsequencedAtRun) {
+        ++comparing_;
+    }
+    return accesses_.size();
+}
+
+void Interpreter::noteAccess(const void* scalar, const Expression& designator, bool change,
+                             Location where) {
+    if (comparing_ > 0) {
+        accesses_.push_back({scalar, {&designator, change, where}});
+    }
+}
+
+// Refuses a scalar changed by one operand of `unsequenced` (the accesses from
+// `begin` to `middle`) and changed or read by the other (from `middle` on).
+void Interpreter::compareAccesses(const Expression& unsequenced, std::size_t begin,
+                                  std::size_t middle) {
+    if (!unsequenced.unsequencedAtRun) {
+        return;
+    }
+    // Two changes first: ++ and op= read the scalar they change.
+    for (const int changes : {2, 1}) {
+        for (std::size_t i = begin; i < middle; ++i) {
+            for (std::size_t j = middle; j < accesses_.size(); ++j) {
+                const Access& first = accesses_[i];
+                const Access& second = accesses_[j];
+                if (first.scalar == second.scalar &&
+                    int{first.access.change} + int{second.access.change} >= changes) {
+                    throw unsequencedAccesses(first.access, second.access, unsequenced, script_);
+                }
+            }
+        }
+    }
+    if (--comparing_ == 0) {
+        accesses_.resize(begin);
+    }
 }
 
 // Whether the bytes that the expression `root` wrote would differ had the

@@ -18,6 +18,7 @@
 
 #include "attribution.h"
 #include "capture.h"
+#include "checker.h"
 #include "syntax.h"
 
 namespace explore {
@@ -198,9 +199,9 @@ private:
     Value shift(ExpressionId id);
     String& stringOperand(ExpressionId id);
     const String& readString(Value& value);
-    static std::int64_t scalarOf(const Value& value, const Expression& expression);
-    static void storeScalar(const Value& target, BaseType type, std::int64_t number,
-                            Location where);
+    std::int64_t scalarOf(const Value& value, const Expression& expression);
+    void storeScalar(const Value& target, const Expression& designator, std::int64_t number,
+                     Location where);
     static std::int64_t converted(BaseType type, std::int64_t number);
     static unsigned short countOf(std::int64_t number, std::string_view what, Location where);
     void assignObject(const Type& type, Object& target, const Object& source);
@@ -225,6 +226,9 @@ private:
     bool isTemporarySince(const Object& object, std::size_t mark) const;
     void refuseDangling(const Object& object, std::size_t mark, Location where) const;
     void refuseDanglingUse(const Expression& name) const;
+    std::size_t openAccesses(const Expression& unsequenced);
+    void noteAccess(const void* scalar, const Expression& designator, bool change, Location where);
+    void compareAccesses(const Expression& unsequenced, std::size_t begin, std::size_t middle);
     bool differsInOtherOrder(ExpressionId root) const;
     void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
 
@@ -249,6 +253,15 @@ private:
         std::size_t end = 0;
     };
     std::vector<NodeSpans> spans_;
+    // The scalars changed and read within the operands of the operators that
+    // compare theirs as they run (Expression::unsequencedAtRun), while
+    // `comparing_` of them are open in the running frame.
+    struct Access {
+        const void* scalar = nullptr;
+        ScalarAccess access;
+    };
+    std::vector<Access> accesses_;
+    int comparing_ = 0;
     std::size_t heldBytes_ = 0;
     int depth_ = 0;  // the levels of execute() and evaluate() running
     std::uint64_t steps_ = 0;

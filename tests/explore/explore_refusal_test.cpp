@@ -359,6 +359,17 @@ const Refusal kStatementRefusals[] = {
     {"String a; String b{a.getLength() - 1};",
      "1:34: error: narrowing conversion of an int to unsigned short inside braces: write "
      "String(n), or make n an unsigned short"},
+    // Undefined behaviour that the source shows: a scalar changed in one operand of an operator
+    // whose operands are unsequenced, and changed or read in the other.
+    {"int n = 0; n = ++n + n++;",
+     "1:23: error: 'n' is changed here and at 1:16, in the other operand of +: the two are "
+     "unsequenced, which is undefined behaviour in C++"},
+    {"int n = 0; int k = n + n++;",
+     "1:25: error: 'n' is changed here and read at 1:20, in the other operand of +: the two are "
+     "unsequenced, which is undefined behaviour in C++"},
+    {"int n = 3; String t = String(n++) + String(n);",
+     "1:31: error: 'n' is changed here and read at 1:44, in the other operand of +: the two are "
+     "unsequenced, which is undefined behaviour in C++"},
 };
 
 const Refusal kRefusedWhileRunning[] = {
@@ -382,6 +393,12 @@ const Refusal kRefusedWhileRunning[] = {
      "1:22: error: 5 / 0 divides by zero, which is undefined behaviour in C++"},
     {"int i = 0; i %= i;",
      "1:14: error: 0 % 0 divides by zero, which is undefined behaviour in C++"},
+    {"int n = 0; int& r = n; int k = r++ + n++;",
+     "1:39: error: 'n' is changed here and, as 'r', at 1:33, in the other operand of +: the two "
+     "are unsequenced, which is undefined behaviour in C++"},
+    {"int a[2] = {0, 0}; int i = 1; int j = 1; bool b = a[i] < a[j]++;",
+     "1:62: error: an element of 'a' is changed here and read at 1:52, in the other operand of <: "
+     "the two are unsequenced, which is undefined behaviour in C++"},
     {"int i = -2147483647 - 1; int j = i % -1;",
      "1:36: error: -2147483648 % -1 overflows an int: its quotient, 2147483648, does not fit "
      "(signed overflow), which is undefined behaviour in C++"},
