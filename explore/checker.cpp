@@ -33,6 +33,31 @@ std::string article(const std::string& noun) {
     return (vowel && !spelledUnsigned ? "an " : "a ") + noun;
 }
 
+// How a refusal names the scalar that `designator` designates.
+std::string scalarNamed(const Expression& designator, const Script& script) {
+    const ExpressionKind kind = designator.kind;
+    if (kind == ExpressionKind::kName) {
+        return quoted(designator.name);
+    }
+    if (kind == ExpressionKind::kMember) {
+        return "the member " + quoted(designator.name);
+    }
+    if (kind == ExpressionKind::kSubscript) {
+        const Expression& whole = script.at(designator.first);
+        return (whole.type.isArray() ? "an element of " : "a character of ") +
+               scalarNamed(whole, script);
+    }
+    if (kind == ExpressionKind::kUnary || kind == ExpressionKind::kAssign ||
+        kind == ExpressionKind::kCompound) {
+        return scalarNamed(script.at(designator.first), script);  // ++n, n = v and n += v are n
+    }
+    return "the scalar that a call or ?: gives";
+}
+
+std::string placeOf(Location where) {
+    return std::to_string(where.line) + ":" + std::to_string(where.column);
+}
+
 class Checker {
 public:
     Checker(Script& script, ScriptErrors& errors) : script_(script), errors_(errors) {}
@@ -1463,6 +1488,9 @@ private:
         const bool sequenced = op == "&&" || op == "||";
         // C++ leaves their order open; g++ and clang both run the left one first.
         builtinOrder_ = builtinOrder_ || (!sequenced && writesTrace(left) && writesTrace(right));
+        if (!sequenced) {
+            refuseUnsequenced(id);
+        }
         Expression& result = at(id);
         result.type = Type{};
         const bool comparison = op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
@@ -1482,6 +1510,8 @@ private:
         }
         requireString(at(id).second, "the right operand of +");
         sensitive_ = sensitive_ || (writesTrace(left) && writesTrace(at(at(id).second)));
+        // String's operator+ takes the unsequenced operands of the built-in +.
+        refuseUnsequenced(id);
         makeTemporary(at(id));
     }
 
@@ -1739,6 +1769,176 @@ private:
         }
     }
 
+    // ---- Unsequenced accesses
+
+    // Refuses a change of a scalar in one operand of `id`, whose operands C++
+    // leaves unsequenced, with a change or a read of the same scalar in the
+    // other; where the two may be one scalar only as it runs (a reference, an
+    // index not constant), `id` compares them as it runs.
+    void refuseUnsequenced(ExpressionId id) {
+        std::vector<ScalarAccess> left;
+        std::vector<ScalarAccess> right;
+        accesses(at(id).first, true, left);
+        accesses(at(id).second, true, right);
+        for (const ScalarAccess& first : left) {
+            for (const ScalarAccess& second : right) {
+                if (!first.change && !second.change) {
+                    continue;
+                }
+                switch (overlap(*first.designator, *second.designator)) {
+                    case Overlap::kNone:
+                        break;
+                    case Overlap::kMaybe:
+                        at(id).unsequencedAtRun = true;
+                        break;
+                    case Overlap::kSame:
+                        throw unsequencedAccesses(first, second, at(id), script_);
+                }
+            }
+        }
+    }
+
+    // Adds to `found` the scalars that evaluating `id` changes, and those it
+    // reads, its own value among them if `read`; not those its calls' bodies
+    // change or read, which C++ sequences with the caller's evaluations.
+    void accesses(ExpressionId id, bool read, std::vector<ScalarAccess>& found) {
+        const Expression& expression = at(id);
+        const bool scalarRead = read && expression.lvalue && expression.type.isScalar();
+        switch (expression.kind) {
+            case ExpressionKind::kName:
+                if (scalarRead && !expression.isStream) {
+                    found.push_back({&expression, false, expression.where});
+                }
+                return;
+            case ExpressionKind::kCout:
+            case ExpressionKind::kEndl:
+            case ExpressionKind::kText:
+            case ExpressionKind::kCharacter:
+            case ExpressionKind::kNumber:
+            case ExpressionKind::kBoolean:
+            case ExpressionKind::kBraces:
+                return;
+            case ExpressionKind::kConstruct:
+                for (int i = 0; i < expression.argumentCount; ++i) {
+                    accesses(script_.argument(expression.firstArgument, i), true, found);
+                }
+                return;
+            case ExpressionKind::kCall: {
+                const Function& function =
+                    script_.functions[static_cast<std::size_t>(expression.function)];
+                for (int i = 0; i < expression.argumentCount; ++i) {
+                    accesses(script_.argument(expression.firstArgument, i),
+                             !parameter(function, i).type.isReference, found);
+                }
+                return;
+            }
+            case ExpressionKind::kUnary:
+            case ExpressionKind::kPostfix:
+                if (expression.operation == Operator::kIncrement ||
+                    expression.operation == Operator::kDecrement) {
+                    changes(id, found);
+                    return;
+                }
+                accesses(expression.first, true, found);
+                return;
+            case ExpressionKind::kBinary:
+                accesses(expression.first, expression.operation != Operator::kShift, found);
+                accesses(expression.second, true, found);
+                return;
+            case ExpressionKind::kConditional:
+                accesses(expression.first, true, found);
+                accesses(expression.second, !expression.lvalue || read, found);
+                accesses(expression.third, !expression.lvalue || read, found);
+                return;
+            case ExpressionKind::kSubscript:
+            case ExpressionKind::kMember:
+            case ExpressionKind::kGetLength:
+                accesses(expression.first, false, found);
+                if (expression.kind == ExpressionKind::kSubscript) {
+                    accesses(expression.second, true, found);
+                }
+                if (scalarRead && expression.kind != ExpressionKind::kGetLength) {
+                    found.push_back({&expression, false, expression.where});
+                }
+                return;
+            case ExpressionKind::kAssign:
+            case ExpressionKind::kCompound:
+                accesses(expression.second, true, found);
+                if (at(expression.first).type.isScalar()) {
+                    changes(id, found);
+                } else {
+                    accesses(expression.first, false, found);
+                }
+                return;
+        }
+    }
+
+    // The accesses of `id`, which changes its scalar operand: ++, --, = or op=.
+    void changes(ExpressionId id, std::vector<ScalarAccess>& found) {
+        const Expression& expression = at(id);
+        accesses(expression.first, false, found);
+        found.push_back({&at(expression.first), true, expression.where});
+    }
+
+    // Where a designated scalar is: within a variable (a slot, or -1 where a
+    // call or ?: designates it), by the members, elements and characters
+    // taken from it (each index, or -1 for one known only as it runs).
+    struct Place {
+        int slot = -1;
+        bool reference = false;  // the slot is a reference's, which may name any variable
+        std::vector<std::int64_t> steps;
+    };
+
+    Place place(const Expression& designator) const {
+        Place found;
+        if (designator.kind == ExpressionKind::kName) {
+            found.slot = designator.slot;
+            found.reference = slotTypes_[static_cast<std::size_t>(designator.slot)].isReference;
+        } else if (designator.kind == ExpressionKind::kMember) {
+            found = place(script_.at(designator.first));
+            found.steps.push_back(designator.member);
+        } else if (designator.kind == ExpressionKind::kSubscript) {
+            found = place(script_.at(designator.first));
+            const Expression& index = script_.at(designator.second);
+            found.steps.push_back(index.kind == ExpressionKind::kNumber
+                                      ? static_cast<std::int64_t>(index.value)
+                                      : -1);
+        } else if (designator.kind == ExpressionKind::kUnary ||
+                   designator.kind == ExpressionKind::kAssign ||
+                   designator.kind == ExpressionKind::kCompound) {
+            found = place(script_.at(designator.first));  // ++n, n = v and n += v are n
+        }
+        return found;
+    }
+
+    enum class Overlap { kNone, kSame, kMaybe };
+
+    // Whether two designators designate one scalar: surely, surely not, or
+    // perhaps, as only the run can tell.
+    Overlap overlap(const Expression& a, const Expression& b) const {
+        if (a.type.base != b.type.base) {
+            return Overlap::kNone;
+        }
+        const Place first = place(a);
+        const Place second = place(b);
+        if (first.slot < 0 || second.slot < 0 ||
+            (first.slot != second.slot && (first.reference || second.reference))) {
+            return Overlap::kMaybe;
+        }
+        if (first.slot != second.slot) {
+            return Overlap::kNone;
+        }
+        Overlap overlap = Overlap::kSame;
+        for (std::size_t i = 0; i < first.steps.size() && i < second.steps.size(); ++i) {
+            if (first.steps[i] < 0 || second.steps[i] < 0) {
+                overlap = Overlap::kMaybe;
+            } else if (first.steps[i] != second.steps[i]) {
+                return Overlap::kNone;
+            }
+        }
+        return overlap;
+    }
+
     Script& script_;
     ScriptErrors& errors_;
     std::unordered_map<std::string_view, std::vector<int>> functionsNamed_;
@@ -1773,5 +1973,21 @@ private:
 }  // namespace
 
 void check(Script& script, ScriptErrors& errors) { Checker(script, errors).run(); }
+
+ScriptError unsequencedAccesses(const ScalarAccess& first, const ScalarAccess& second,
+                                const Expression& unsequenced, const Script& script) {
+    const bool both = first.change && second.change;
+    const bool secondHere = both ? second.where.offset > first.where.offset : second.change;
+    const ScalarAccess& here = secondHere ? second : first;
+    const ScalarAccess& other = secondHere ? first : second;
+    const std::string named = scalarNamed(*here.designator, script);
+    const std::string otherNamed = scalarNamed(*other.designator, script);
+    const std::string as = otherNamed == named ? "" : ", as " + otherNamed + ",";
+    return ScriptError(here.where, named + " is changed here and" + as + (both ? "" : " read") +
+                                       " at " + placeOf(other.where) +
+                                       ", in the other operand of " + std::string(unsequenced.op) +
+                                       ": the two are unsequenced, which is undefined "
+                                       "behaviour in C++");
+}
 
 }  // namespace explore

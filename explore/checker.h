@@ -18,6 +18,21 @@ namespace explore {
 // until `errors` is full.
 void check(Script& script, ScriptErrors& errors);
 
+// A change or a read of a scalar by the caller's evaluation of an expression
+// (a called function's body is sequenced with it), through the expression
+// that designates the scalar.
+struct ScalarAccess {
+    const Expression* designator = nullptr;
+    bool change = false;
+    Location where;  // the change's operator, or the read's designator
+};
+
+// The refusal of two accesses to one scalar, at least one a change, made in
+// the two operands of `unsequenced`, which C++ leaves unsequenced: undefined
+// behaviour. It is at the change, the later of two.
+ScriptError unsequencedAccesses(const ScalarAccess& first, const ScalarAccess& second,
+                                const Expression& unsequenced, const Script& script);
+
 }  // namespace explore
 
 #endif  // TRACED_STRING_EXPLORE_CHECKER_H

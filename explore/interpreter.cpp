@@ -423,7 +423,18 @@ void Interpreter::declaration(const SyntaxStatement& statement) {
         const SpanScope span = spanOfDeclarator(index);
         const std::size_t mark = temporaryMark();
         declare(declarator);
+        // A reference bound through a function's result to a temporary of its
+        // initialiser outlives it: C++ extends only a temporary bound directly.
+        const bool dangles =
+            declarator.type.isReference &&
+            isTemporarySince(*frames_.back().slots[static_cast<std::size_t>(declarator.slot)],
+                             mark);
         endFullExpression(mark, declarator.where, ExpressionId::kNone);
+        if (dangles) {
+            Frame& frame = frames_.back();
+            frame.slots[static_cast<std::size_t>(declarator.slot)] = nullptr;
+            frame.dangling.push_back({declarator.slot, declarator.where.line});
+        }
         if (declarator.argumentCount == 1) {
             noteOrder(frames_.back().statement, script_.argument(declarator.firstArgument, 0));
         }
@@ -473,7 +484,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     if (result.isReference) {
         Value value = evaluate(statement.expression);
         Object& object = value.object != nullptr ? *value.object : materialise(value);
-        refuseDangling(object, statement.where);
+        refuseDangling(object, mark, statement.where);
         frames_.back().returnedReference = &object;
     } else if (result.isClass()) {
         const unsigned elidedHere =
@@ -888,6 +899,9 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
         case ExpressionKind::kName:
             if (!expression.isStream) {
                 value.object = frames_.back().slots[static_cast<std::size_t>(expression.slot)];
+                if (value.object == nullptr) {
+                    refuseDanglingUse(expression);
+                }
             }
             break;
         case ExpressionKind::kText:
@@ -1004,7 +1018,11 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
     frame.record = static_cast<int>(results_.frames.size());
     results_.frames.push_back({function.name, frames_.back().record, where.line});
     frames_.push_back(std::move(frame));
+    // The body is sequenced with the caller's evaluations: its accesses are not compared.
+    const int comparing = comparing_;
+    comparing_ = 0;
     const Flow flow = block(function.body, true);
+    comparing_ = comparing;
     if (flow != Flow::kReturn) {
         const SyntaxStatement& body = script_.at(function.body);
         if (function.result.base != BaseType::kVoid) {
@@ -1050,13 +1068,18 @@ Interpreter::Value Interpreter::plus(ExpressionId id) {
     const Expression& expression = script_.at(id);
     const String* left = nullptr;
     const String* right = nullptr;
+    const std::size_t begin = openAccesses(expression);
+    std::size_t middle = 0;
     if (order_ == OperandOrder::kLeftFirst) {
         left = &stringOperand(expression.first);
+        middle = accesses_.size();
         right = &stringOperand(expression.second);
     } else {
         right = &stringOperand(expression.second);
+        middle = accesses_.size();
         left = &stringOperand(expression.first);
     }
+    compareAccesses(expression, begin, middle);
     markOwn(id);
     // The result of + initialises the new String itself: no copy.
     std::unique_ptr<String> sum(new String(*left + *right));
@@ -1168,7 +1191,7 @@ Interpreter::Value Interpreter::increment(ExpressionId id) {
     // The operand is promoted to int, changed, and converted back.
     const std::int64_t after = arithmetic(step, before, 1, expression.where);
     markOwn(id);
-    storeScalar(target, operand.type.base, after, expression.where);
+    storeScalar(target, operand, after, expression.where);
     if (expression.kind == ExpressionKind::kUnary) {
         return target;
     }
@@ -1195,13 +1218,17 @@ std::string_view Interpreter::symbolOf(Operator operation) {
 }
 
 // `a op b` on ints, as C++ computes it; signed overflow and division by zero
-// are undefined behaviour, and refused.
+// are undefined behaviour, and refused. C++ leaves a % b undefined wherever
+// a / b overflows (INT_MIN % -1), though the remainder itself would fit.
 std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::int64_t b,
                                      Location where) {
     const auto undefined = [&](const std::string& what) {
         throw ScriptError(where, std::to_string(a) + " " + std::string(symbolOf(operation)) + " " +
                                      std::to_string(b) + " " + what +
                                      ", which is undefined behaviour in C++");
+    };
+    const auto overflows = [](std::int64_t result) {
+        return result > kLargestInt || result < kSmallestInt;
     };
     std::int64_t result = 0;
     switch (operation) {
@@ -1218,6 +1245,10 @@ std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::in
         case Operator::kRemainder:
             if (b == 0) {
                 undefined("divides by zero");
+            }
+            if (operation == Operator::kRemainder && overflows(a / b)) {
+                undefined("overflows an int: its quotient, " + std::to_string(a / b) +
+                          ", does not fit (signed overflow)");
             }
             result = operation == Operator::kDivide ? a / b : a % b;
             break;
@@ -1236,7 +1267,7 @@ std::int64_t Interpreter::arithmetic(Operator operation, std::int64_t a, std::in
         default:
             break;
     }
-    if (result > kLargestInt || result < kSmallestInt) {
+    if (overflows(result)) {
         undefined("overflows an int (signed overflow)");
     }
     return result;
@@ -1250,6 +1281,7 @@ Interpreter::Value Interpreter::binary(ExpressionId id) {
     if (expression.type.isString()) {
         return plus(id);
     }
+    const std::size_t begin = openAccesses(expression);
     const Value left = evaluate(expression.first);
     const std::int64_t a = scalarOf(left, script_.at(expression.first));
     Value value;
@@ -1264,8 +1296,10 @@ Interpreter::Value Interpreter::binary(ExpressionId id) {
         markOwn(id);
         return value;
     }
+    const std::size_t middle = accesses_.size();
     const Value right = evaluate(expression.second);
     const std::int64_t b = scalarOf(right, script_.at(expression.second));
+    compareAccesses(expression, begin, middle);
     markOwn(id);
     value.number = arithmetic(expression.operation, a, b, expression.where);
     return value;
@@ -1309,7 +1343,7 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
     const std::int64_t number = scalarOf(source, script_.at(expression.second));
     Value target = evaluate(expression.first);
     markOwn(id);
-    storeScalar(target, type.base, number, expression.where);
+    storeScalar(target, targetExpression, number, expression.where);
     return target;
 }
 
@@ -1350,15 +1384,17 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
     const std::int64_t a = scalarOf(target, targetExpression);
     markOwn(id);
     const std::int64_t result = arithmetic(expression.operation, a, b, expression.where);
-    storeScalar(target, targetExpression.type.base, result, expression.where);
+    storeScalar(target, targetExpression, result, expression.where);
     return target;
 }
 
 std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) {
     if (value.character != nullptr) {
+        noteAccess(value.character, expression, false, expression.where);
         return static_cast<signed char>(*value.character);
     }
     if (value.object != nullptr) {
+        noteAccess(value.object, expression, false, expression.where);
         if (!value.object->initialised) {
             const std::string named = expression.kind == ExpressionKind::kName
                                           ? "'" + std::string(expression.name) + "'"
@@ -1402,9 +1438,10 @@ unsigned short Interpreter::countOf(std::int64_t number, std::string_view what, 
     return static_cast<unsigned short>(number);
 }
 
-void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t number,
-                              Location where) {
+void Interpreter::storeScalar(const Value& target, const Expression& designator,
+                              std::int64_t number, Location where) {
     if (target.character != nullptr) {
+        noteAccess(target.character, designator, true, where);
         const std::int64_t stored = converted(BaseType::kChar, number);
         const char character = static_cast<char>(stored);
         if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
@@ -1419,7 +1456,8 @@ void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t n
         *target.character = character;
         return;
     }
-    target.object->scalar = converted(type, number);
+    noteAccess(target.object, designator, true, where);
+    target.object->scalar = converted(designator.type.base, number);
     target.object->initialised = true;
 }
 
@@ -1564,13 +1602,33 @@ void Interpreter::checkOutput(Location where) const {
     }
 }
 
-// Refuses a reference returned to an object that dies as the function
-// returns: one of its locals or by-value parameters, or a part of one.
-void Interpreter::refuseDangling(const Object& object, Location where) const {
+const Interpreter::Object& Interpreter::wholeOf(const Object& object) {
     const Object* whole = &object;
     while (whole->parent != nullptr) {
         whole = whole->parent;
     }
+    return *whole;
+}
+
+// Whether `object` is, or is a part of, a temporary made since `mark`.
+bool Interpreter::isTemporarySince(const Object& object, std::size_t mark) const {
+    const Object* whole = &wholeOf(object);
+    return std::any_of(
+        temporaries_.begin() + static_cast<std::ptrdiff_t>(mark), temporaries_.end(),
+        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+}
+
+// Refuses a reference returned to an object that dies as the function
+// returns: one of its locals or by-value parameters, a temporary of the
+// return statement (made since `mark`), or a part of one.
+void Interpreter::refuseDangling(const Object& object, std::size_t mark, Location where) const {
+    if (isTemporarySince(object, mark)) {
+        throw ScriptError(where,
+                          "this returns a reference to a temporary made in this return "
+                          "statement, which dies at its end: the caller would use a "
+                          "dangling reference, which is undefined behaviour in C++");
+    }
+    const Object* whole = &wholeOf(object);
     const Frame& frame = frames_.back();
     const bool local = std::any_of(
         frame.locals.begin(), frame.locals.end(),
@@ -1582,6 +1640,63 @@ void Interpreter::refuseDangling(const Object& object, Location where) const {
                                      (local ? "a local object" : "a by-value parameter") +
                                      ", which dies as the function returns: the caller would use a "
                                      "dangling reference, which is undefined behaviour in C++");
+    }
+}
+
+// Refuses the use of a reference that a declaration of this frame left bound
+// to a temporary that died at the declaration's end.
+void Interpreter::refuseDanglingUse(const Expression& name) const {
+    const Frame& frame = frames_.back();
+    const auto bound = std::find_if(
+        frame.dangling.rbegin(), frame.dangling.rend(),
+        [&name](const std::pair<int, int>& dangling) { return dangling.first == name.slot; });
+    throw ScriptError(name.where,
+                      "'" + std::string(name.name) +
+                          "' refers to a temporary that died at the end of its declaration (line " +
+                          std::to_string(bound->second) +
+                          "): bound through a function's result, a temporary does not live as "
+                          "long as the reference, so this uses a dangling reference, which is "
+                          "undefined behaviour in C++");
+}
+
+// Starts noting the accesses of the operands of `unsequenced`, if it compares
+// them as it runs; gives where its first operand's begin.
+std::size_t Interpreter::openAccesses(const Expression& unsequenced) {
+    if (unsequenced.unsequencedAtRun) {
+        ++comparing_;
+    }
+    return accesses_.size();
+}
+
+void Interpreter::noteAccess(const void* scalar, const Expression& designator, bool change,
+                             Location where) {
+    if (comparing_ > 0) {
+        accesses_.push_back({scalar, {&designator, change, where}});
+    }
+}
+
+// Refuses a scalar changed by one operand of `unsequenced` (the accesses from
+// `begin` to `middle`) and changed or read by the other (from `middle` on).
+void Interpreter::compareAccesses(const Expression& unsequenced, std::size_t begin,
+                                  std::size_t middle) {
+    if (!unsequenced.unsequencedAtRun) {
+        return;
+    }
+    // Two changes first: ++ and op= read the scalar they change.
+    for (const int changes : {2, 1}) {
+        for (std::size_t i = begin; i < middle; ++i) {
+            for (std::size_t j = middle; j < accesses_.size(); ++j) {
+                const Access& first = accesses_[i];
+                const Access& second = accesses_[j];
+                if (first.scalar == second.scalar &&
+                    int{first.access.change} + int{second.access.change} >= changes) {
+                    throw unsequencedAccesses(first.access, second.access, unsequenced, script_);
+                }
+            }
+        }
+    }
+    if (--comparing_ == 0) {
+        accesses_.resize(begin);
     }
 }
 

@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "attribution.h"
 #include "capture.h"
+#include "checker.h"
 #include "syntax.h"
 
 namespace explore {
@@ -118,6 +120,9 @@ private:
         std::unique_ptr<Object> returnedObject;
         Object* returnedReference = nullptr;
         std::int64_t returnedNumber = 0;
+        // The references its declarations left bound to a temporary that died
+        // at the declaration's end, each as its slot and the declaration's line.
+        std::vector<std::pair<int, int>> dangling;
     };
 
     enum class Flow { kNormal, kBreak, kContinue, kReturn };
@@ -195,9 +200,9 @@ private:
     Value shift(ExpressionId id);
     String& stringOperand(ExpressionId id);
     const String& readString(Value& value);
-    static std::int64_t scalarOf(const Value& value, const Expression& expression);
-    static void storeScalar(const Value& target, BaseType type, std::int64_t number,
-                            Location where);
+    std::int64_t scalarOf(const Value& value, const Expression& expression);
+    void storeScalar(const Value& target, const Expression& designator, std::int64_t number,
+                     Location where);
     static std::int64_t converted(BaseType type, std::int64_t number);
     static unsigned short countOf(std::int64_t number, std::string_view what, Location where);
     void assignObject(const Type& type, Object& target, const Object& source);
@@ -218,7 +223,13 @@ private:
     void hold(const String& string, Location where);
     void release(const String& string);
     void checkOutput(Location where) const;
-    void refuseDangling(const Object& object, Location where) const;
+    static const Object& wholeOf(const Object& object);
+    bool isTemporarySince(const Object& object, std::size_t mark) const;
+    void refuseDangling(const Object& object, std::size_t mark, Location where) const;
+    void refuseDanglingUse(const Expression& name) const;
+    std::size_t openAccesses(const Expression& unsequenced);
+    void noteAccess(const void* scalar, const Expression& designator, bool change, Location where);
+    void compareAccesses(const Expression& unsequenced, std::size_t begin, std::size_t middle);
     bool differsInOtherOrder(ExpressionId root) const;
     void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
 
@@ -243,6 +254,15 @@ private:
         std::size_t end = 0;
     };
     std::vector<NodeSpans> spans_;
+    // The scalars changed and read within the operands of the operators that
+    // compare theirs as they run (Expression::unsequencedAtRun), while
+    // `comparing_` of them are open in the running frame.
+    struct Access {
+        const void* scalar = nullptr;
+        ScalarAccess access;
+    };
+    std::vector<Access> accesses_;
+    int comparing_ = 0;
     std::size_t heldBytes_ = 0;
     int depth_ = 0;  // the levels of execute() and evaluate() running
     std::uint64_t steps_ = 0;

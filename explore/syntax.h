@@ -207,6 +207,10 @@ struct Expression {
     bool writes = false;    // evaluating it may write trace lines or print
     bool calls = false;     // it calls a function of the script's own
     bool isStream = false;  // kName resolved to cout or endl
+    // kBinary of unsequenced operands: a scalar changed in one may be changed
+    // or read in the other, through a reference or an index known only as it
+    // runs, so that the two are compared as it runs.
+    bool unsequencedAtRun = false;
 };
 
 // How a declarator is initialised.

@@ -445,6 +445,17 @@ const Refusal kStatementRefusals[] = {
     {"String a; String b{a.getLength() - 1};",
      "1:34: error: narrowing conversion of an int to unsigned short inside braces: write "
      "String(n), or make n an unsigned short"},
+    // Undefined behaviour that the source shows: a scalar changed in one operand of an operator
+    // whose operands are unsequenced, and changed or read in the other.
+    {"int n = 0; n = ++n + n++;",
+     "1:23: error: 'n' is changed here and at 1:16, in the other operand of +: the two are "
+     "unsequenced, which is undefined behaviour in C++"},
+    {"int n = 0; int k = n + n++;",
+     "1:25: error: 'n' is changed here and read at 1:20, in the other operand of +: the two are "
+     "unsequenced, which is undefined behaviour in C++"},
+    {"int n = 3; String t = String(n++) + String(n);",
+     "1:31: error: 'n' is changed here and read at 1:44, in the other operand of +: the two are "
+     "unsequenced, which is undefined behaviour in C++"},
 };
 
 const Refusal kRefusedWhileRunning[] = {
@@ -468,6 +479,15 @@ const Refusal kRefusedWhileRunning[] = {
      "1:22: error: 5 / 0 divides by zero, which is undefined behaviour in C++"},
     {"int i = 0; i %= i;",
      "1:14: error: 0 % 0 divides by zero, which is undefined behaviour in C++"},
+    {"int n = 0; int& r = n; int k = r++ + n++;",
+     "1:39: error: 'n' is changed here and, as 'r', at 1:33, in the other operand of +: the two "
+     "are unsequenced, which is undefined behaviour in C++"},
+    {"int a[2] = {0, 0}; int i = 1; int j = 1; bool b = a[i] < a[j]++;",
+     "1:62: error: an element of 'a' is changed here and read at 1:52, in the other operand of <: "
+     "the two are unsequenced, which is undefined behaviour in C++"},
+    {"int i = -2147483647 - 1; int j = i % -1;",
+     "1:36: error: -2147483648 % -1 overflows an int: its quotient, 2147483648, does not fit "
+     "(signed overflow), which is undefined behaviour in C++"},
     {"String w[2]; int i = 2; w[i] = \"a\";",
      "1:27: error: index 2 is out of bounds: the array holds 2 elements, and C++ leaves reading or "
      "writing past them undefined"},
@@ -491,6 +511,19 @@ const Refusal kRefusedWhileRunning[] = {
      "}",
      "2:23: error: this returns a reference to a by-value parameter, which dies as the function "
      "returns: the caller would use a dangling reference, which is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nstruct P { String name; };\nP make() { P p; return p; "
+     "}\nconst P& pick(const P& p) { return p; }\nint main() {\n    const P& p = pick(make());\n   "
+     " "
+     "p.name.getLength();\n}",
+     "7:5: error: 'p' refers to a temporary that died at the end of its declaration (line 6): "
+     "bound "
+     "through a function's result, a temporary does not live as long as the reference, so this "
+     "uses a dangling reference, which is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nconst String& f(const String& s) { return s; }\nconst "
+     "String& g() { return f(\"x\"); }\nint main() { g(); }",
+     "3:21: error: this returns a reference to a temporary made in this return statement, which "
+     "dies at its end: the caller would use a dangling reference, which is undefined behaviour in "
+     "C++"},
     {"#include <traced_string/String.h>\nint f(int n) { if (n > 0) { return n; } }\nint main() { "
      "f(0); }",
      "2:41: error: this function ends without returning a value, which is undefined behaviour in "

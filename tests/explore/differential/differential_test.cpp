@@ -71,6 +71,29 @@ unsigned long environmentNumber(const char* name, unsigned long fallback) {
 constexpr std::array<std::string_view, 1> kOrderDependentConstructs{
     "29-arguments-in-either-order.cpp"};
 
+// The construct scripts of changes that C++17 sequences, of which g++'s
+// -Wsequence-point, older than C++17's rules, warns all the same: its
+// warnings are allowed there, and no other.
+constexpr std::array<std::string_view, 1> kSequencedConstructs{"41-sequenced-changes.cpp"};
+
+// Whether each of g++'s `diagnostics` is a warning of -Wsequence-point, or the
+// line that places it ("In function ...").
+bool onlySequencePointWarnings(const std::string& diagnostics) {
+    std::istringstream lines(diagnostics);
+    bool any = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("warning:") != std::string::npos) {
+            if (line.find("[-Wsequence-point]") == std::string::npos) {
+                return false;
+            }
+            any = true;
+        } else if (line.find("error:") != std::string::npos) {
+            return false;
+        }
+    }
+    return any;
+}
+
 // A script the test runs every way, and what each way printed.
 struct Case {
     std::string name;  // for messages: the example's or construct's file, or the seed
@@ -79,7 +102,8 @@ struct Case {
     std::optional<std::uint32_t> seed;        // of a generated script
     std::optional<bool> operandOrderMatters;  // known for generated and construct scripts
     bool wholeProgram = false;
-    bool warningsChecked = false;  // compiled with warnings, which must not come
+    bool sequencePointWarned = false;  // g++'s -Wsequence-point may warn of it (above)
+    bool warningsChecked = false;      // compiled with warnings, which must not come
     Finished clang, gxx, explorer, explorerRightFirst;
     Finished json, jsonRightFirst;           // string_explore --json, in each order
     std::string clangWarnings, gxxWarnings;  // the compilers' diagnostics about the script
@@ -253,6 +277,9 @@ private:
                 std::find(kOrderDependentConstructs.begin(), kOrderDependentConstructs.end(),
                           path.filename().string()) != kOrderDependentConstructs.end();
             construct.warningsChecked = true;
+            construct.sequencePointWarned =
+                std::find(kSequencedConstructs.begin(), kSequencedConstructs.end(),
+                          path.filename().string()) != kSequencedConstructs.end();
             all.push_back(std::move(construct));
         }
 
@@ -435,12 +462,17 @@ TEST_F(DifferentialTest, EveryConstructScriptIsAmongTheCases) {
     const auto isConstruct = [](const Case& one) { return one.name.rfind("construct ", 0) == 0; };
     EXPECT_GT(std::count_if(cases().begin(), cases().end(), isConstruct), 0)
         << "no construct scripts in " << DIFFERENTIAL_CONSTRUCTS;
-    for (const std::string_view name : kOrderDependentConstructs) {
-        const std::string construct = "construct " + std::string(name);
-        EXPECT_TRUE(std::any_of(cases().begin(), cases().end(),
-                                [&](const Case& one) { return one.name == construct; }))
-            << "the order-dependent construct " << name << " is not in " << DIFFERENTIAL_CONSTRUCTS;
-    }
+    const auto expectAmong = [](const auto& names, const char* what) {
+        for (const std::string_view name : names) {
+            const std::string construct = "construct " + std::string(name);
+            EXPECT_TRUE(std::any_of(cases().begin(), cases().end(),
+                                    [&](const Case& one) { return one.name == construct; }))
+                << "the " << what << " construct " << name << " is not in "
+                << DIFFERENTIAL_CONSTRUCTS;
+        }
+    };
+    expectAmong(kOrderDependentConstructs, "order-dependent");
+    expectAmong(kSequencedConstructs, "sequenced");
 }
 
 TEST_F(DifferentialTest, ConstructScriptsCompileWithoutWarnings) {
@@ -450,7 +482,9 @@ TEST_F(DifferentialTest, ConstructScriptsCompileWithoutWarnings) {
         }
         for (const auto& [compiler, diagnostics] :
              {std::pair("clang", &one.clangWarnings), std::pair("g++", &one.gxxWarnings)}) {
-            if (!diagnostics->empty()) {
+            const bool allowed = diagnostics == &one.gxxWarnings && one.sequencePointWarned &&
+                                 onlySequencePointWarnings(*diagnostics);
+            if (!diagnostics->empty() && !allowed) {
                 return report(one, std::string(compiler) + " warns with -Wall -Wextra",
                               *diagnostics);
             }
