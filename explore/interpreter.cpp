@@ -472,9 +472,14 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     unsigned note = 0;
     if (result.isReference) {
         Value value = evaluate(statement.expression);
-        Object& object = value.object != nullptr ? *value.object : materialise(value);
-        refuseDangling(object, statement.where);
-        frames_.back().returnedReference = &object;
+        if (value.character.at != nullptr) {
+            refuseDangling(*value.character.owner, statement.where, true);
+            frames_.back().returnedCharacter = value.character;
+        } else {
+            Object& object = value.object != nullptr ? *value.object : materialise(value);
+            refuseDangling(object, statement.where, false);
+            frames_.back().returnedReference = &object;
+        }
     } else if (result.isClass()) {
         const unsigned elidedHere =
             order_ == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
@@ -569,7 +574,13 @@ void Interpreter::destroyLocalsDownTo(std::size_t mark) {
 }
 
 void Interpreter::destroy(Object& object) {
+    if (object.refersToCharacter) {
+        characterReferences_.erase(
+            std::find(characterReferences_.begin(), characterReferences_.end(), &object));
+        return;
+    }
     if (object.string) {
+        loseCharactersOf(object, ExpressionId::kNone);
         release(*object.string);
         object.string.reset();
         return;
@@ -610,6 +621,9 @@ void Interpreter::recycle(std::unique_ptr<Object> object) {
         object->scalar = 0;
         object->initialised = false;
         object->parent = nullptr;
+        object->refersToCharacter = false;
+        object->character = {};
+        object->lostBy = ExpressionId::kNone;
         spare_.push_back(std::move(object));
     }
 }
@@ -809,8 +823,9 @@ std::unique_ptr<Interpreter::Object> Interpreter::fromList(const Type& type, Exp
 }
 
 // The object a reference of type `reference` binds to: the source itself, or
-// a temporary made from it for a const reference. A temporary bound by a
-// declaration lives as long as the reference (`extendLifetime`).
+// a temporary made from it for a const reference; for a character of a
+// String, a reference that designates it. A temporary or a reference made by
+// a declaration lives as long as the declared reference (`extendLifetime`).
 Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId source,
                                        bool extendLifetime) {
     const Expression& expression = script_.at(source);
@@ -818,11 +833,16 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     const bool sameObject = expression.type.base == target.base &&
                             expression.type.record == target.record &&
                             expression.type.extent == target.extent && expression.lvalue;
+    std::unique_ptr<Object> made;
     if (sameObject) {
         Value value = evaluate(source);
-        return value.object;
+        if (value.character.at == nullptr) {
+            return value.object;
+        }
+        made = referenceTo(value.character);
+    } else {
+        made = copyInitialised(target, source);
     }
-    std::unique_ptr<Object> made = copyInitialised(target, source);
     Object* object = made.get();
     if (extendLifetime) {
         frames_.back().locals.push_back(std::move(made));
@@ -831,6 +851,25 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     }
     // cppcheck-suppress returnDanglingLifetime ; the frame or the temporaries own it now
     return object;
+}
+
+std::unique_ptr<Interpreter::Object> Interpreter::referenceTo(const Character& character) {
+    std::unique_ptr<Object> reference = newObject({});
+    reference->refersToCharacter = true;
+    reference->character = character;
+    characterReferences_.push_back(reference.get());
+    return reference;
+}
+
+// Leaves dangling the references to characters of the String of `string`,
+// whose buffer the = or += `by` replaces (none: the String dies).
+void Interpreter::loseCharactersOf(const Object& string, ExpressionId by) {
+    for (Object* reference : characterReferences_) {
+        if (reference->character.owner == &string) {
+            reference->character = {};
+            reference->lostBy = by;
+        }
+    }
 }
 
 // ---- Expressions
@@ -870,7 +909,13 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
     switch (expression.kind) {
         case ExpressionKind::kName:
             if (!expression.isStream) {
-                value.object = frames_.back().slots[static_cast<std::size_t>(expression.slot)];
+                Object* const named =
+                    frames_.back().slots[static_cast<std::size_t>(expression.slot)];
+                if (named->refersToCharacter) {
+                    value.character = designated(*named, expression);
+                } else {
+                    value.object = named;
+                }
             }
             break;
         case ExpressionKind::kText:
@@ -998,6 +1043,7 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
     Frame& callee = frames_.back();
     result.made = std::move(callee.returnedObject);
     result.object = callee.returnedReference;
+    result.character = callee.returnedCharacter;
     result.number = callee.returnedNumber;
     frames_.pop_back();
     resumeStatement();
@@ -1047,7 +1093,8 @@ Interpreter::Value Interpreter::plus(ExpressionId id) {
 Interpreter::Value Interpreter::subscript(ExpressionId id) {
     const Expression& expression = script_.at(id);
     Value object = evaluate(expression.first);
-    String& string = *materialise(object).string;
+    Object& owner = materialise(object);
+    String& string = *owner.string;
     const Value indexValue = evaluate(expression.second);
     const std::int64_t index = scalarOf(indexValue, script_.at(expression.second));
     const unsigned short position = countOf(index, "index", script_.at(expression.second).where);
@@ -1056,9 +1103,7 @@ Interpreter::Value Interpreter::subscript(ExpressionId id) {
     if (script_.at(expression.first).type.isConst) {
         value.number = converted(BaseType::kChar, static_cast<const String&>(string)[position]);
     } else {
-        value.character = &string[position];
-        value.owner = &string;
-        value.index = position;
+        value.character = {&string[position], &owner, position};
     }
     return value;
 }
@@ -1267,6 +1312,9 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
         Value target = evaluate(expression.first);
         markOwn(id);
         String& string = *target.object->string;
+        if (&string != &source) {
+            loseCharactersOf(*target.object, id);
+        }
         release(string);
         string = source;
         hold(string, expression.where);
@@ -1277,7 +1325,7 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
         const Object& from = materialise(source);
         Value target = evaluate(expression.first);
         markOwn(id);
-        assignObject(type, *target.object, from);
+        assignObject(type, *target.object, from, id);
         return target;
     }
     const Value source = evaluate(expression.second);
@@ -1288,9 +1336,13 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
     return target;
 }
 
-// The implicit copy assignment: each member, or element, assigned in order.
-void Interpreter::assignObject(const Type& type, Object& target, const Object& source) {
+// The implicit copy assignment `by`: each member, or element, assigned in order.
+void Interpreter::assignObject(const Type& type, Object& target, const Object& source,
+                               ExpressionId by) {
     if (target.string) {
+        if (&target != &source) {
+            loseCharactersOf(target, by);
+        }
         release(*target.string);
         *target.string = *source.string;
         hold(*target.string, {});
@@ -1302,7 +1354,7 @@ void Interpreter::assignObject(const Type& type, Object& target, const Object& s
         return;
     }
     for (std::size_t i = 0; i < target.parts.size(); ++i) {
-        assignObject(partType(type, i), *target.parts[i], *source.parts[i]);
+        assignObject(partType(type, i), *target.parts[i], *source.parts[i], by);
     }
 }
 
@@ -1314,6 +1366,7 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
         Value target = evaluate(expression.first);
         markOwn(id);
         String& string = *target.object->string;
+        loseCharactersOf(*target.object, id);
         release(string);
         string += source;
         hold(string, expression.where);
@@ -1330,8 +1383,8 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
 }
 
 std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) {
-    if (value.character != nullptr) {
-        return static_cast<signed char>(*value.character);
+    if (value.character.at != nullptr) {
+        return static_cast<signed char>(*value.character.at);
     }
     if (value.object != nullptr) {
         if (!value.object->initialised) {
@@ -1379,19 +1432,20 @@ unsigned short Interpreter::countOf(std::int64_t number, std::string_view what, 
 
 void Interpreter::storeScalar(const Value& target, BaseType type, std::int64_t number,
                               Location where) {
-    if (target.character != nullptr) {
+    if (target.character.at != nullptr) {
         const std::int64_t stored = converted(BaseType::kChar, number);
         const char character = static_cast<char>(stored);
-        if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
+        const String& owner = *target.character.owner->string;
+        if (character != '\0' && designatesTerminator(owner, target.character.index)) {
             throw ScriptError(where,
                               "this writes a character other than '\\0' over the String's "
                               "terminator (index " +
-                                  std::to_string(target.index) + " of a String of length " +
-                                  std::to_string(target.owner->getLength()) +
+                                  std::to_string(target.character.index) +
+                                  " of a String of length " + std::to_string(owner.getLength()) +
                                   "): printing it afterwards would read past its buffer, so it "
                                   "is refused; only '\\0' may be written there");
         }
-        *target.character = character;
+        *target.character.at = character;
         return;
     }
     target.object->scalar = converted(type, number);
@@ -1540,24 +1594,54 @@ void Interpreter::checkOutput(Location where) const {
 }
 
 // Refuses a reference returned to an object that dies as the function
-// returns: one of its locals or by-value parameters, or a part of one.
-void Interpreter::refuseDangling(const Object& object, Location where) const {
+// returns: one of its locals or by-value parameters, or a part of one; for a
+// reference to a character of a String (`character`), a temporary String too,
+// which dies at the end of the return statement.
+void Interpreter::refuseDangling(const Object& object, Location where, bool character) const {
     const Object* whole = &object;
     while (whole->parent != nullptr) {
         whole = whole->parent;
     }
     const Frame& frame = frames_.back();
-    const bool local = std::any_of(
-        frame.locals.begin(), frame.locals.end(),
-        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+    const auto isWhole = [whole](const std::unique_ptr<Object>& candidate) {
+        return candidate.get() == whole;
+    };
+    const bool local = std::any_of(frame.locals.begin(), frame.locals.end(), isWhole);
     const bool parameter = std::find(frame.ownParameters.begin(), frame.ownParameters.end(),
                                      whole) != frame.ownParameters.end();
-    if (local || parameter) {
-        throw ScriptError(where, std::string("this returns a reference to ") +
-                                     (local ? "a local object" : "a by-value parameter") +
-                                     ", which dies as the function returns: the caller would use a "
-                                     "dangling reference, which is undefined behaviour in C++");
+    const bool temporary =
+        character && std::any_of(temporaries_.begin(), temporaries_.end(), isWhole);
+    if (!local && !parameter && !temporary) {
+        return;
     }
+    const std::string of = character ? "a character of " : "";
+    const std::string what = local       ? of + (character ? "a local String" : "a local object")
+                             : parameter ? of + "a by-value parameter"
+                                         : of + "a temporary String";
+    const char* const dies =
+        local || parameter ? "as the function returns" : "at the end of the return statement";
+    throw ScriptError(where, "this returns a reference to " + what + ", which dies " + dies +
+                                 ": the caller would use a dangling reference, which is "
+                                 "undefined behaviour in C++");
+}
+
+// The character that `reference`, used by the name `name`, designates;
+// refuses a reference left dangling.
+Interpreter::Character Interpreter::designated(const Object& reference,
+                                               const Expression& name) const {
+    if (reference.character.at != nullptr) {
+        return reference.character;
+    }
+    std::string lost = "a String that has been destroyed";
+    if (reference.lostBy != ExpressionId::kNone) {
+        const Expression& by = script_.at(reference.lostBy);
+        lost = "a String whose buffer the " + std::string(by.op) + " at line " +
+               std::to_string(by.where.line) + " replaced";
+    }
+    throw ScriptError(name.where, "'" + std::string(name.name) + "' refers to a character of " +
+                                      lost +
+                                      ": the reference dangles, and using it is undefined "
+                                      "behaviour in C++");
 }
 
 // Whether the bytes that the expression `root` wrote would differ had the

@@ -65,15 +65,35 @@ public:
     void countAllocationsWith(AllocationReader reader) { allocations_ = reader; }
 
 private:
+    struct Object;
+
+    // A character of a String, as its writable subscript designated it: where
+    // it is, the Object whose String holds it, and the index the subscript
+    // was given, by which String's rules (the terminator, clamping) apply.
+    struct Character {
+        char* at = nullptr;
+        Object* owner = nullptr;
+        unsigned short index = 0;
+    };
+
     // An object the script made: a String, a scalar, or the members or elements
     // of a struct or an array. The parts of an aggregate are destroyed newest
     // first, as C++ destroys members and elements.
+    //
+    // A character of a String has no Object of its own: a reference bound to
+    // one (char& or const char&) is an Object that designates it, until its
+    // String dies or replaces its buffer. From then on the reference dangles:
+    // `character.at` is null, and `lostBy` is the = or += that replaced the
+    // buffer (none: the String died).
     struct Object {
         std::unique_ptr<String> string;
         std::int64_t scalar = 0;
         bool initialised = false;
         std::vector<std::unique_ptr<Object>> parts;
         const Object* parent = nullptr;  // the aggregate it is a part of
+        bool refersToCharacter = false;
+        Character character;
+        ExpressionId lostBy = ExpressionId::kNone;
 
         Object() = default;
         Object(const Object&) = delete;
@@ -94,9 +114,7 @@ private:
         Object* object = nullptr;
         std::unique_ptr<Object> made;
         std::int64_t number = 0;
-        char* character = nullptr;
-        String* owner = nullptr;   // the String *character is in,
-        unsigned short index = 0;  // at this index
+        Character character;
         const char* text = nullptr;
     };
 
@@ -117,6 +135,7 @@ private:
         // What a return gives.
         std::unique_ptr<Object> returnedObject;
         Object* returnedReference = nullptr;
+        Character returnedCharacter;
         std::int64_t returnedNumber = 0;
     };
 
@@ -170,6 +189,8 @@ private:
     std::unique_ptr<Object> newString(std::unique_ptr<String> string);
     std::unique_ptr<String> stringFrom(ExpressionId argument, ExpressionId node);
     Object* bind(const Type& reference, ExpressionId source, bool extendLifetime);
+    std::unique_ptr<Object> referenceTo(const Character& character);
+    void loseCharactersOf(const Object& string, ExpressionId by);
 
     // ---- Expressions
     Value evaluate(ExpressionId id);
@@ -199,7 +220,7 @@ private:
                             Location where);
     static std::int64_t converted(BaseType type, std::int64_t number);
     static unsigned short countOf(std::int64_t number, std::string_view what, Location where);
-    void assignObject(const Type& type, Object& target, const Object& source);
+    void assignObject(const Type& type, Object& target, const Object& source, ExpressionId by);
     void print(Value& value, const Expression& expression);
     void markOwn(ExpressionId id);
 
@@ -217,7 +238,8 @@ private:
     void hold(const String& string, Location where);
     void release(const String& string);
     void checkOutput(Location where) const;
-    void refuseDangling(const Object& object, Location where) const;
+    void refuseDangling(const Object& object, Location where, bool character) const;
+    Character designated(const Object& reference, const Expression& name) const;
     bool differsInOtherOrder(ExpressionId root) const;
     void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
 
@@ -234,6 +256,7 @@ private:
     std::deque<Frame> frames_;  // a deque: references to a frame outlive calls it makes
     std::vector<std::unique_ptr<Object>> temporaries_;
     std::vector<std::unique_ptr<Object>> spare_;  // destroyed Objects, to be used again
+    std::vector<Object*> characterReferences_;    // the live references to characters
     // Where each expression's trace lies in the capture, for the order check:
     // its operands' traces from `begin`, then its own from `own` to `end`.
     struct NodeSpans {
