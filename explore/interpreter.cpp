@@ -471,15 +471,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     const Type& result = function.result;
     unsigned note = 0;
     if (result.isReference) {
-        Value value = evaluate(statement.expression);
-        if (value.character.at != nullptr) {
-            refuseDangling(*value.character.owner, statement.where, true);
-            frames_.back().returnedCharacter = value.character;
-        } else {
-            Object& object = value.object != nullptr ? *value.object : materialise(value);
-            refuseDangling(object, statement.where, false);
-            frames_.back().returnedReference = &object;
-        }
+        returnReference(statement.expression, statement.where);
     } else if (result.isClass()) {
         const unsigned elidedHere =
             order_ == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
@@ -518,6 +510,20 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     // Set last: the calls its value made ran returns of their own.
     lastJump_ = id;
     return Flow::kReturn;
+}
+
+// What a function returning a reference returns: an object, or a character
+// of a String.
+void Interpreter::returnReference(ExpressionId expression, Location where) {
+    Value value = evaluate(expression);
+    if (value.character.at != nullptr) {
+        refuseDangling(*value.character.owner, where, true);
+        frames_.back().returnedCharacter = value.character;
+        return;
+    }
+    Object& object = value.object != nullptr ? *value.object : materialise(value);
+    refuseDangling(object, where, false);
+    frames_.back().returnedReference = &object;
 }
 
 // Marks the statement's first record when its trace would, or could, differ
@@ -853,10 +859,13 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     return object;
 }
 
+// A reference to `character`, among those that its String's death or a new
+// buffer leaves dangling.
 std::unique_ptr<Interpreter::Object> Interpreter::referenceTo(const Character& character) {
     std::unique_ptr<Object> reference = newObject({});
     reference->refersToCharacter = true;
     reference->character = character;
+    // cppcheck-suppress danglingLifetime ; its owner is given it, and destroy() unlists it
     characterReferences_.push_back(reference.get());
     return reference;
 }
@@ -1614,13 +1623,14 @@ void Interpreter::refuseDangling(const Object& object, Location where, bool char
     if (!local && !parameter && !temporary) {
         return;
     }
-    const std::string of = character ? "a character of " : "";
-    const std::string what = local       ? of + (character ? "a local String" : "a local object")
-                             : parameter ? of + "a by-value parameter"
-                                         : of + "a temporary String";
+    const char* const what = local       ? (character ? "a local String" : "a local object")
+                             : parameter ? "a by-value parameter"
+                                         : "a temporary String";
     const char* const dies =
         local || parameter ? "as the function returns" : "at the end of the return statement";
-    throw ScriptError(where, "this returns a reference to " + what + ", which dies " + dies +
+    throw ScriptError(where, std::string("this returns a reference to ") +
+                                 (character ? "a character of " : "") + what + ", which dies " +
+                                 dies +
                                  ": the caller would use a dangling reference, which is "
                                  "undefined behaviour in C++");
 }

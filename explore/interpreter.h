@@ -157,6 +157,7 @@ private:
     Flow doWhileLoop(StatementId id);
     Flow forLoop(StatementId id);
     Flow returnStatement(StatementId id);
+    void returnReference(ExpressionId expression, Location where);
     void declaration(const SyntaxStatement& statement);
     void declare(const Declarator& declarator);
     bool test(ExpressionId condition);
