@@ -482,10 +482,7 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     const Type& result = function.result;
     unsigned note = 0;
     if (result.isReference) {
-        Value value = evaluate(statement.expression);
-        Object& object = value.object != nullptr ? *value.object : materialise(value);
-        refuseDangling(object, mark, statement.where);
-        frames_.back().returnedReference = &object;
+        returnReference(statement.expression, mark, statement.where);
     } else if (result.isClass()) {
         const unsigned elidedHere =
             order_ == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
@@ -524,6 +521,20 @@ Interpreter::Flow Interpreter::returnStatement(StatementId id) {
     // Set last: the calls its value made ran returns of their own.
     lastJump_ = id;
     return Flow::kReturn;
+}
+
+// What a function returning a reference returns: an object, or a character
+// of a String.
+void Interpreter::returnReference(ExpressionId expression, std::size_t mark, Location where) {
+    Value value = evaluate(expression);
+    if (value.character.at != nullptr) {
+        refuseDangling(*value.character.owner, mark, where, true);
+        frames_.back().returnedCharacter = value.character;
+        return;
+    }
+    Object& object = value.object != nullptr ? *value.object : materialise(value);
+    refuseDangling(object, mark, where, false);
+    frames_.back().returnedReference = &object;
 }
 
 // Marks the statement's first record when its trace would, or could, differ
@@ -580,7 +591,13 @@ void Interpreter::destroyLocalsDownTo(std::size_t mark) {
 }
 
 void Interpreter::destroy(Object& object) {
+    if (object.refersToCharacter) {
+        characterReferences_.erase(
+            std::find(characterReferences_.begin(), characterReferences_.end(), &object));
+        return;
+    }
     if (object.string) {
+        loseCharactersOf(object, ExpressionId::kNone);
         release(*object.string);
         object.string.reset();
         return;
@@ -621,6 +638,9 @@ void Interpreter::recycle(std::unique_ptr<Object> object) {
         object->scalar = 0;
         object->initialised = false;
         object->parent = nullptr;
+        object->refersToCharacter = false;
+        object->character = {};
+        object->lostBy = ExpressionId::kNone;
         spare_.push_back(std::move(object));
     }
 }
@@ -820,8 +840,9 @@ std::unique_ptr<Interpreter::Object> Interpreter::fromList(const Type& type, Exp
 }
 
 // The object a reference of type `reference` binds to: the source itself, or
-// a temporary made from it for a const reference. A temporary bound by a
-// declaration lives as long as the reference (`extendLifetime`).
+// a temporary made from it for a const reference; for a character of a
+// String, a reference that designates it. A temporary or a reference made by
+// a declaration lives as long as the declared reference (`extendLifetime`).
 Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId source,
                                        bool extendLifetime) {
     const Expression& expression = script_.at(source);
@@ -829,14 +850,19 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     const bool sameObject =
         expression.type.base == target.base && expression.type.record == target.record &&
         expression.type.extent == target.extent && (expression.lvalue || expression.xvalue);
+    std::unique_ptr<Object> made;
     if (sameObject) {
         Value value = evaluate(source);
-        if (expression.xvalue && extendLifetime) {
-            extendWhole(*value.object);
+        if (value.character.at == nullptr) {
+            if (expression.xvalue && extendLifetime) {
+                extendWhole(*value.object);
+            }
+            return value.object;
         }
-        return value.object;
+        made = referenceTo(value.character);
+    } else {
+        made = copyInitialised(target, source);
     }
-    std::unique_ptr<Object> made = copyInitialised(target, source);
     Object* object = made.get();
     if (extendLifetime) {
         frames_.back().locals.push_back(std::move(made));
@@ -859,6 +885,28 @@ void Interpreter::extendWhole(const Object& part) {
         [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
     frames_.back().locals.push_back(std::move(*owned));
     temporaries_.erase(owned);
+}
+
+// A reference to `character`, among those that its String's death or a new
+// buffer leaves dangling.
+std::unique_ptr<Interpreter::Object> Interpreter::referenceTo(const Character& character) {
+    std::unique_ptr<Object> reference = newObject({});
+    reference->refersToCharacter = true;
+    reference->character = character;
+    // cppcheck-suppress danglingLifetime ; its owner is given it, and destroy() unlists it
+    characterReferences_.push_back(reference.get());
+    return reference;
+}
+
+// Leaves dangling the references to characters of the String of `string`,
+// whose buffer the = or += `by` replaces (none: the String dies).
+void Interpreter::loseCharactersOf(const Object& string, ExpressionId by) {
+    for (Object* reference : characterReferences_) {
+        if (reference->character.owner == &string) {
+            reference->character = {};
+            reference->lostBy = by;
+        }
+    }
 }
 
 // ---- Expressions
@@ -898,9 +946,15 @@ Interpreter::Value Interpreter::evaluateKind(ExpressionId id) {
     switch (expression.kind) {
         case ExpressionKind::kName:
             if (!expression.isStream) {
-                value.object = frames_.back().slots[static_cast<std::size_t>(expression.slot)];
-                if (value.object == nullptr) {
+                Object* const named =
+                    frames_.back().slots[static_cast<std::size_t>(expression.slot)];
+                if (named == nullptr) {
                     refuseDanglingUse(expression);
+                }
+                if (named->refersToCharacter) {
+                    value.character = designated(*named, expression);
+                } else {
+                    value.object = named;
                 }
             }
             break;
@@ -1039,6 +1093,7 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
     Frame& callee = frames_.back();
     result.made = std::move(callee.returnedObject);
     result.object = callee.returnedReference;
+    result.character = callee.returnedCharacter;
     result.number = callee.returnedNumber;
     frames_.pop_back();
     resumeStatement();
@@ -1092,7 +1147,8 @@ Interpreter::Value Interpreter::plus(ExpressionId id) {
 Interpreter::Value Interpreter::subscript(ExpressionId id) {
     const Expression& expression = script_.at(id);
     Value object = evaluate(expression.first);
-    String& string = *materialise(object).string;
+    Object& owner = materialise(object);
+    String& string = *owner.string;
     const Value indexValue = evaluate(expression.second);
     const std::int64_t index = scalarOf(indexValue, script_.at(expression.second));
     const unsigned short position = countOf(index, "index", script_.at(expression.second).where);
@@ -1101,9 +1157,7 @@ Interpreter::Value Interpreter::subscript(ExpressionId id) {
     if (script_.at(expression.first).type.isConst) {
         value.number = converted(BaseType::kChar, static_cast<const String&>(string)[position]);
     } else {
-        value.character = &string[position];
-        value.owner = &string;
-        value.index = position;
+        value.character = {&string[position], &owner, position};
     }
     return value;
 }
@@ -1326,6 +1380,9 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
         Value target = evaluate(expression.first);
         markOwn(id);
         String& string = *target.object->string;
+        if (&string != &source) {
+            loseCharactersOf(*target.object, id);
+        }
         release(string);
         string = source;
         hold(string, expression.where);
@@ -1336,7 +1393,7 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
         const Object& from = materialise(source);
         Value target = evaluate(expression.first);
         markOwn(id);
-        assignObject(type, *target.object, from);
+        assignObject(type, *target.object, from, id);
         return target;
     }
     const Value source = evaluate(expression.second);
@@ -1347,9 +1404,13 @@ Interpreter::Value Interpreter::assign(ExpressionId id) {
     return target;
 }
 
-// The implicit copy assignment: each member, or element, assigned in order.
-void Interpreter::assignObject(const Type& type, Object& target, const Object& source) {
+// The implicit copy assignment `by`: each member, or element, assigned in order.
+void Interpreter::assignObject(const Type& type, Object& target, const Object& source,
+                               ExpressionId by) {
     if (target.string) {
+        if (&target != &source) {
+            loseCharactersOf(target, by);
+        }
         release(*target.string);
         *target.string = *source.string;
         hold(*target.string, {});
@@ -1361,7 +1422,7 @@ void Interpreter::assignObject(const Type& type, Object& target, const Object& s
         return;
     }
     for (std::size_t i = 0; i < target.parts.size(); ++i) {
-        assignObject(partType(type, i), *target.parts[i], *source.parts[i]);
+        assignObject(partType(type, i), *target.parts[i], *source.parts[i], by);
     }
 }
 
@@ -1373,6 +1434,7 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
         Value target = evaluate(expression.first);
         markOwn(id);
         String& string = *target.object->string;
+        loseCharactersOf(*target.object, id);
         release(string);
         string += source;
         hold(string, expression.where);
@@ -1389,9 +1451,9 @@ Interpreter::Value Interpreter::compound(ExpressionId id) {
 }
 
 std::int64_t Interpreter::scalarOf(const Value& value, const Expression& expression) {
-    if (value.character != nullptr) {
-        noteAccess(value.character, expression, false, expression.where);
-        return static_cast<signed char>(*value.character);
+    if (value.character.at != nullptr) {
+        noteAccess(value.character.at, expression, false, expression.where);
+        return static_cast<signed char>(*value.character.at);
     }
     if (value.object != nullptr) {
         noteAccess(value.object, expression, false, expression.where);
@@ -1440,20 +1502,21 @@ unsigned short Interpreter::countOf(std::int64_t number, std::string_view what, 
 
 void Interpreter::storeScalar(const Value& target, const Expression& designator,
                               std::int64_t number, Location where) {
-    if (target.character != nullptr) {
-        noteAccess(target.character, designator, true, where);
+    if (target.character.at != nullptr) {
+        noteAccess(target.character.at, designator, true, where);
         const std::int64_t stored = converted(BaseType::kChar, number);
         const char character = static_cast<char>(stored);
-        if (character != '\0' && designatesTerminator(*target.owner, target.index)) {
+        const String& owner = *target.character.owner->string;
+        if (character != '\0' && designatesTerminator(owner, target.character.index)) {
             throw ScriptError(where,
                               "this writes a character other than '\\0' over the String's "
                               "terminator (index " +
-                                  std::to_string(target.index) + " of a String of length " +
-                                  std::to_string(target.owner->getLength()) +
+                                  std::to_string(target.character.index) +
+                                  " of a String of length " + std::to_string(owner.getLength()) +
                                   "): printing it afterwards would read past its buffer, so it "
                                   "is refused; only '\\0' may be written there");
         }
-        *target.character = character;
+        *target.character.at = character;
         return;
     }
     noteAccess(target.object, designator, true, where);
@@ -1620,27 +1683,51 @@ bool Interpreter::isTemporarySince(const Object& object, std::size_t mark) const
 
 // Refuses a reference returned to an object that dies as the function
 // returns: one of its locals or by-value parameters, a temporary of the
-// return statement (made since `mark`), or a part of one.
-void Interpreter::refuseDangling(const Object& object, std::size_t mark, Location where) const {
-    if (isTemporarySince(object, mark)) {
-        throw ScriptError(where,
-                          "this returns a reference to a temporary made in this return "
-                          "statement, which dies at its end: the caller would use a "
-                          "dangling reference, which is undefined behaviour in C++");
-    }
+// return statement (made since `mark`), or a part of one; `character` for a
+// reference to a character of that object's String.
+void Interpreter::refuseDangling(const Object& object, std::size_t mark, Location where,
+                                 bool character) const {
     const Object* whole = &wholeOf(object);
     const Frame& frame = frames_.back();
-    const bool local = std::any_of(
-        frame.locals.begin(), frame.locals.end(),
-        [whole](const std::unique_ptr<Object>& candidate) { return candidate.get() == whole; });
+    const auto isWhole = [whole](const std::unique_ptr<Object>& candidate) {
+        return candidate.get() == whole;
+    };
+    const bool temporary = isTemporarySince(object, mark);
+    const bool local = std::any_of(frame.locals.begin(), frame.locals.end(), isWhole);
     const bool parameter = std::find(frame.ownParameters.begin(), frame.ownParameters.end(),
                                      whole) != frame.ownParameters.end();
-    if (local || parameter) {
-        throw ScriptError(where, std::string("this returns a reference to ") +
-                                     (local ? "a local object" : "a by-value parameter") +
-                                     ", which dies as the function returns: the caller would use a "
-                                     "dangling reference, which is undefined behaviour in C++");
+    if (!temporary && !local && !parameter) {
+        return;
     }
+    const char* const what = temporary ? (character ? "a temporary String" : "a temporary")
+                             : local   ? (character ? "a local String" : "a local object")
+                                       : "a by-value parameter";
+    const char* const dies =
+        temporary ? "at the end of the return statement" : "as the function returns";
+    throw ScriptError(where, std::string("this returns a reference to ") +
+                                 (character ? "a character of " : "") + what + ", which dies " +
+                                 dies +
+                                 ": the caller would use a dangling reference, which is "
+                                 "undefined behaviour in C++");
+}
+
+// The character that `reference`, used by the name `name`, designates;
+// refuses a reference left dangling.
+Interpreter::Character Interpreter::designated(const Object& reference,
+                                               const Expression& name) const {
+    if (reference.character.at != nullptr) {
+        return reference.character;
+    }
+    std::string lost = "a String that has been destroyed";
+    if (reference.lostBy != ExpressionId::kNone) {
+        const Expression& by = script_.at(reference.lostBy);
+        lost = "a String whose buffer the " + std::string(by.op) + " at line " +
+               std::to_string(by.where.line) + " replaced";
+    }
+    throw ScriptError(name.where, "'" + std::string(name.name) + "' refers to a character of " +
+                                      lost +
+                                      ": the reference dangles, and using it is undefined "
+                                      "behaviour in C++");
 }
 
 // Refuses the use of a reference that a declaration of this frame left bound

@@ -67,15 +67,35 @@ public:
     void countAllocationsWith(AllocationReader reader) { allocations_ = reader; }
 
 private:
+    struct Object;
+
+    // A character of a String, as its writable subscript designated it: where
+    // it is, the Object whose String holds it, and the index the subscript
+    // was given, by which String's rules (the terminator, clamping) apply.
+    struct Character {
+        char* at = nullptr;
+        Object* owner = nullptr;
+        unsigned short index = 0;
+    };
+
     // An object the script made: a String, a scalar, or the members or elements
     // of a struct or an array. The parts of an aggregate are destroyed newest
     // first, as C++ destroys members and elements.
+    //
+    // A character of a String has no Object of its own: a reference bound to
+    // one (char& or const char&) is an Object that designates it, until its
+    // String dies or replaces its buffer. From then on the reference dangles:
+    // `character.at` is null, and `lostBy` is the = or += that replaced the
+    // buffer (none: the String died).
     struct Object {
         std::unique_ptr<String> string;
         std::int64_t scalar = 0;
         bool initialised = false;
         std::vector<std::unique_ptr<Object>> parts;
         const Object* parent = nullptr;  // the aggregate it is a part of
+        bool refersToCharacter = false;
+        Character character;
+        ExpressionId lostBy = ExpressionId::kNone;
 
         Object() = default;
         Object(const Object&) = delete;
@@ -96,9 +116,7 @@ private:
         Object* object = nullptr;
         std::unique_ptr<Object> made;
         std::int64_t number = 0;
-        char* character = nullptr;
-        String* owner = nullptr;   // the String *character is in,
-        unsigned short index = 0;  // at this index
+        Character character;
         const char* text = nullptr;
     };
 
@@ -119,6 +137,7 @@ private:
         // What a return gives.
         std::unique_ptr<Object> returnedObject;
         Object* returnedReference = nullptr;
+        Character returnedCharacter;
         std::int64_t returnedNumber = 0;
         // The references its declarations left bound to a temporary that died
         // at the declaration's end, each as its slot and the declaration's line.
@@ -143,6 +162,7 @@ private:
     Flow doWhileLoop(StatementId id);
     Flow forLoop(StatementId id);
     Flow returnStatement(StatementId id);
+    void returnReference(ExpressionId expression, std::size_t mark, Location where);
     void declaration(const SyntaxStatement& statement);
     void declare(const Declarator& declarator);
     bool test(ExpressionId condition);
@@ -176,6 +196,8 @@ private:
     std::unique_ptr<String> stringFrom(ExpressionId argument, ExpressionId node);
     Object* bind(const Type& reference, ExpressionId source, bool extendLifetime);
     void extendWhole(const Object& part);
+    std::unique_ptr<Object> referenceTo(const Character& character);
+    void loseCharactersOf(const Object& string, ExpressionId by);
 
     // ---- Expressions
     Value evaluate(ExpressionId id);
@@ -205,7 +227,7 @@ private:
                      Location where);
     static std::int64_t converted(BaseType type, std::int64_t number);
     static unsigned short countOf(std::int64_t number, std::string_view what, Location where);
-    void assignObject(const Type& type, Object& target, const Object& source);
+    void assignObject(const Type& type, Object& target, const Object& source, ExpressionId by);
     void print(Value& value, const Expression& expression);
     void markOwn(ExpressionId id);
 
@@ -225,8 +247,10 @@ private:
     void checkOutput(Location where) const;
     static const Object& wholeOf(const Object& object);
     bool isTemporarySince(const Object& object, std::size_t mark) const;
-    void refuseDangling(const Object& object, std::size_t mark, Location where) const;
-    void refuseDanglingUse(const Expression& name) const;
+    void refuseDangling(const Object& object, std::size_t mark, Location where,
+                        bool character) const;
+    [[noreturn]] void refuseDanglingUse(const Expression& name) const;
+    Character designated(const Object& reference, const Expression& name) const;
     std::size_t openAccesses(const Expression& unsequenced);
     void noteAccess(const void* scalar, const Expression& designator, bool change, Location where);
     void compareAccesses(const Expression& unsequenced, std::size_t begin, std::size_t middle);
@@ -246,6 +270,7 @@ private:
     std::deque<Frame> frames_;  // a deque: references to a frame outlive calls it makes
     std::vector<std::unique_ptr<Object>> temporaries_;
     std::vector<std::unique_ptr<Object>> spare_;  // destroyed Objects, to be used again
+    std::vector<Object*> characterReferences_;    // the live references to characters
     // Where each expression's trace lies in the capture, for the order check:
     // its operands' traces from `begin`, then its own from `own` to `end`.
     struct NodeSpans {

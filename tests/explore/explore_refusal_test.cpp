@@ -521,9 +521,8 @@ const Refusal kRefusedWhileRunning[] = {
      "uses a dangling reference, which is undefined behaviour in C++"},
     {"#include <traced_string/String.h>\nconst String& f(const String& s) { return s; }\nconst "
      "String& g() { return f(\"x\"); }\nint main() { g(); }",
-     "3:21: error: this returns a reference to a temporary made in this return statement, which "
-     "dies at its end: the caller would use a dangling reference, which is undefined behaviour in "
-     "C++"},
+     "3:21: error: this returns a reference to a temporary, which dies at the end of the return "
+     "statement: the caller would use a dangling reference, which is undefined behaviour in C++"},
     {"#include <traced_string/String.h>\nint f(int n) { if (n > 0) { return n; } }\nint main() { "
      "f(0); }",
      "2:41: error: this function ends without returning a value, which is undefined behaviour in "
@@ -535,6 +534,50 @@ const Refusal kRefusedWhileRunning[] = {
      "main() { P p; std::cout << p.n; }",
      "4:33: error: the member 'n' is read before it is given a value, which is undefined behaviour "
      "in C++: initialise it where it is declared"},
+    // A reference to a character of a String dangles once the String dies or
+    // replaces its buffer; it is refused where it is used next.
+    {"String s(\"abc\");\nchar& r = s[0];\ns = \"xyz\";\nr = 'q';",
+     "4:1: error: 'r' refers to a character of a String whose buffer the = at line 3 replaced: the "
+     "reference dangles, and using it is undefined behaviour in C++"},
+    {"String s(\"abc\");\nconst char& r = s[0];\ns += \"d\";\nstd::cout << r;",
+     "4:14: error: 'r' refers to a character of a String whose buffer the += at line 3 replaced: "
+     "the reference dangles, and using it is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nstruct P { String name; };\nint main() {\n    P "
+     "p{\"a\"};\n"
+     "    P q{\"b\"};\n    char& r = p.name[0];\n    p = q;\n    ++r;\n}",
+     "8:7: error: 'r' refers to a character of a String whose buffer the = at line 7 replaced: the "
+     "reference dangles, and using it is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nvoid f(char& c, String& s) {\n    s += \"x\";\n    "
+     "c++;\n}\n"
+     "int main() {\n    String t(\"ab\");\n    f(t[0], t);\n}",
+     "4:5: error: 'c' refers to a character of a String whose buffer the += at line 3 replaced: "
+     "the "
+     "reference dangles, and using it is undefined behaviour in C++"},
+    {"const char& r = String(\"abc\")[1];\nstd::cout << r;",
+     "2:14: error: 'r' refers to a character of a String that has been destroyed: the reference "
+     "dangles, and using it is undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nchar& f() { String s(\"abc\"); return s[0]; }\nint main() "
+     "{ f(); }",
+     "2:30: error: this returns a reference to a character of a local String, which dies as the "
+     "function returns: the caller would use a dangling reference, which is undefined behaviour "
+     "in C++"},
+    {"#include <traced_string/String.h>\nchar& f(String s) { return s[0]; }\nint main() { "
+     "f(\"abc\"); }",
+     "2:21: error: this returns a reference to a character of a by-value parameter, which dies as "
+     "the function returns: the caller would use a dangling reference, which is undefined "
+     "behaviour in C++"},
+    {"#include <traced_string/String.h>\nchar& f() { return String(\"abc\")[0]; }\nint main() { "
+     "f(); }",
+     "2:13: error: this returns a reference to a character of a temporary String, which dies at "
+     "the "
+     "end of the return statement: the caller would use a dangling reference, which is undefined "
+     "behaviour in C++"},
+    {"#include <traced_string/String.h>\nchar& f(String& s) {\n    char& c = s[0];\n    s = "
+     "\"x\";\n"
+     "    return c;\n}\nint main() {\n    String t(\"ab\");\n    f(t);\n}",
+     "5:12: error: 'c' refers to a character of a String whose buffer the = at line 4 replaced: "
+     "the "
+     "reference dangles, and using it is undefined behaviour in C++"},
 };
 
 void expectRefusals(const Refusal* begin, const Refusal* end) {
@@ -707,6 +750,21 @@ TEST(ExplorerRefusals, WritingOverTheTerminatorIsRefusedWhenItHappens) {
         {"String a(\"x\"), b(\"yz\");\na[a.getLength()] = b[0];",
          "2:18: error: this writes a character other than '\\0' over the String's terminator "
          "(index 1 of a String of length 1): printing it afterwards would read past its buffer, "
+         "so it is refused; only '\\0' may be written there"},
+        // Through a reference to the character, which keeps the index it was bound by.
+        {"String a(\"abc\");\nchar& end = a[3];\nend = '\\0';\nend = 'y';",
+         "4:5: error: this writes a character other than '\\0' over the String's terminator "
+         "(index 3 of a String of length 3): printing it afterwards would read past its buffer, "
+         "so it is refused; only '\\0' may be written there"},
+        {"String e;\nchar& r = e[5];\n++r;",
+         "3:1: error: this writes a character other than '\\0' over the String's terminator "
+         "(index 5 of a String of length 0): printing it afterwards would read past its buffer, "
+         "so it is refused; only '\\0' may be written there"},
+        {"#include <traced_string/String.h>\nchar& at(String& s, int i) { return s[i]; }\nint "
+         "main() "
+         "{\n    String s(\"ab\");\n    at(s, 1) += 1;\n    at(s, 2) += 1;\n}",
+         "6:14: error: this writes a character other than '\\0' over the String's terminator "
+         "(index 2 of a String of length 2): printing it afterwards would read past its buffer, "
          "so it is refused; only '\\0' may be written there"},
     };
     for (const Refusal& refusal : cases) {
