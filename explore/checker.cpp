@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint64_t kLargestUnsignedShort = 65535;
 constexpr std::uint64_t kLargestCharCode = 255;
+constexpr std::uint64_t kLargestSignedChar = 127;
 constexpr std::uint64_t kLargestInt = 2147483647;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -192,7 +193,12 @@ private:
             if (const auto refusal = nameRefusal(function.name)) {
                 fail(function.where, *refusal);
             }
+            if (const auto refusal =
+                    globalNameRefusal(function.name, GlobalDeclaration::kFunction)) {
+                fail(function.where, *refusal);
+            }
             refuseStandardName(function.name, function.where);
+            refuseUsedName(function.name, function.where, GlobalDeclaration::kFunction);
         }
         for (const Record& record : script_.records) {
             if (record.name == function.name) {
@@ -203,6 +209,11 @@ private:
             const Parameter& declared = parameter(function, i);
             if (declared.type.base == BaseType::kVoid) {
                 fail(declared.where, "a parameter cannot be void");
+            }
+            for (int j = 0; j < i && declared.type.base == BaseType::kStruct; ++j) {
+                if (parameter(function, j).name == recordName(declared.type)) {
+                    fail(declared.where, hiddenStruct(recordName(declared.type)));
+                }
             }
         }
         for (const int other : earlier) {
@@ -221,18 +232,47 @@ private:
 
     void declareRecord(const Record& record) const {
         refuseStandardName(record.name, record.where);
+        refuseUsedName(record.name, record.where, GlobalDeclaration::kStruct);
+        for (const Record& earlier : script_.records) {
+            if (&earlier == &record) {
+                break;
+            }
+            if (earlier.name == record.name) {
+                fail(record.where, quoted(record.name) + " is already defined");
+            }
+        }
         for (int i = 0; i < record.memberCount; ++i) {
             const Member& member = script_.members[rangeIndex(record.firstMember, i)];
             if (const auto refusal = nameRefusal(member.name)) {
                 fail(member.where, *refusal);
             }
-            for (int j = 0; j < i; ++j) {
-                if (script_.members[rangeIndex(record.firstMember, j)].name == member.name) {
+            for (int j = 0; j < record.memberCount; ++j) {
+                const Member& other = script_.members[rangeIndex(record.firstMember, j)];
+                if (j < i && other.name == member.name) {
                     fail(member.where, quoted(member.name) + " is already a member of " +
                                            std::string(record.name));
                 }
+                // Before the member, the name is the struct's; after it, the
+                // member's: g++ rejects the first, both compilers the second.
+                if (other.type.base == BaseType::kStruct && recordName(other.type) == member.name) {
+                    fail(member.where, quoted(member.name) + " is a struct that " +
+                                           std::string(record.name) +
+                                           " uses: a member of that name would change what it "
+                                           "names in " +
+                                           std::string(record.name) + "; choose another name");
+                }
             }
         }
+    }
+
+    std::string_view recordName(const Type& type) const {
+        return script_.records[static_cast<std::size_t>(type.record)].name;
+    }
+
+    // Why the struct `name` cannot name a type here: a variable hides it.
+    static std::string hiddenStruct(std::string_view name) {
+        return quoted(name) +
+               " is a variable here, which hides the struct of that name: it cannot name a type";
     }
 
     // Each declaration's definition, wherever it is in the program.
@@ -314,6 +354,13 @@ private:
         return static_cast<int>(slotTypes_.size() - 1);
     }
 
+    // Whether a variable named `name` is in scope: C++ finds it, not a
+    // function or a struct of that name.
+    bool isVariable(std::string_view name) const {
+        const auto found = bindings_.find(name);
+        return found != bindings_.end() && !found->second.empty();
+    }
+
     int declare(std::string_view name, Location where, const Type& type) {
         if (const auto refusal = nameRefusal(name)) {
             fail(where, *refusal);
@@ -323,6 +370,12 @@ private:
             fail(where, quoted(name) + " is already declared in this " +
                             (scopes_.size() == 1 ? (script_.wholeProgram ? "function" : "script")
                                                  : "block"));
+        }
+        if (!bindings.empty() && !forScopes_.empty() && forScopes_.back().body == scopes_.size() &&
+            bindings.back().scope == forScopes_.back().init) {
+            fail(where, quoted(name) +
+                            " is already declared by this for loop's first clause, which C++ "
+                            "does not let the outermost block of its body declare again");
         }
         const int slot = newSlot(type);
         bindings.push_back({slot, scopes_.size()});
@@ -336,6 +389,23 @@ private:
                             " is also a name of the standard library, which using namespace "
                             "std makes visible here: a call could find either; choose "
                             "another name");
+        }
+    }
+
+    // `using std::cout;` declares cout, which a function of that name would
+    // clash with and a struct would be hidden by; std::endl is a function,
+    // which hides a struct and overloads with a function.
+    void refuseUsedName(std::string_view name, Location where, GlobalDeclaration declared) const {
+        const bool used =
+            (name == "cout" && script_.usesCout) ||
+            (name == "endl" && script_.usesEndl && declared == GlobalDeclaration::kStruct);
+        if (used) {
+            fail(where, quoted(name) + " is std::" + std::string(name) +
+                            " here, which using std::" + std::string(name) + " makes visible: " +
+                            (declared == GlobalDeclaration::kStruct
+                                 ? "a struct of that name would be hidden by it"
+                                 : "a function of that name would clash with it") +
+                            "; choose another name");
         }
     }
 
@@ -446,7 +516,12 @@ private:
         if (syntax.step != ExpressionId::kNone) {
             expressionStatement(syntax.step);
         }
+        // The body's outermost block: its braces' scope, within the one that
+        // every loop's body has.
+        const bool block = script_.at(syntax.body).form == StatementForm::kBlock;
+        forScopes_.push_back({scopes_.size(), scopes_.size() + (block ? 2U : 1U)});
         loopBody(syntax.body);
+        forScopes_.pop_back();
         closeScope();
     }
 
@@ -523,6 +598,10 @@ private:
     }
 
     void declaration(const SyntaxStatement& syntax) {
+        const Type& type = script_.declarators[rangeIndex(syntax.firstDeclarator, 0)].type;
+        if (type.base == BaseType::kStruct && isVariable(recordName(type))) {
+            fail(syntax.where, hiddenStruct(recordName(type)));
+        }
         for (int i = 0; i < syntax.declaratorCount && !errors_.full(); ++i) {
             Declarator& declarator = script_.declarators[rangeIndex(syntax.firstDeclarator, i)];
             guarded(declarator.where, [&] { declare(declarator); });
@@ -708,9 +787,7 @@ private:
         }
         switch (declarator.initialiser) {
             case Initialiser::kNone:
-                if (type.isConst && type.isScalar()) {
-                    fail(declarator.where, "a " + typeName(type.object()) + " must be initialised");
-                }
+                refuseConstWithoutValue(declarator);
                 return;
             case Initialiser::kEquals:
                 if (at(argument(0)).kind == ExpressionKind::kBraces) {
@@ -725,6 +802,42 @@ private:
                 directInitialise(declarator, count, argument);
                 return;
         }
+    }
+
+    // Default-initialised, a const scalar, or one in a struct or an array,
+    // would have no value, which C++ rejects: only a String has a
+    // constructor to give it one.
+    void refuseConstWithoutValue(const Declarator& declarator) const {
+        const Type& type = declarator.type;
+        if (type.isConst && type.base != BaseType::kString && type.base != BaseType::kStruct) {
+            fail(declarator.where, "a " + typeName(type.object()) + " must be initialised");
+        }
+        if (const Member* member = constMemberWithoutValue(type, type.isConst)) {
+            fail(declarator.where, "a " + typeName(type.object()) + " must be initialised: its " +
+                                       "member " + quoted(member->name) +
+                                       " would be a const scalar without a value");
+        }
+    }
+
+    // The member of the struct `type` (or of one it holds) that is a scalar,
+    // const or within a const object (`isConst`), or nullptr.
+    const Member* constMemberWithoutValue(const Type& type, bool isConst) const {
+        if (type.base != BaseType::kStruct) {
+            return nullptr;
+        }
+        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
+        for (int i = 0; i < record.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(record.firstMember, i)];
+            const bool constant = isConst || member.type.isConst;
+            if (member.type.base == BaseType::kStruct) {
+                if (const Member* inner = constMemberWithoutValue(member.type, constant)) {
+                    return inner;
+                }
+            } else if (constant && member.type.base != BaseType::kString) {
+                return &member;
+            }
+        }
+        return nullptr;
     }
 
     template <typename ArgumentAt>
@@ -808,9 +921,11 @@ private:
                 // `P p{q};` with q a P copies q, as C++ has it, rather than its members.
                 value(initialiser);
                 const Type& given = at(initialiser).type;
-                copyInitialise(
-                    given.isStruct() && given.record == type.record ? type.object() : memberType,
-                    initialiser, "this initialiser");
+                if (given.isStruct() && given.record == type.record) {
+                    copyInitialise(type.object(), initialiser, "this initialiser");
+                } else {
+                    braceInitialise(memberType, initialiser);
+                }
                 return;
             }
             member(memberType, initialiser);
@@ -826,6 +941,16 @@ private:
             return;
         }
         value(id);
+        braceInitialise(type, id);
+    }
+
+    // One value (checked) in a braced list initialises an object of `type`:
+    // a scalar may not be narrowed.
+    void braceInitialise(const Type& type, ExpressionId id) {
+        if (type.isScalar()) {
+            scalarInitialise(type, id, true, "this initialiser");
+            return;
+        }
         copyInitialise(type, id, "this initialiser");
     }
 
@@ -950,6 +1075,9 @@ private:
         }
         if (source.kind == ExpressionKind::kNumber) {
             requireLiteralFits(type, source);
+            if (braces) {
+                requireLiteralKeepsValue(type.base, source);
+            }
             return;
         }
         if (braces && narrows(source.type, type)) {
@@ -982,6 +1110,19 @@ private:
             return true;  // a negative char does not fit
         }
         return rank(from.base) > rank(to.base);
+    }
+
+    // Inside braces a number must keep its value: char is signed with both
+    // compilers, and a bool holds 0 and 1.
+    static void requireLiteralKeepsValue(BaseType base, const Expression& literal) {
+        const bool isChar = base == BaseType::kChar;
+        const bool isBool = base == BaseType::kBool;
+        if ((isChar && literal.value > kLargestSignedChar) || (isBool && literal.value > 1)) {
+            fail(literal.where,
+                 "narrowing conversion of " + asWritten(literal) + " to " +
+                     (isChar ? "char" : "bool") + " inside braces: " +
+                     (isChar ? "a char holds numbers from -128 to 127" : "a bool holds 0 and 1"));
+        }
     }
 
     static void requireLiteralFits(const Type& type, const Expression& literal) {
@@ -1338,11 +1479,16 @@ private:
     void call(ExpressionId id) {
         Expression& expression = at(id);
         const auto found = functionsNamed_.find(expression.name);
-        if (found == functionsNamed_.end() || declaredBefore(expression.where, found->second) < 0) {
-            if (bindings_.count(expression.name) != 0 && !bindings_[expression.name].empty()) {
-                fail(expression.where, quoted(expression.name) +
-                                           " is a variable, not a function: it cannot be called");
-            }
+        const bool declared =
+            found != functionsNamed_.end() && declaredBefore(expression.where, found->second) >= 0;
+        if (isVariable(expression.name)) {
+            fail(expression.where,
+                 quoted(expression.name) +
+                     (declared ? " is a variable here, which hides the function of that name"
+                               : " is a variable, not a function") +
+                     ": it cannot be called");
+        }
+        if (!declared) {
             if (expression.name == "main") {
                 fail(expression.where, "main cannot be called");
             }
@@ -1957,6 +2103,13 @@ private:
         std::vector<int> openScopes;
     };
     std::vector<ReturnSite> returns_;
+    // The open for loops, innermost last: the depth of the scope of each
+    // one's first clause, and of its body's outermost block.
+    struct ForScopes {
+        std::size_t init = 0;
+        std::size_t body = 0;
+    };
+    std::vector<ForScopes> forScopes_;
     std::vector<int> scopeIds_;    // the open scopes, outermost first
     std::vector<int> slotScopes_;  // the scope each slot is declared in
     int nextScopeId_ = 0;

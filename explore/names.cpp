@@ -49,11 +49,10 @@ constexpr std::string_view kKeywords[] = {
 // would not declare it.
 #include "macro_names.inc"
 
-// Not macros under these headers (C allows them to be), but functions of the C
-// library that they declare in the global namespace: a struct of one of these
-// names would be hidden by the function, so that no variable of its type could
-// be declared. Refused with the macros, as they always were.
-constexpr std::string_view kCFunctions[] = {"getc", "getchar", "putc", "putchar"};
+// The names the wrapped program's headers declare in the global namespace,
+// and those of them that only name a struct (struct tm): made at build time by
+// explore/tools/global_names.cmake.
+#include "global_names.inc"
 
 bool writtenInCapitals(std::string_view name) {
     const bool capitalsOnly = std::all_of(name.begin(), name.end(), [](char c) {
@@ -64,7 +63,7 @@ bool writtenInCapitals(std::string_view name) {
 
 #include "standard_names.inc"
 
-// isStandardName and nameRefusal search these lists by halves.
+// The functions below search these lists by halves.
 template <std::size_t size>
 constexpr bool inStrictOrder(const std::string_view (&names)[size]) {
     for (std::size_t i = 1; i < size; ++i) {
@@ -76,19 +75,26 @@ constexpr bool inStrictOrder(const std::string_view (&names)[size]) {
 }
 static_assert(inStrictOrder(kStandardNames), "standard_names.inc is sorted, each name once");
 static_assert(inStrictOrder(kMacroNames), "macro_names.inc is sorted, each name once");
+static_assert(inStrictOrder(kGlobalNames), "global_names.inc is sorted, each name once");
+static_assert(inStrictOrder(kGlobalClassNames), "global_names.inc is sorted, each name once");
+
+std::string quotedName(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+template <std::size_t size>
+bool listed(const std::string_view (&names)[size], std::string_view name) {
+    return std::binary_search(std::begin(names), std::end(names), name);
+}
 
 }  // namespace
 
-bool isStandardName(std::string_view name) {
-    return std::binary_search(std::begin(kStandardNames), std::end(kStandardNames), name);
-}
+bool isStandardName(std::string_view name) { return listed(kStandardNames, name); }
 
 bool isKeyword(std::string_view word) {
     return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
 }
 
 std::optional<std::string> nameRefusal(std::string_view name) {
-    const std::string quoted = "'" + std::string(name) + "'";
+    const std::string quoted = quotedName(name);
     if (isKeyword(name)) {
         return quoted + " is a C++ keyword, not a name";
     }
@@ -106,11 +112,31 @@ std::optional<std::string> nameRefusal(std::string_view name) {
                ", are refused: the wrapped program includes the standard library, whose "
                "macros (NULL, EOF, BUFSIZ, ...) are written so";
     }
-    if (std::binary_search(std::begin(kMacroNames), std::end(kMacroNames), name) ||
-        std::find(std::begin(kCFunctions), std::end(kCFunctions), name) != std::end(kCFunctions)) {
+    if (listed(kMacroNames, name)) {
         return quoted +
                " is a macro or a predefined name in the wrapped program; choose "
                "another name";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> globalNameRefusal(std::string_view name, GlobalDeclaration declared) {
+    const bool classOnly = listed(kGlobalClassNames, name);
+    if (!listed(kGlobalNames, name) || (declared == GlobalDeclaration::kFunction && classOnly)) {
+        return std::nullopt;
+    }
+    const std::string quoted = quotedName(name);
+    constexpr const char* kDeclaredGlobally =
+        " is declared in the global namespace by the headers a program may include: ";
+    switch (declared) {
+        case GlobalDeclaration::kStruct:
+            return quoted + kDeclaredGlobally +
+                   "a struct of that name would clash with it, or be hidden by it; choose "
+                   "another name";
+        case GlobalDeclaration::kFunction:
+            return quoted + kDeclaredGlobally +
+                   "a function of that name would clash with it, or overload it; choose another "
+                   "name";
     }
     return std::nullopt;
 }

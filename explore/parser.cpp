@@ -373,6 +373,9 @@ private:
         if (const auto refusal = nameRefusal(name.spelling)) {
             fail(name.where, *refusal);
         }
+        if (const auto refusal = globalNameRefusal(name.spelling, GlobalDeclaration::kStruct)) {
+            fail(name.where, *refusal);
+        }
         if (!peek().is("{")) {
             fail(peek().where, "a struct is supported only with its definition: struct " +
                                    std::string(name.spelling) + " { ... };");

@@ -2,7 +2,8 @@
 // The macros of the wrapped program cannot name a String: every name in the
 // list that g++ and clang give at build time is refused where it is declared,
 // with the message of the rule that refuses it, and names that are not macros
-// are still accepted.
+// are still accepted. The names its headers declare in the global namespace,
+// also listed at build time, cannot name a struct or a function.
 
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 namespace {
 
+#include "global_names.inc"
 #include "macro_names.inc"
 
 const std::string kMacroMessage =
@@ -103,17 +105,67 @@ TEST(ExplorerNames, TheMacrosThatWereFoundAreRefusedAsMacros) {
     }
 }
 
-// getc, getchar, putc and putchar are functions here, not macros, but a
-// struct of one of their names could not be used as a type: they are refused
-// with the macros.
-TEST(ExplorerNames, TheCLibrarysFunctionsThatHideAStructAreRefused) {
-    for (const char* name : {"getc", "getchar", "putc", "putchar"}) {
-        EXPECT_EQ(refusalOf("String " + std::string(name) + "(\"x\");").text,
-                  "test.cpp:1:8: error: " + quoted(name) + kMacroMessage);
-        const std::string program = "#include <traced_string/String.h>\nstruct " +
-                                    std::string(name) + " { String s; };\nint main() {}\n";
-        EXPECT_EQ(refusalOf(program).text, "test.cpp:2:8: error: " + quoted(name) + kMacroMessage)
-            << program;
+// Names the headers declare in the global namespace, as g++ and clang showed
+// them when the list was first made: functions (getc, getchar, putc and
+// putchar among them, which C allows to be macros but these headers do not
+// make so), a variable, typedefs, and g++'s nullptr_t; and struct names that
+// no function or variable shares.
+constexpr std::string_view kFoundGlobals[] = {
+    "printf", "exit", "getc", "getchar", "putc", "putchar", "daylight", "size_t", "nullptr_t",
+};
+constexpr std::string_view kFoundClasses[] = {"tm", "timespec", "lconv"};
+
+TEST(ExplorerNames, TheListHoldsTheGlobalNamesThatWereFound) {
+    for (const std::string_view name : kFoundGlobals) {
+        EXPECT_TRUE(std::binary_search(std::begin(kGlobalNames), std::end(kGlobalNames), name))
+            << name << " is not in global_names.inc";
+        EXPECT_FALSE(
+            std::binary_search(std::begin(kGlobalClassNames), std::end(kGlobalClassNames), name))
+            << name << " is more than a struct's name";
+    }
+    for (const std::string_view name : kFoundClasses) {
+        EXPECT_TRUE(
+            std::binary_search(std::begin(kGlobalClassNames), std::end(kGlobalClassNames), name))
+            << name << " is not among global_names.inc's struct names";
+    }
+}
+
+// A struct named as one of the headers' global names would clash with it or
+// be hidden by it, and a function would clash with it or overload it, unless
+// the name is a struct's only; a String of that name in main hides it, as C++
+// lets it. Names that no declaration may take (capitals, macros, String) are
+// refused as the other tests show.
+TEST(ExplorerNames, EveryGlobalNameIsRefusedAsAStructAndAFunction) {
+    const std::string declared =
+        " is declared in the global namespace by the headers a program may include: ";
+    for (const std::string_view name : kGlobalNames) {
+        const std::string given(name);
+        const std::string asStruct = "#include <traced_string/String.h>\nstruct " + given +
+                                     " { String s; };\nint main() {}\n";
+        const std::string asFunction =
+            "#include <traced_string/String.h>\nvoid " + given + "() {}\nint main() {}\n";
+        const explore::Outcome asVariable =
+            explore::run("String " + given + "(\"x\");", "test.cpp", {});
+        if (std::holds_alternative<explore::Refusal>(asVariable)) {
+            const std::string& refusal = std::get<explore::Refusal>(asVariable).first().message;
+            EXPECT_EQ(refusalOf(asStruct).message, refusal) << asStruct;
+            EXPECT_EQ(refusalOf(asFunction).message, refusal) << asFunction;
+            continue;
+        }
+        EXPECT_EQ(refusalOf(asStruct).text,
+                  "test.cpp:2:8: error: " + quoted(name) + declared +
+                      "a struct of that name would clash with it, or be hidden by it; choose "
+                      "another name");
+        if (std::binary_search(std::begin(kGlobalClassNames), std::end(kGlobalClassNames), name)) {
+            EXPECT_TRUE(
+                std::holds_alternative<explore::Results>(explore::run(asFunction, "test.cpp", {})))
+                << asFunction;
+            continue;
+        }
+        EXPECT_EQ(refusalOf(asFunction).text,
+                  "test.cpp:2:6: error: " + quoted(name) + declared +
+                      "a function of that name would clash with it, or overload it; choose "
+                      "another name");
     }
 }
 
@@ -146,7 +198,8 @@ TEST(ExplorerNames, AMacroIsRefusedAsEveryKindOfName) {
 }
 
 // Lower-case names that are not macros run as any other name does: i386,
-// assert and setjmp among them, which the wrapped program, compiled with g++
+// assert and setjmp among them, and the global names of the C library, which a
+// String in main hides, all of which the wrapped program, compiled with g++
 // and with clang (C++17 and GNU++17) on x86-64, declares as Strings.
 TEST(ExplorerNames, OrdinaryNamesAreAccepted) {
     const std::string_view body = "(\"x\"); std::cout << NAME << std::endl; NAME += NAME;";
@@ -160,8 +213,10 @@ TEST(ExplorerNames, OrdinaryNamesAreAccepted) {
     };
     const std::string expected = ranScript(script("a")).raw;
     ASSERT_NE(expected.find("x\n"), std::string::npos) << expected;
-    for (const char* name : {"word", "count", "htobe", "htobe8", "be16", "tmpdir", "L_tmp",
-                             "pthread_cleanup", "stdio", "va", "i386", "assert", "setjmp"}) {
+    for (const char* name :
+         {"word",    "count",  "htobe", "htobe8", "be16",   "tmpdir",  "L_tmp",   "pthread_cleanup",
+          "stdio",   "va",     "i386",  "assert", "setjmp", "getc",    "getchar", "putc",
+          "putchar", "printf", "exit",  "size_t", "tm",     "daylight"}) {
         EXPECT_FALSE(std::binary_search(std::begin(kMacroNames), std::end(kMacroNames), name))
             << name;
         EXPECT_EQ(ranScript(script(name)).raw, expected) << name;

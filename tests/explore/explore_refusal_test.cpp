@@ -177,6 +177,10 @@ const Refusal kBeforeRunning[] = {
      "1:22: error: 'a' is const: it cannot be assigned "
      "to"},
     {"const String a(\"x\"); a += a;", "1:22: error: 'a' is const: it cannot be appended to"},
+    {"const int n = 3; n = 4;", "1:18: error: 'n' is const: = cannot change it"},
+    {"const int n = 3; n += 4;", "1:18: error: 'n' is const: += cannot change it"},
+    {"const int n = 3; ++n;", "1:20: error: 'n' is const: '++' cannot change it"},
+    {"const char c = 'x'; c--;", "1:21: error: 'c' is const: '--' cannot change it"},
     {"const String a(\"x\"); a[0] = 'y';",
      "1:23: error: this character is a copy: a const "
      "String's read-only subscript returns a char, which "
@@ -339,6 +343,32 @@ const Refusal kWholeProgramRefusals[] = {
      "struct is declared"},
     {"#include <traced_string/String.h>\nstruct P { String& a; };\nint main() {}",
      "2:18: error: members that are references or pointers are not supported"},
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nstruct P { int a; };\nint main() {}",
+     "3:1: error: 'P' is already defined"},
+    // Names that the headers declare in the global namespace, and names that
+    // hide a struct.
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct printf { int a; };\nint "
+     "main() { printf p; }",
+     "3:8: error: 'printf' is declared in the global namespace by the headers a program may "
+     "include: a struct of that name would clash with it, or be hidden by it; choose another "
+     "name"},
+    {"#include <traced_string/String.h>\nstruct size_t { int a; };\nint main() {}",
+     "2:8: error: 'size_t' is declared in the global namespace by the headers a program may "
+     "include: a struct of that name would clash with it, or be hidden by it; choose another "
+     "name"},
+    {"#include <traced_string/String.h>\nusing std::endl;\nstruct endl { int a; };\nint main() {}",
+     "3:1: error: 'endl' is std::endl here, which using std::endl makes visible: a struct of that "
+     "name would be hidden by it; choose another name"},
+    {"#include <traced_string/String.h>\nstruct Q { int a; };\nstruct P { Q Q; };\nint main() {}",
+     "3:14: error: 'Q' is a struct that P uses: a member of that name would change what it names "
+     "in P; choose another name"},
+    {"#include <traced_string/String.h>\nstruct Q { int a; };\nstruct P { int Q; Q r; };\nint "
+     "main() {}",
+     "3:16: error: 'Q' is a struct that P uses: a member of that name would change what it names "
+     "in P; choose another name"},
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nint main() { P P; P q; }",
+     "3:19: error: 'P' is a variable here, which hides the struct of that name: it cannot name a "
+     "type"},
 };
 
 const Refusal kFunctionAndReferenceRefusals[] = {
@@ -396,6 +426,25 @@ const Refusal kFunctionAndReferenceRefusals[] = {
     {"#include <traced_string/String.h>\nvoid f(String a[]) {}\nint main() {}",
      "2:16: error: array parameters are not supported: C++ passes a pointer to the first element; "
      "wrap the array in a struct"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nint exit(int n) { return n; "
+     "}\nint main() {}",
+     "3:5: error: 'exit' is declared in the global namespace by the headers a program may include: "
+     "a function of that name would clash with it, or overload it; choose another name"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nusing std::cout;\nvoid cout() "
+     "{}\nint main() {}",
+     "4:6: error: 'cout' is std::cout here, which using std::cout makes visible: a function of "
+     "that name would clash with it; choose another name"},
+    {"#include <traced_string/String.h>\nint f(int n) { return n; }\nint main() { int f = 2; "
+     "f(3); }",
+     "3:25: error: 'f' is a variable here, which hides the function of that name: it cannot be "
+     "called"},
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nvoid f(P P) { P q; }\nint main() "
+     "{}",
+     "3:15: error: 'P' is a variable here, which hides the struct of that name: it cannot name a "
+     "type"},
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nvoid f(P P, P q);\nint main() {}",
+     "3:15: error: 'P' is a variable here, which hides the struct of that name: it cannot name a "
+     "type"},
     {"#include <traced_string/String.h>\nusing namespace std;\nString move(const String& s) { "
      "return s; }\nint main() {}",
      "3:8: error: 'move' is also a name of the standard library, which using namespace std makes "
@@ -442,6 +491,29 @@ const Refusal kStatementRefusals[] = {
     {"char c{300};", "1:8: error: 300 does not fit a char: characters from 0 to 255 are supported"},
     {"int i = 5; unsigned short u{i};",
      "1:29: error: narrowing conversion of an int to unsigned short inside braces"},
+    {"int x = 1; char a[2] = {x, 'b'};",
+     "1:25: error: narrowing conversion of an int to char inside braces"},
+    {"bool b{2};",
+     "1:8: error: narrowing conversion of 2 to bool inside braces: a bool holds 0 and 1"},
+    {"char c{200};",
+     "1:8: error: narrowing conversion of 200 to char inside braces: a char holds numbers from "
+     "-128 to 127"},
+    {"#include <traced_string/String.h>\nstruct P { char c; int n; };\nint main() { int x = 1; P "
+     "p{x}; P q = {x, 2}; }",
+     "3:29: error: narrowing conversion of an int to char inside braces"},
+    {"for (int i = 0; i < 2; ++i) { int i = 5; }",
+     "1:35: error: 'i' is already declared by this for loop's first clause, which C++ does not let "
+     "the outermost block of its body declare again"},
+    {"for (int i = 0; i < 2; ++i) int i = 5;",
+     "1:33: error: 'i' is already declared by this for loop's first clause, which C++ does not let "
+     "the outermost block of its body declare again"},
+    {"const int b[2];", "1:11: error: a const int[2] must be initialised"},
+    {"#include <traced_string/String.h>\nstruct P { String s; int n; };\nint main() { const P p; }",
+     "3:22: error: a const P must be initialised: its member 'n' would be a const scalar without a "
+     "value"},
+    {"#include <traced_string/String.h>\nstruct P { const int n; };\nint main() { P p; }",
+     "3:16: error: a P must be initialised: its member 'n' would be a const scalar without a "
+     "value"},
     {"String a; String b{a.getLength() - 1};",
      "1:34: error: narrowing conversion of an int to unsigned short inside braces: write "
      "String(n), or make n an unsigned short"},

@@ -1,0 +1,116 @@
+# SPDX-License-Identifier: MIT
+# Writes the names that a program's headers declare in the global namespace
+# (the C library's functions, variables, typedefs, enumerators and structs:
+# printf, exit, size_t, tm, ...), as seen by each of the given compilers in
+# each of the given language modes: two C++ arrays, sorted, each name once,
+# to #include where a declaration of them is wanted:
+#   kGlobalNames       every such name, whatever it declares;
+#   kGlobalClassNames  those of them that only name a struct or a union
+#                      (struct tm), which a function may share.
+# Names that C++ keeps for the implementation (a leading underscore, a double
+# one) are left out.
+# Usage:
+#   cmake -DARGUMENTS=FILE -DOUTPUT=FILE.inc [-DDEPFILE=FILE.d] -P global_names.cmake
+# ARGUMENTS is read as header_probe.cmake says; DEPFILE as in macro_names.cmake.
+#
+# `-dM -E` lists macros only, so the compilers are asked of each name: the
+# candidates are the identifiers of the preprocessed headers (-E), and one
+# probe program per compiler and mode holds, for each candidate N, the lines
+#   namespace probe_declared { using ::N; }        compiles if :: declares N
+#   namespace probe_class    { int N; using ::N; } compiles if that is a class only
+# compiled once (-fsyntax-only), every error reported: a candidate whose line
+# has no error is what the line says.
+cmake_minimum_required(VERSION 3.25)
+
+set(tool global_names.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/header_probe.cmake)
+
+set(headers ${work}/global_headers.cpp)
+file(WRITE ${headers} "${include_lines}")
+set(probe ${work}/global_probe.cpp)
+
+set(declared "")
+set(classes "")
+set(ordinary "")
+set(dependencies "")
+set(commands "")
+set(run 0)
+foreach(compiler IN LISTS compilers)
+    probe_run(version ${compiler} --version)
+    if(version MATCHES "clang")
+        set(every_error -ferror-limit=0 -fno-spell-checking)
+    else()
+        set(every_error -fmax-errors=0)
+    endif()
+    foreach(standard IN LISTS standards)
+        math(EXPR run "${run} + 1")
+        probe_preprocess(preprocessed ${headers} ${run} ${compiler} ${standard} -E -P)
+        string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" candidates "${preprocessed}")
+        list(REMOVE_DUPLICATES candidates)
+        list(FILTER candidates EXCLUDE REGEX "^_|__")
+        list(LENGTH candidates count)
+        # The probe's lines: the includes, then each namespace's heading and
+        # one line per candidate.
+        list(LENGTH includes first_declared)
+        math(EXPR first_declared "${first_declared} + 2")
+        math(EXPR first_class "${first_declared} + ${count} + 1")
+        # (Made from the joined text: a list's item cannot hold a `;`.)
+        list(JOIN candidates "\n" joined)
+        string(REGEX REPLACE "([^\n]+)" "namespace probe_declared { using ::\\1; }"
+               declared_lines "${joined}")
+        string(REGEX REPLACE "([^\n]+)" "namespace probe_class { int \\1; using ::\\1; }"
+               class_lines "${joined}")
+        file(WRITE ${probe}
+             "${include_lines}// probe_declared\n${declared_lines}\n// probe_class\n${class_lines}\n")
+        set(check ${compiler} -std=${standard} ${flags} -fsyntax-only ${every_error} ${probe})
+        execute_process(COMMAND ${check} OUTPUT_QUIET ERROR_VARIABLE errors)
+        probe_shown(commands ${check})
+
+        # `global_probe.cpp:LINE:COLUMN: error:` for each line that fails.
+        string(REGEX MATCHALL "global_probe\\.cpp:[0-9]+:[0-9]+: error:" failures "${errors}")
+        list(TRANSFORM failures REPLACE "^global_probe\\.cpp:([0-9]+):.*" "\\1")
+        list(REMOVE_DUPLICATES failures)
+        foreach(line IN LISTS failures)
+            set(failed_${run}_${line} TRUE)
+        endforeach()
+        set(index 0)
+        set(found 0)
+        foreach(candidate IN LISTS candidates)
+            math(EXPR declared_line "${first_declared} + ${index}")
+            math(EXPR class_line "${first_class} + ${index}")
+            math(EXPR index "${index} + 1")
+            if(NOT failed_${run}_${declared_line})
+                list(APPEND declared ${candidate})
+                math(EXPR found "${found} + 1")
+                if(failed_${run}_${class_line})
+                    list(APPEND ordinary ${candidate})
+                else()
+                    list(APPEND classes ${candidate})
+                endif()
+            endif()
+        endforeach()
+        # A probe that does not compile at all, or whose errors were not read,
+        # would list nothing: the headers declare hundreds of names.
+        if(found LESS 100)
+            list(JOIN check " " shown)
+            message(FATAL_ERROR "${tool}: '${shown}' found ${found} declared names of "
+                                "${count} candidates:\n${errors}")
+        endif()
+    endforeach()
+endforeach()
+# A class only for one compiler, and more for another, is more.
+if(ordinary)
+    list(REMOVE_ITEM classes ${ordinary})
+endif()
+
+set(text "// Generated by explore/tools/global_names.cmake; do not edit. The names declared in the\n")
+string(APPEND text "// global namespace (not reserved ones) by the headers of\n")
+probe_headers_comment(text)
+string(APPEND text "// as each of these finds them (the preprocessed headers' identifiers, each asked of\n")
+string(APPEND text "// the compiler by global_probe.cpp), sorted, each once:\n${commands}")
+probe_array(text kGlobalNames ${declared})
+probe_array(text kGlobalClassNames ${classes})
+file(WRITE ${OUTPUT} "${text}")
+if(DEFINED DEPFILE)
+    file(WRITE ${DEPFILE} "${OUTPUT}:${dependencies}\n")
+endif()
