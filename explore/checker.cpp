@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "names.h"
@@ -17,6 +18,22 @@ constexpr std::uint64_t kLargestUnsignedShort = 65535;
 constexpr std::uint64_t kLargestCharCode = 255;
 constexpr std::uint64_t kLargestSignedChar = 127;
 constexpr std::uint64_t kLargestInt = 2147483647;
+// The largest object g++ and clang allow (PTRDIFF_MAX): both reject a member
+// or an array larger.
+constexpr std::uint64_t kLargestObject = 9223372036854775807;
+
+// a + b and a * b, or kNoLayout where they do not fit in 64 bits.
+std::uint64_t sizeSum(std::uint64_t a, std::uint64_t b) {
+    return a > kNoLayout - b ? kNoLayout : a + b;
+}
+std::uint64_t sizeProduct(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > kNoLayout / b ? kNoLayout : a * b;
+}
+// `offset` rounded up to a multiple of `alignment`.
+std::uint64_t aligned(std::uint64_t offset, std::uint64_t alignment) {
+    const std::uint64_t rest = offset % alignment;
+    return rest == 0 ? offset : sizeSum(offset, alignment - rest);
+}
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -64,8 +81,10 @@ public:
     Checker(Script& script, ScriptErrors& errors) : script_(script), errors_(errors) {}
 
     void run() {
-        for (const Record& record : script_.records) {
-            guarded(record.where, [&] { declareRecord(record); });
+        membersNamed_.resize(script_.records.size());
+        for (std::size_t i = 0; i < script_.records.size(); ++i) {
+            recordsNamed_.emplace(script_.records[i].name, static_cast<int>(i));
+            guarded(script_.records[i].where, [&] { declareRecord(i); });
         }
         for (std::size_t i = 0; i < script_.functions.size() && !errors_.full(); ++i) {
             guarded(script_.functions[i].where, [&] { declareFunction(static_cast<int>(i)); });
@@ -200,10 +219,8 @@ private:
             refuseStandardName(function.name, function.where);
             refuseUsedName(function.name, function.where, GlobalDeclaration::kFunction);
         }
-        for (const Record& record : script_.records) {
-            if (record.name == function.name) {
-                fail(function.where, quoted(function.name) + " already names a struct");
-            }
+        if (recordsNamed_.count(function.name) != 0) {
+            fail(function.where, quoted(function.name) + " already names a struct");
         }
         for (int i = 0; i < function.parameterCount; ++i) {
             const Parameter& declared = parameter(function, i);
@@ -230,37 +247,60 @@ private:
         }
     }
 
-    void declareRecord(const Record& record) const {
+    // Lays out the struct and names its members (the first of a name, for the
+    // members after it), then refuses what its name and members break.
+    void declareRecord(std::size_t index) {
+        Record& record = script_.records[index];
+        std::unordered_map<std::string_view, int>& named = membersNamed_[index];
+        std::unordered_set<std::string_view> usedRecords;  // the structs its members are of
+        int tooLarge = -1;  // the member that makes the struct larger than kLargestObject
+        Layout& layout = record.layout;
+        layout = {0, 1, 0};
+        for (int i = 0; i < record.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(record.firstMember, i)];
+            named.emplace(member.name, i);
+            if (member.type.base == BaseType::kStruct) {
+                usedRecords.insert(recordName(member.type));
+            }
+            const Layout part = layoutOf(script_, member.type);
+            const bool partRefused =
+                layoutOf(script_, member.type.element()).bytes > kLargestObject;
+            layout.bytes = sizeSum(aligned(layout.bytes, part.alignment), part.bytes);
+            layout.alignment = std::max(layout.alignment, part.alignment);
+            layout.parts = sizeSum(layout.parts, sizeSum(part.parts, 1));
+            if (tooLarge < 0 && layout.bytes > kLargestObject && !partRefused) {
+                tooLarge = i;
+            }
+        }
+        // An empty struct takes a byte, as C++ has it.
+        layout.bytes = std::max<std::uint64_t>(aligned(layout.bytes, layout.alignment), 1);
         refuseStandardName(record.name, record.where);
         refuseUsedName(record.name, record.where, GlobalDeclaration::kStruct);
-        for (const Record& earlier : script_.records) {
-            if (&earlier == &record) {
-                break;
-            }
-            if (earlier.name == record.name) {
-                fail(record.where, quoted(record.name) + " is already defined");
-            }
+        if (recordsNamed_.at(record.name) != static_cast<int>(index)) {
+            fail(record.where, quoted(record.name) + " is already defined");
         }
         for (int i = 0; i < record.memberCount; ++i) {
             const Member& member = script_.members[rangeIndex(record.firstMember, i)];
             if (const auto refusal = nameRefusal(member.name)) {
                 fail(member.where, *refusal);
             }
-            for (int j = 0; j < record.memberCount; ++j) {
-                const Member& other = script_.members[rangeIndex(record.firstMember, j)];
-                if (j < i && other.name == member.name) {
-                    fail(member.where, quoted(member.name) + " is already a member of " +
-                                           std::string(record.name));
-                }
-                // Before the member, the name is the struct's; after it, the
-                // member's: g++ rejects the first, both compilers the second.
-                if (other.type.base == BaseType::kStruct && recordName(other.type) == member.name) {
-                    fail(member.where, quoted(member.name) + " is a struct that " +
-                                           std::string(record.name) +
-                                           " uses: a member of that name would change what it "
-                                           "names in " +
-                                           std::string(record.name) + "; choose another name");
-                }
+            if (named.at(member.name) != i) {
+                fail(member.where,
+                     quoted(member.name) + " is already a member of " + std::string(record.name));
+            }
+            // Before the member, the name is the struct's; after it, the
+            // member's: g++ rejects the first, both compilers the second.
+            if (usedRecords.count(member.name) != 0) {
+                fail(member.where, quoted(member.name) + " is a struct that " +
+                                       std::string(record.name) +
+                                       " uses: a member of that name would change what it "
+                                       "names in " +
+                                       std::string(record.name) + "; choose another name");
+            }
+            if (i == tooLarge) {
+                fail(member.where, quoted(member.name) + " makes " + std::string(record.name) +
+                                       " larger than " + std::to_string(kLargestObject) +
+                                       " bytes, the largest object g++ and clang allow");
             }
         }
     }
@@ -300,6 +340,8 @@ private:
         slotScopes_.clear();
         returns_.clear();
         loops_ = 0;
+        frameBytes_ = 0;
+        frameRefused_ = false;
         openScope();
         Function& function = current();
         for (int i = 0; i < function.parameterCount; ++i) {
@@ -310,6 +352,8 @@ private:
                 } else {
                     declared.slot = newSlot(declared.type);
                 }
+                holdOnStack(declared.type, declared.where,
+                            declared.name.empty() ? "this parameter" : quoted(declared.name));
             });
         }
         // The body's outermost block shares the parameters' scope.
@@ -319,6 +363,7 @@ private:
         }
         script_.at(function.body).function = index;
         current().slotCount = static_cast<int>(slotTypes_.size());
+        current().frameBytes = frameBytes_;
         findElidedReturns();
     }
 
@@ -381,6 +426,27 @@ private:
         bindings.push_back({slot, scopes_.size()});
         scopes_.back().push_back(name);
         return slot;
+    }
+
+    // Adds an object of `type` to the bytes the function's call holds on the
+    // stack, refusing, once, the object `what` at `where` that takes them
+    // past kMaxStackBytes.
+    void holdOnStack(const Type& type, Location where, const std::string& what) {
+        const Layout layout = layoutOf(script_, type);
+        frameBytes_ = sizeSum(frameBytes_, layout.bytes);
+        if (frameBytes_ <= kMaxStackBytes || frameRefused_) {
+            return;
+        }
+        frameRefused_ = true;
+        const std::string size = layout.bytes == kNoLayout
+                                     ? "2^64 bytes or more"
+                                     : std::to_string(layout.bytes) + " bytes";
+        fail(where, what + " (" + article(typeName(type.object())) + ", " + size + ") makes " +
+                        std::string(current().name) + " hold more than " +
+                        describeBytes(kMaxStackBytes) +
+                        " on the stack (its parameters, variables and temporaries counted "
+                        "together), the most the explorer runs: half the compiled program's "
+                        "8 MiB stack");
     }
 
     void refuseStandardName(std::string_view name, Location where) const {
@@ -626,6 +692,22 @@ private:
         }
         initialising_ = -1;
         slotConstants_[static_cast<std::size_t>(declarator.slot)] = constantValue(declarator);
+        if (!initialisedByTemporary(declarator)) {
+            holdOnStack(declarator.type, declarator.where, quoted(declarator.name));
+        }
+    }
+
+    // Whether the declarator is the temporary that initialises it, already
+    // counted on the stack (C++17 elides the copy).
+    bool initialisedByTemporary(const Declarator& declarator) {
+        if (declarator.type.isReference || !declarator.type.isClass() ||
+            declarator.argumentCount != 1) {
+            return false;
+        }
+        const Expression& source = at(script_.argument(declarator.firstArgument, 0));
+        return source.kind != ExpressionKind::kBraces && !source.lvalue && source.type.isClass() &&
+               source.type.base == declarator.type.base &&
+               source.type.record == declarator.type.record;
     }
 
     // The extent that the constant expression `size` gives an array.
@@ -1411,6 +1493,9 @@ private:
                 compound(id);
                 break;
         }
+        if (!at(id).lvalue && at(id).type.isClass()) {
+            holdOnStack(at(id).type, at(id).where, "this temporary");
+        }
         propagate(id);
     }
 
@@ -1817,20 +1902,19 @@ private:
         if (!object.type.isStruct()) {
             fail(at(id).where, "'.' is supported only on structs and Strings");
         }
-        const Record& record = script_.records[static_cast<std::size_t>(object.type.record)];
-        for (int i = 0; i < record.memberCount; ++i) {
-            const Member& candidate = script_.members[rangeIndex(record.firstMember, i)];
-            if (candidate.name == at(id).name) {
-                Expression& result = at(id);
-                result.member = i;
-                result.type = candidate.type;
-                result.type.isConst = candidate.type.isConst || object.type.isConst;
-                result.lvalue = object.lvalue;
-                result.xvalue = !object.lvalue;
-                return;
-            }
+        const auto index = static_cast<std::size_t>(object.type.record);
+        const Record& record = script_.records[index];
+        const auto found = membersNamed_[index].find(at(id).name);
+        if (found == membersNamed_[index].end()) {
+            fail(at(id).where, std::string(record.name) + " has no member " + quoted(at(id).name));
         }
-        fail(at(id).where, std::string(record.name) + " has no member " + quoted(at(id).name));
+        const Member& candidate = script_.members[rangeIndex(record.firstMember, found->second)];
+        Expression& result = at(id);
+        result.member = found->second;
+        result.type = candidate.type;
+        result.type.isConst = candidate.type.isConst || object.type.isConst;
+        result.lvalue = object.lvalue;
+        result.xvalue = !object.lvalue;
     }
 
     void assignment(ExpressionId id) {
@@ -2088,6 +2172,11 @@ private:
     Script& script_;
     ScriptErrors& errors_;
     std::unordered_map<std::string_view, std::vector<int>> functionsNamed_;
+    std::unordered_map<std::string_view, int> recordsNamed_;
+    // Each struct's members by name, indexed as Script::records.
+    std::vector<std::unordered_map<std::string_view, int>> membersNamed_;
+    std::uint64_t frameBytes_ = 0;  // of the function being checked, as holdOnStack counts them
+    bool frameRefused_ = false;
     std::unordered_map<std::string_view, std::vector<Binding>> bindings_;
     std::vector<std::vector<std::string_view>> scopes_;
     std::vector<Type> slotTypes_;
@@ -2141,6 +2230,39 @@ ScriptError unsequencedAccesses(const ScalarAccess& first, const ScalarAccess& s
                                        ", in the other operand of " + std::string(unsequenced.op) +
                                        ": the two are unsequenced, which is undefined "
                                        "behaviour in C++");
+}
+
+Layout layoutOf(const Script& script, const Type& type) {
+    if (type.isReference) {
+        return {8, 8, 0};
+    }
+    if (type.isArray()) {
+        const Layout element = layoutOf(script, type.element());
+        const auto extent = static_cast<std::uint64_t>(type.extent);
+        return {sizeProduct(element.bytes, extent), element.alignment,
+                sizeProduct(sizeSum(element.parts, 1), extent)};
+    }
+    switch (type.base) {
+        case BaseType::kString:
+            // Its unsigned short length and its char* buffer.
+            return {16, 8, 0};
+        case BaseType::kInt:
+            return {4, 4, 0};
+        case BaseType::kBool:
+        case BaseType::kChar:
+            return {1, 1, 0};
+        case BaseType::kUnsignedShort:
+            return {2, 2, 0};
+        case BaseType::kStruct:
+            return script.records[static_cast<std::size_t>(type.record)].layout;
+        case BaseType::kVoid:
+        case BaseType::kText:
+        case BaseType::kStream:
+        case BaseType::kEndl:
+        case BaseType::kNothing:
+            break;
+    }
+    return {0, 1, 0};
 }
 
 }  // namespace explore

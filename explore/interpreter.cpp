@@ -20,13 +20,6 @@ bool designatesTerminator(const String& string, unsigned short index) {
 
 std::size_t bytesHeld(const String& string) { return std::size_t{string.getLength()} + 1; }
 
-// "64 MiB", or "1000 bytes" for a count that is no whole number of MiB.
-std::string describeBytes(std::size_t count) {
-    constexpr std::size_t kMiB = std::size_t{1} << 20;
-    return count % kMiB == 0 ? std::to_string(count / kMiB) + " MiB"
-                             : std::to_string(count) + " bytes";
-}
-
 constexpr std::int64_t kSmallestInt = std::numeric_limits<int>::min();
 constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
 
@@ -103,10 +96,9 @@ void Interpreter::closeRecord() {
 void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::string_view source,
                               bool resumed) {
     closeRecord();
-    if (!resumed && ++steps_ > maxSteps_) {
-        throw ScriptError(where, "this run executes more than " + std::to_string(maxSteps_) +
-                                     " statements, the most the explorer runs (a loop "
-                                     "without end?); it is refused rather than shown in part");
+    if (!resumed) {
+        stepAt_ = where;
+        step();
     }
     if (!recording_) {
         return;
@@ -171,6 +163,7 @@ void Interpreter::run() {
     frame.slots.resize(static_cast<std::size_t>(main.slotCount));
     results_.frames.push_back({"main", -1, 0});
     frames_.push_back(std::move(frame));
+    stackBytes_ = main.frameBytes;
     block(main.body, true);
     // The end of main, where its locals die unless a return destroyed them.
     beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()), script_.end,
@@ -603,6 +596,7 @@ void Interpreter::destroy(Object& object) {
         return;
     }
     while (!object.parts.empty()) {
+        step();
         destroy(*object.parts.back());
         object.parts.pop_back();
     }
@@ -643,6 +637,13 @@ void Interpreter::recycle(std::unique_ptr<Object> object) {
         object->lostBy = ExpressionId::kNone;
         spare_.push_back(std::move(object));
     }
+}
+
+// Makes `part` the next member or element of `whole`: a step.
+void Interpreter::addPart(Object& whole, std::unique_ptr<Object> part) {
+    step();
+    part->parent = &whole;
+    whole.parts.push_back(std::move(part));
 }
 
 std::unique_ptr<Interpreter::Object> Interpreter::newString(std::unique_ptr<String> string) {
@@ -770,8 +771,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::copyOf(const Type& type, const
         return copy;
     }
     for (std::size_t i = 0; i < source.parts.size(); ++i) {
-        copy->parts.push_back(copyOf(partType(type, i), *source.parts[i]));
-        copy->parts.back()->parent = copy.get();
+        addPart(*copy, copyOf(partType(type, i), *source.parts[i]));
     }
     return copy;
 }
@@ -791,8 +791,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::defaultInitialised(const Type&
         return object;
     }
     for (std::size_t i = 0; i < partCount(type); ++i) {
-        object->parts.push_back(defaultInitialised(partType(type, i), valueInitialise));
-        object->parts.back()->parent = object.get();
+        addPart(*object, defaultInitialised(partType(type, i), valueInitialise));
     }
     return object;
 }
@@ -821,8 +820,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
         } else {
             part = defaultInitialised(memberType, true);
         }
-        part->parent = object.get();
-        object->parts.push_back(std::move(part));
+        addPart(*object, std::move(part));
     }
     return object;
 }
@@ -1069,6 +1067,7 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
 
 Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location where) {
     const Function& function = script_.functions[static_cast<std::size_t>(index)];
+    holdFrame(function, where);
     frame.record = static_cast<int>(results_.frames.size());
     results_.frames.push_back({function.name, frames_.back().record, where.line});
     frames_.push_back(std::move(frame));
@@ -1096,6 +1095,7 @@ Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location whe
     result.character = callee.returnedCharacter;
     result.number = callee.returnedNumber;
     frames_.pop_back();
+    stackBytes_ -= function.frameBytes;
     resumeStatement();
     return result;
 }
@@ -1422,6 +1422,7 @@ void Interpreter::assignObject(const Type& type, Object& target, const Object& s
         return;
     }
     for (std::size_t i = 0; i < target.parts.size(); ++i) {
+        step();
         assignObject(partType(type, i), *target.parts[i], *source.parts[i], by);
     }
 }
@@ -1656,6 +1657,32 @@ void Interpreter::hold(const String& string, Location where) {
 }
 
 void Interpreter::release(const String& string) { heldBytes_ -= bytesHeld(string); }
+
+void Interpreter::step() {
+    if (++steps_ > maxSteps_) {
+        throw ScriptError(stepAt_,
+                          "this run takes more than " + std::to_string(maxSteps_) +
+                              " steps, the most the explorer runs (each statement run is a "
+                              "step, and each member or element of a struct or an array made, "
+                              "copied, assigned or destroyed; a loop without end?); it is "
+                              "refused rather than shown in part");
+    }
+}
+
+// Adds the call of `function` to the bytes the calls active hold on the
+// stack, refusing the call at `where` that takes them past kMaxStackBytes.
+void Interpreter::holdFrame(const Function& function, Location where) {
+    stackBytes_ += function.frameBytes;
+    if (stackBytes_ > kMaxStackBytes) {
+        throw ScriptError(where, "this call makes main and the " + std::to_string(frames_.size()) +
+                                     " calls active here hold more than " +
+                                     describeBytes(kMaxStackBytes) +
+                                     " on the stack (each call's parameters, variables and "
+                                     "temporaries counted in full), the most the explorer runs: "
+                                     "half the compiled program's 8 MiB stack (a recursion too "
+                                     "deep?); it is refused rather than shown in part");
+    }
+}
 
 void Interpreter::checkOutput(Location where) const {
     if (capture_.overflowed()) {

@@ -193,6 +193,7 @@ private:
     std::unique_ptr<Object> aggregate(const Type& type, int firstArgument, int count);
     std::unique_ptr<Object> fromList(const Type& type, ExpressionId list);
     std::unique_ptr<Object> newString(std::unique_ptr<String> string);
+    void addPart(Object& whole, std::unique_ptr<Object> part);
     std::unique_ptr<String> stringFrom(ExpressionId argument, ExpressionId node);
     Object* bind(const Type& reference, ExpressionId source, bool extendLifetime);
     void extendWhole(const Object& part);
@@ -244,6 +245,9 @@ private:
     // ---- Limits and checks
     void hold(const String& string, Location where);
     void release(const String& string);
+    // Counts one step of the run, refusing the step past Options::maxSteps.
+    void step();
+    void holdFrame(const Function& function, Location where);
     void checkOutput(Location where) const;
     static const Object& wholeOf(const Object& object);
     bool isTemporarySince(const Object& object, std::size_t mark) const;
@@ -291,7 +295,9 @@ private:
     std::size_t heldBytes_ = 0;
     int depth_ = 0;  // the levels of execute() and evaluate() running
     std::uint64_t steps_ = 0;
-    int laterLoops_ = 0;  // loops, in any frame, past their first kShownIterations runs
+    Location stepAt_;  // the statement run last, where a step past the limit is refused
+    std::uint64_t stackBytes_ = 0;  // the Function::frameBytes of the calls active
+    int laterLoops_ = 0;            // loops, in any frame, past their first kShownIterations runs
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;
     bool recordOpen_ = false;

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "operations.h"
 #include "utf8.h"
@@ -325,8 +326,29 @@ std::string_view kindName(StatementKind kind) {
     return "statement";
 }
 
+// Which statements' sources the document holds already, by Statement::id: a
+// statement's first run gives its source, and the runs after it refer to it
+// by their id, as a loop runs a statement a million times and a statement
+// resumes after each call it makes.
+class SourcesWritten {
+public:
+    // Whether the run is its statement's first, noting that it is written.
+    bool first(const Statement& statement) {
+        const auto id = static_cast<std::size_t>(statement.id);
+        if (id >= written_.size()) {
+            written_.resize(id + 1, false);
+        }
+        const bool first = !written_[id];
+        written_[id] = true;
+        return first;
+    }
+
+private:
+    std::vector<bool> written_;
+};
+
 void writeStatement(Writer& w, const Results& results, const Statement& statement,
-                    const std::string& note, LineEndings& endings) {
+                    const std::string& note, LineEndings& endings, bool withSource) {
     const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
     w.raw("{\"calledFrom\":");
     if (statement.frame == 0) {
@@ -370,8 +392,10 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
     w.string(outputOf(results, statement));
     w.raw(",\"resumed\":");
     w.boolean(statement.resumed);
-    w.raw(",\"source\":");
-    w.string(statement.source);
+    if (withSource) {
+        w.raw(",\"source\":");
+        w.string(statement.source);
+    }
     w.raw('}');
 }
 
@@ -424,9 +448,11 @@ void writeResults(Writer& w, const Results& results) {
     w.raw(",\"statements\":[");
     const std::string note = orderNote(results.order);
     LineEndings endings(results);
+    SourcesWritten sources;
     for (std::size_t i = 0; i < results.statements.size() && !w.failed(); ++i) {
+        const Statement& statement = results.statements[i];
         w.raw(i == 0 ? "" : ",");
-        writeStatement(w, results, results.statements[i], note, endings);
+        writeStatement(w, results, statement, note, endings, sources.first(statement));
     }
     w.raw("],\"totals\":");
     writeCost(w, results.totals);

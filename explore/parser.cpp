@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "names.h"
@@ -399,7 +399,7 @@ private:
         take();
         expect(";");
         made.memberCount = static_cast<int>(script_.members.size()) - made.firstMember;
-        structNames_.insert(made.name);
+        structNames_.emplace(made.name, static_cast<int>(script_.records.size()));
         script_.records.push_back(made);
     }
 
@@ -625,7 +625,7 @@ private:
             type.base = BaseType::kVoid;
         } else if (structNames_.count(name) != 0) {
             type.base = BaseType::kStruct;
-            type.record = recordNamed(name);
+            type.record = structNames_.at(name);
         } else if (name == "std") {
             fail(peek(1).where, "std::string is not supported: the subset's strings are String");
         } else {
@@ -656,15 +656,6 @@ private:
         fail(first.where, unsignedFirst ? "of the unsigned types the subset has unsigned short"
                                         : "short is not supported: the subset has int and "
                                           "unsigned short");
-    }
-
-    int recordNamed(std::string_view name) const {
-        for (std::size_t i = 0; i < script_.records.size(); ++i) {
-            if (script_.records[i].name == name) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
     }
 
     void requireLibrary(const Token& word) const {
@@ -1462,7 +1453,7 @@ private:
     bool includesStreams_ = false;
     Location lastBlockEnd_;
     std::string_view typeSpelling_;  // the type of the declaration being parsed, as written
-    std::unordered_set<std::string_view> structNames_;
+    std::unordered_map<std::string_view, int> structNames_;  // the first struct of each name
     Script script_;
 };
 

@@ -44,6 +44,14 @@ private:
     Location where_;
 };
 
+// "64 MiB", or "1000 bytes" for a count that is no whole number of MiB, for a
+// refusal's message.
+inline std::string describeBytes(std::uint64_t count) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    return count % kMiB == 0 ? std::to_string(count / kMiB) + " MiB"
+                             : std::to_string(count) + " bytes";
+}
+
 // Refusals gathered by a stage that goes on after one, in source order.
 struct ScriptErrors {
     std::vector<ScriptError> errors;
@@ -293,6 +301,10 @@ struct Function {
     // Filled in by the checker.
     int definition = -1;  // the Function that defines it, for a declaration
     int slotCount = 0;
+    // The bytes its call holds on the compiled program's stack, at most: every
+    // parameter, variable and temporary of a class type it has, each counted
+    // whether or not it is made.
+    std::uint64_t frameBytes = 0;
 };
 
 struct Member {
@@ -301,11 +313,22 @@ struct Member {
     Type type;
 };
 
+// How the compiled program (x86-64 Linux, g++ and clang alike) lays out an
+// object of a type: its size and alignment in bytes, and its parts, the
+// members and elements at every level. Sizes past 64 bits stay at kNoLayout.
+struct Layout {
+    std::uint64_t bytes = 0;
+    std::uint64_t alignment = 1;
+    std::uint64_t parts = 0;
+};
+inline constexpr std::uint64_t kNoLayout = ~std::uint64_t{0};
+
 struct Record {
     std::string_view name;
     Location where;
     int firstMember = 0;  // a range of Script::members
     int memberCount = 0;
+    Layout layout;  // filled in by the checker
 };
 
 struct Script {
@@ -333,6 +356,10 @@ struct Script {
         return arguments[rangeIndex(firstArgument, i)];
     }
 };
+
+// The layout of an object of `type`, a reference as the pointer it is; its
+// structs' layouts are the checker's.
+Layout layoutOf(const Script& script, const Type& type);
 
 }  // namespace explore
 

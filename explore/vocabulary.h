@@ -33,9 +33,18 @@ inline constexpr int kMaxNesting = 100;
 // kMaxNesting it keeps every script below clang's limit of 256 brackets of
 // one kind open at once, so that what the explorer accepts, clang compiles.
 inline constexpr int kMaxBlockNesting = 100;
-// The most statements a run may execute (each test of a loop's condition
-// counts as one), so that a loop without end is refused within a second or so.
+// The most steps a run may take, so that a loop without end is refused within
+// a second or so: each statement run is a step (each test of a loop's
+// condition too), and so is each member or element of a struct or an array
+// made, copied, assigned or destroyed (copying a struct of a million chars is
+// a million steps).
 inline constexpr std::uint64_t kMaxSteps = 1000000;
+// The most bytes the calls active at once may hold on the compiled program's
+// stack, each call's parameters, variables and temporaries counted in full
+// (Function::frameBytes): half the 8 MiB stack the compiled program has on
+// Linux, leaving the rest for what the compilers add, so that the explorer
+// never runs a script whose compiled program overflows its stack.
+inline constexpr std::uint64_t kMaxStackBytes = std::uint64_t{4} << 20;
 // The most calls that may be active at once, so that a recursion without end
 // is refused before it exhausts the explorer's own stack.
 inline constexpr int kMaxCallDepth = 200;

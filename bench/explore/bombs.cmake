@@ -12,7 +12,12 @@
 #     printed 990 times and `;` up to 1 MiB: near every limit in one run;
 #   all_traced.script: 3990 such Strings held, then 20 sums of two Strings of
 #     32767 characters (trace lines close to the 64 MiB of output, each of
-#     which the JSON ties to its String) and `;` up to 1 MiB.
+#     which the JSON ties to its String) and `;` up to 1 MiB;
+#   members.script: a struct of 175760 members, each named and used once;
+#   long_name.script: an array of 4096 Strings, a struct's member with a name
+#     of 250000 characters;
+#   call_tree.script: a function calling itself twice in one statement of
+#     110000 characters, 17 deep: 262143 calls, each resuming that statement.
 # Run as cmake -DOUTPUT_DIR=... -P bombs.cmake.
 set(script_bytes 1048576)
 
@@ -47,4 +52,37 @@ String b(32767);
 for (int i = 0; i < 20; ++i) {
     String c = a + b;
 }
+")
+
+# Names of three letters and a digit, 175760 of them.
+set(letters a b c d e f g h i j k l m n o p q r s t u v w x y z)
+set(members "")
+foreach(first IN LISTS letters)
+    foreach(second IN LISTS letters)
+        foreach(third IN LISTS letters)
+            set(name ${first}${second}${third})
+            string(APPEND members "${name}0,${name}1,${name}2,${name}3,${name}4,${name}5,${name}6,${name}7,${name}8,${name}9,")
+        endforeach()
+    endforeach()
+endforeach()
+file(WRITE ${OUTPUT_DIR}/members.script "#include <traced_string/String.h>
+struct S { char ${members}zzzz; };
+int main() { S s{}; s.zzzz = 'a'; }
+")
+
+string(REPEAT "n" 250000 long_name)
+file(WRITE ${OUTPUT_DIR}/long_name.script "#include <traced_string/String.h>
+struct P { String ${long_name}[4096]; };
+int main() { P p; }
+")
+
+string(REPEAT " " 110000 padding)
+file(WRITE ${OUTPUT_DIR}/call_tree.script "#include <traced_string/String.h>
+int tree(int depth) {
+    if (depth == 0) {
+        return 0;
+    }
+    return tree(depth - 1) +${padding}tree(depth - 1);
+}
+int main() { tree(17); }
 ")

@@ -6,8 +6,10 @@
 # its standard output on /dev/null, and checks them against the bound the
 # README states: 1 GiB and 15 s of CPU. Prints a table; exits 1 if a run
 # exceeds the bound.
-#   print_bomb, empty_bomb, empty_run, held, all_limits, all_traced: written by bombs.cmake at build time
-#   steps, output, trace, calls: the .script files of this folder
+#   print_bomb, empty_bomb, empty_run, held, all_limits, all_traced, members, long_name,
+#   call_tree: written by bombs.cmake at build time
+#   steps, output, trace, calls, struct_array, doubling, array_loop, struct_copy, big_local: the
+#   .script files of this folder
 # Run it from the source folder after `cmake --build --preset bench`; it builds nothing.
 set -euo pipefail
 
@@ -22,7 +24,10 @@ max_kib=$((1024 * 1024))
 max_cpu=15
 scripts=("$built/print_bomb.script" "$built/empty_bomb.script" "$built/empty_run.script"
     "$built/held.script" "$built/all_limits.script" "$built/all_traced.script"
-    "$here/steps.script" "$here/output.script" "$here/trace.script" "$here/calls.script")
+    "$built/members.script" "$built/long_name.script" "$built/call_tree.script"
+    "$here/steps.script" "$here/output.script" "$here/trace.script" "$here/calls.script"
+    "$here/struct_array.script" "$here/doubling.script" "$here/array_loop.script"
+    "$here/struct_copy.script" "$here/big_local.script")
 for script in "${scripts[@]}"; do
     [[ -f $script ]] || { echo "$script is missing: cmake --build --preset bench first" >&2; exit 1; }
 done

@@ -6,6 +6,7 @@
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -137,7 +138,15 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
         EXPECT_EQ(entry["frame"], statement.frame) << where;
         EXPECT_EQ(entry["iteration"], statement.iteration) << where;
         EXPECT_EQ(entry["resumed"], statement.resumed) << where;
-        EXPECT_EQ(entry["source"], asJsonText(statement.source)) << where;
+        // A statement's source is given at its first run only.
+        const bool first = std::none_of(
+            results.statements.begin(), results.statements.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const explore::Statement& earlier) { return earlier.id == statement.id; });
+        if (first) {
+            EXPECT_EQ(entry["source"], asJsonText(statement.source)) << where;
+        } else {
+            EXPECT_FALSE(entry.contains("source")) << where;
+        }
         EXPECT_EQ(entry["output"], asJsonText(explore::outputOf(results, statement))) << where;
         const explore::Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
         EXPECT_EQ(entry["function"], std::string(frame.function)) << where;

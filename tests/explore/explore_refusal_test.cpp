@@ -369,6 +369,27 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nstruct P { int a; };\nint main() { P P; P q; }",
      "3:19: error: 'P' is a variable here, which hides the struct of that name: it cannot name a "
      "type"},
+    // Sizes, as the compiled program lays the objects out.
+    {"#include <traced_string/String.h>\nstruct A { char c[4096]; };\nstruct B { A a[4096]; };\n"
+     "struct C { B b[4096]; };\nstruct D { C c[4096]; };\nstruct E { D d[4096]; };\nstruct F { "
+     "int n; E e[4096]; };\nint main() {}",
+     "7:21: error: 'e' makes F larger than 9223372036854775807 bytes, the largest object g++ and "
+     "clang allow"},
+    {"#include <traced_string/String.h>\nstruct T { int x[4096]; };\nint main() { T a[4096]; }",
+     "3:16: error: 'a' (a T[4096], 67108864 bytes) makes main hold more than 4 MiB on the stack "
+     "(its parameters, variables and temporaries counted together), the most the explorer runs: "
+     "half the compiled program's 8 MiB stack"},
+    // P takes 32 bytes, padding included, and U exactly 4 MiB.
+    {"#include <traced_string/String.h>\nstruct P { char c; String s; bool b; };\nstruct T { P "
+     "p[4096]; };\nstruct U { T t[32]; };\nvoid f(U u, int n) {}\nint main() {}",
+     "5:17: error: 'n' (an int, 4 bytes) makes f hold more than 4 MiB on the stack (its "
+     "parameters, variables and temporaries counted together), the most the explorer runs: half "
+     "the compiled program's 8 MiB stack"},
+    {"#include <traced_string/String.h>\nstruct T { int x[4096]; };\nstruct Big { T t[200]; "
+     "};\nBig make() { Big b{}; return b; }\nint main() { Big a = make(); Big b = make(); }",
+     "5:38: error: this temporary (a Big, 3276800 bytes) makes main hold more than 4 MiB on the "
+     "stack (its parameters, variables and temporaries counted together), the most the explorer "
+     "runs: half the compiled program's 8 MiB stack"},
 };
 
 const Refusal kFunctionAndReferenceRefusals[] = {
@@ -573,8 +594,24 @@ const Refusal kRefusedWhileRunning[] = {
      "1:28: error: the index 70000 does not fit an unsigned short: C++ would take it modulo 65536; "
      "numbers from 0 to 65535 are supported"},
     {"int i = 0; while (true) { ++i; }",
-     "1:12: error: this run executes more than 1000000 statements, the most the explorer runs (a "
-     "loop without end?); it is refused rather than shown in part"},
+     "1:12: error: this run takes more than 1000000 steps, the most the explorer runs (each "
+     "statement run is a step, and each member or element of a struct or an array made, copied, "
+     "assigned or destroyed; a loop without end?); it is refused rather than shown in part"},
+    {"for (int i = 0; i < 333000; ++i) { int a[4096]; }",
+     "1:36: error: this run takes more than 1000000 steps, the most the explorer runs (each "
+     "statement run is a step, and each member or element of a struct or an array made, copied, "
+     "assigned or destroyed; a loop without end?); it is refused rather than shown in part"},
+    {"#include <traced_string/String.h>\nstruct M { char c[4096]; };\nstruct B { M m[64]; };\nint "
+     "main() { B a; B b; a = b; a = b; }",
+     "4:31: error: this run takes more than 1000000 steps, the most the explorer runs (each "
+     "statement run is a step, and each member or element of a struct or an array made, copied, "
+     "assigned or destroyed; a loop without end?); it is refused rather than shown in part"},
+    {"#include <traced_string/String.h>\nstruct T { String s[1536]; };\nvoid f(int n) { if (n > "
+     "0) { f(n - 1); } else { T t; } }\nint main() { f(200); }",
+     "3:30: error: this call makes main and the 171 calls active here hold more than 4 MiB on the "
+     "stack (each call's parameters, variables and temporaries counted in full), the most the "
+     "explorer runs: half the compiled program's 8 MiB stack (a recursion too deep?); it is "
+     "refused rather than shown in part"},
     {"#include <traced_string/String.h>\nconst String& f() { String s(\"x\"); return s; }\nint "
      "main() { f(); }",
      "2:36: error: this returns a reference to a local object, which dies as the function returns: "

@@ -4,6 +4,7 @@
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -244,12 +245,17 @@ TEST(ExplorerJson, CarriesTheCallPathTheIterationAndTheTableOfOperations) {
     EXPECT_EQ(document["frames"][2]["parent"], 0);
     EXPECT_EQ(document["frames"][2]["calledFrom"], 6);
     std::vector<std::pair<std::string, int>> grows;
+    std::map<int, std::string> sources;  // by id, as a statement's first run gives it
     for (const json& statement : document["statements"]) {
+        if (statement.contains("source")) {
+            sources.emplace(statement["id"], statement["source"]);
+        }
+        const std::string& source = sources.at(statement["id"].get<int>());
         if (statement["function"] == "grow") {
-            grows.emplace_back(statement["source"], statement["calledFrom"]);
+            grows.emplace_back(source, statement["calledFrom"]);
             EXPECT_EQ(statement["iteration"], 0) << "no loop in grow itself";
         }
-        if (statement["source"] == "grow(a);" && !statement["resumed"].get<bool>()) {
+        if (source == "grow(a);" && !statement["resumed"].get<bool>()) {
             EXPECT_GE(statement["iteration"].get<int>(), 1);
         }
     }

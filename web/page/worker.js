@@ -29,6 +29,19 @@ const kArrays = ['spans', 'lines', 'runs', 'costs', 'firstLines', 'printed', 'li
 
 const explorerReady = createExplorer();
 
+// The results of the JSON, whose statements give their source at the first of them with an id
+// only, with each given its source.
+function withSources(result) {
+    const sources = new Map();
+    for (const statement of result.statements ?? []) {
+        if ('source' in statement) {
+            sources.set(statement.id, statement.source);
+        }
+        statement.source = sources.get(statement.id);
+    }
+    return result;
+}
+
 explorerReady.then(
     () => postMessage({kind: 'ready'}),
     (error) => postMessage({kind: 'failed', id: null, message: String(error), exhausted: false}));
@@ -37,7 +50,7 @@ onmessage = async ({data: request}) => {
     try {
         const explorer = await explorerReady;
         const outcome = explorer.explore(request.source, request.fileName, request.order);
-        const result = JSON.parse(outcome.json);
+        const result = withSources(JSON.parse(outcome.json));
         const {raw, rawLines, utf8, labels, kinds, traceTexts, labelColumn, shortLabel} = outcome;
         const arrays = Object.fromEntries(kArrays.map((name) => [name, outcome[name]]));
         postMessage({kind: 'result', id: request.id, result, raw, rawLines, utf8, labels, kinds, traceTexts,

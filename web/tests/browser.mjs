@@ -244,8 +244,18 @@ export function runNative(script, args) {
     return {status: run.status, stdout: run.stdout, stderr: run.stderr.toString()};
 }
 
+// The native --json of `script`, each statement's source, which the document gives at its
+// first run only, copied to every run of it.
 export function nativeJson(script, order = 'left-first') {
-    return JSON.parse(runNative(script, ['--json', `--order=${order}`]).stdout.toString());
+    const document = JSON.parse(runNative(script, ['--json', `--order=${order}`]).stdout.toString());
+    const sources = new Map();
+    for (const statement of document.statements ?? []) {
+        if ('source' in statement) {
+            sources.set(statement.id, statement.source);
+        }
+        statement.source = sources.get(statement.id);
+    }
+    return document;
 }
 
 // The rows of folded runs in the native annotated view of `script`, in order: [{runs, line}].
