@@ -2,7 +2,6 @@
 #include "interpreter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -129,12 +128,12 @@ void Interpreter::beginStatement(StatementId id) {
     // Only a statement whose order is checked by rearranging its trace needs
     // each expression's place in it.
     spansWanted_ = recording_ && statement.orderSensitive && !statement.callsInside;
+    Frame& frame = frames_.back();
+    frame.statement = id;
     if (!recording_) {
         beginRecord(StatementKind::kStatement, 0, statement.where, {});
         return;
     }
-    Frame& frame = frames_.back();
-    frame.statement = id;
     frame.firstRecord = results_.statements.size();
     const std::size_t begin = statement.where.offset;
     beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.where,
@@ -1828,7 +1827,9 @@ bool Interpreter::differsInOtherOrder(ExpressionId root) const {
     std::size_t position = spans_[indexOf(root)].begin;
     for (const Span& piece : pieces) {
         const std::size_t length = piece.end - piece.begin;
-        if (std::memcmp(bytes.data() + position, bytes.data() + piece.begin, length) != 0) {
+        // As views: until its first write the capture's bytes are a null pointer,
+        // which memcmp may not be given even to compare no bytes.
+        if (bytes.substr(position, length) != bytes.substr(piece.begin, length)) {
             return true;
         }
         position += length;

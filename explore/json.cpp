@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -88,10 +89,25 @@ public:
     void boolean(bool value) { raw(value ? "true" : "false"); }
     void null() { raw("null"); }
 
+    // `"name":` and `text` as a JSON string, and where `text` is not valid
+    // UTF-8, `,"nameBase64":` and its exact bytes in base64: for what holds the
+    // script's bytes or its output's, which a JSON string cannot always hold.
+    void bytes(std::string_view name, std::string_view text) {
+        key(name);
+        if (!string(text)) {
+            raw(",\"");
+            raw(name);
+            raw("Base64\":\"");
+            base64(text);
+            raw('"');
+        }
+    }
+
     // `text` as a JSON string: `"` and `\` escaped, the control characters as
     // \b \t \n \f \r or \u00XX, the rest as it is but for invalid UTF-8,
-    // which becomes U+FFFD.
-    void string(std::string_view text) {
+    // which becomes U+FFFD. Returns whether `text` was valid UTF-8.
+    bool string(std::string_view text) {
+        bool valid = true;
         raw('"');
         std::size_t plain = 0;  // the start of the bytes not yet written
         for (std::size_t at = 0; at < text.size();) {
@@ -108,6 +124,7 @@ public:
             raw(text.substr(plain, at - plain));
             if (!whole) {
                 raw("\xEF\xBF\xBD");
+                valid = false;
             } else {
                 escape(static_cast<char>(byte));
             }
@@ -116,10 +133,36 @@ public:
         }
         raw(text.substr(plain));
         raw('"');
+        return valid;
     }
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+    // `bytes` in base64 (RFC 4648's alphabet, padded with '='), made a block
+    // at a time.
+    void base64(std::string_view bytes) {
+        constexpr std::string_view kAlphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::array<char, 4096> block{};
+        std::size_t used = 0;
+        for (std::size_t at = 0; at < bytes.size(); at += 3) {
+            const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+            std::uint32_t group = 0;
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto byte = i < count ? static_cast<unsigned char>(bytes[at + i]) : 0U;
+                group = group << 8U | byte;
+            }
+            for (std::size_t i = 0; i < 4; ++i) {
+                block[used++] = i <= count ? kAlphabet[(group >> (18 - 6 * i)) & 0x3FU] : '=';
+            }
+            if (used == block.size()) {
+                raw(std::string_view(block.data(), used));
+                used = 0;
+            }
+        }
+        raw(std::string_view(block.data(), used));
+    }
 
     void escape(char c) {
         switch (c) {
@@ -236,8 +279,8 @@ void writeObject(Writer& w, const TracedObject& object, const Labels& labels) {
     w.number(object.id);
     w.raw(",\"kind\":");
     w.string(objectKindName(object.kind));
-    w.raw(",\"label\":");
-    w.string(labels(object));
+    w.raw(',');
+    w.bytes("label", labels(object));
     w.raw(",\"madeBy\":");
     writeRange(w, object.madeBy);
     w.raw(",\"madeIn\":");
@@ -388,13 +431,13 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
         w.raw(",\"orderNote\":");
         w.string(note);
     }
-    w.raw(",\"output\":");
-    w.string(outputOf(results, statement));
+    w.raw(',');
+    w.bytes("output", outputOf(results, statement));
     w.raw(",\"resumed\":");
     w.boolean(statement.resumed);
     if (withSource) {
-        w.raw(",\"source\":");
-        w.string(statement.source);
+        w.raw(',');
+        w.bytes("source", statement.source);
     }
     w.raw('}');
 }
@@ -443,8 +486,8 @@ void writeResults(Writer& w, const Results& results) {
     }
     w.raw("],\"order\":");
     w.string(orderName(results.order));
-    w.raw(",\"raw\":");
-    w.string(results.raw);
+    w.raw(',');
+    w.bytes("raw", results.raw);
     w.raw(",\"statements\":[");
     const std::string note = orderNote(results.order);
     LineEndings endings(results);
@@ -462,14 +505,14 @@ void writeResults(Writer& w, const Results& results) {
 void writeDiagnostic(Writer& w, const Diagnostic& diagnostic) {
     w.raw("{\"column\":");
     w.number(diagnostic.column);
-    w.raw(",\"file\":");
-    w.string(diagnostic.file);
+    w.raw(',');
+    w.bytes("file", diagnostic.file);
     w.raw(",\"line\":");
     w.number(diagnostic.line);
-    w.raw(",\"message\":");
-    w.string(diagnostic.message);
-    w.raw(",\"text\":");
-    w.string(diagnostic.text);
+    w.raw(',');
+    w.bytes("message", diagnostic.message);
+    w.raw(',');
+    w.bytes("text", diagnostic.text);
     w.raw('}');
 }
 

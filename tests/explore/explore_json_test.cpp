@@ -39,6 +39,59 @@ std::string asJsonText(std::string_view bytes) {
         .get<std::string>();
 }
 
+// Whether `bytes` are valid UTF-8, by nlohmann's own rules: its strict dump
+// refuses any that are not.
+bool validUtf8(std::string_view bytes) {
+    try {
+        static_cast<void>(json(std::string(bytes)).dump());
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
+// The bytes that base64 `text` (RFC 4648, padded) encodes; a character
+// outside its alphabet fails the calling test.
+std::string decodedBase64(const std::string& text) {
+    constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    EXPECT_EQ(text.size() % 4, 0U) << text;
+    std::string bytes;
+    unsigned bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        if (c == '=') {
+            break;
+        }
+        const std::size_t value = kAlphabet.find(c);
+        EXPECT_NE(value, std::string_view::npos) << text;
+        bits = (bits << 6U | static_cast<unsigned>(value)) & 0xFFFFFFU;
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            bytes += static_cast<char>((bits >> static_cast<unsigned>(held)) & 0xFFU);
+        }
+    }
+    return bytes;
+}
+
+// The exact bytes of the string `key` of `object`: those its `keyBase64`
+// gives if it has one, else the string itself.
+std::string exactBytes(const json& object, const std::string& key) {
+    const std::string encoded = key + "Base64";
+    return object.contains(encoded) ? decodedBase64(object[encoded].get<std::string>())
+                                    : object[key].get<std::string>();
+}
+
+// Checks that the string `key` of `object` holds `bytes` as a JSON string can
+// (invalid UTF-8 as U+FFFD) and, beside it exactly where they are not valid
+// UTF-8, `keyBase64` with their exact bytes.
+void expectBytes(const json& object, const std::string& key, std::string_view bytes) {
+    EXPECT_EQ(object[key], asJsonText(bytes)) << key;
+    EXPECT_EQ(object.contains(key + "Base64"), !validUtf8(bytes)) << key;
+    EXPECT_EQ(exactBytes(object, key), bytes) << key;
+}
+
 // The keys of "calls", in the order of String::Operation.
 const std::vector<std::string> kCallKeys = {
     "defaultConstructor", "lengthConstructor", "textConstructor",
@@ -75,7 +128,7 @@ json objectsOf(const explore::Results& results) {
             {{"id", object.id},
              {"kind", kKinds.at(static_cast<std::size_t>(object.kind))},
              {"name", object.name.empty() ? json(nullptr) : json(object.name)},
-             {"label", explore::labelOf(results, object)},
+             {"label", asJsonText(explore::labelOf(results, object))},
              {"declared", object.declaredLine == 0 ? json(nullptr)
                                                    : json{{"line", object.declaredLine},
                                                           {"column", object.declaredColumn}}},
@@ -105,9 +158,16 @@ json linesOf(const explore::Results& results, const explore::Statement& statemen
 
 // Checks every field of `document` against the results it was written from.
 void expectDocumentOf(const json& document, const explore::Results& results) {
-    EXPECT_EQ(document.size(), results.attributed ? 7U : 6U);
+    const bool rawValid = validUtf8(results.raw);
+    EXPECT_EQ(document.size(), (results.attributed ? 7U : 6U) + (rawValid ? 0U : 1U));
     if (results.attributed) {
-        EXPECT_EQ(document["objects"], objectsOf(results));
+        json objects = document["objects"];
+        ASSERT_EQ(objects.size(), results.objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            expectBytes(objects[i], "label", explore::labelOf(results, results.objects[i]));
+            objects[i].erase("labelBase64");
+        }
+        EXPECT_EQ(objects, objectsOf(results));
     } else {
         EXPECT_FALSE(document.contains("objects"));
     }
@@ -116,7 +176,7 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
     for (std::size_t i = 0; i < kCallKeys.size(); ++i) {
         EXPECT_EQ(document["operations"][i]["key"], kCallKeys[i]);
     }
-    EXPECT_EQ(document["raw"], asJsonText(results.raw));
+    expectBytes(document, "raw", results.raw);
     expectCost(document["totals"], results.totals, "totals");
     ASSERT_EQ(document["frames"].size(), results.frames.size());
     for (std::size_t i = 0; i < results.frames.size(); ++i) {
@@ -142,12 +202,16 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
         const bool first = std::none_of(
             results.statements.begin(), results.statements.begin() + static_cast<std::ptrdiff_t>(i),
             [&](const explore::Statement& earlier) { return earlier.id == statement.id; });
-        if (first) {
-            EXPECT_EQ(entry["source"], asJsonText(statement.source)) << where;
-        } else {
-            EXPECT_FALSE(entry.contains("source")) << where;
+        {
+            SCOPED_TRACE(where);
+            if (first) {
+                expectBytes(entry, "source", statement.source);
+            } else {
+                EXPECT_FALSE(entry.contains("source"));
+                EXPECT_FALSE(entry.contains("sourceBase64"));
+            }
+            expectBytes(entry, "output", explore::outputOf(results, statement));
         }
-        EXPECT_EQ(entry["output"], asJsonText(explore::outputOf(results, statement))) << where;
         const explore::Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
         EXPECT_EQ(entry["function"], std::string(frame.function)) << where;
         EXPECT_EQ(entry["calledFrom"],
@@ -197,6 +261,9 @@ TEST(ExplorerJsonStream, SaysWhatTheResultsHold) {
          "String q(\"say \\\"hi\\\" \\\\ back\\\\slash /\");\nstd::cout << q << \"\\\"\\\\\";\n"},
         {"control bytes", "std::cout << \"\\x01\\x1f\\x7f\\b\\t\\n\\f\\r\\v\\a\" << '\\x1b';\n"},
         {"invalid UTF-8", "String u(\"\xC3(\xE2\x82\");\nstd::cout << u << \"\xF0\x80\xFF\";\n"},
+        {"invalid UTF-8 in labels", "(String(\"\xFF\") + String(\"\xC3\")).getLength();\n"},
+        {"a character split between statements",
+         "std::cout << \"\xC3\";\nstd::cout << \"\xA9\";\n"},
         {"empty", ""},
     };
     for (const ScriptCase& c : cases) {
@@ -268,10 +335,9 @@ TEST(ExplorerJsonStream, EscapesControlBytesAndReplacesInvalidUtf8) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::string document = streamed(ranScript(c.script));
-        EXPECT_NE(document.find(",\"output\":\"" + c.output + "\",\"resumed\":"), std::string::npos)
+        EXPECT_NE(document.find(",\"output\":\"" + c.output + "\","), std::string::npos)
             << document;
-        EXPECT_NE(document.find(",\"raw\":\"" + c.output + "\",\"statements\":"),
-                  std::string::npos);
+        EXPECT_NE(document.find(",\"raw\":\"" + c.output + "\","), std::string::npos);
     }
 }
 
@@ -290,17 +356,59 @@ TEST(ExplorerJsonStream, EscapesAnyBytesAsNlohmannJsonDoes) {
         }
         explore::Diagnostic diagnostic{bytes, 3, 4, "m" + bytes, bytes + "t"};
         const explore::Outcome outcome(explore::Refusal{{diagnostic, diagnostic}});
-        const json expectedError = {{"file", diagnostic.file},
-                                    {"line", 3},
-                                    {"column", 4},
-                                    {"message", diagnostic.message},
-                                    {"text", diagnostic.text}};
+        const std::string document = streamed(outcome);
+        const json written = json::parse(document)["error"];
+        json expectedError = {{"file", diagnostic.file},
+                              {"line", 3},
+                              {"column", 4},
+                              {"message", diagnostic.message},
+                              {"text", diagnostic.text}};
+        // The exact bytes beside those that are not UTF-8, checked by decoding them.
+        for (const auto& [key, value] :
+             {std::pair("file", diagnostic.file), std::pair("message", diagnostic.message),
+              std::pair("text", diagnostic.text)}) {
+            const std::string encoded = std::string(key) + "Base64";
+            if (!validUtf8(value)) {
+                expectedError[encoded] = written.value(encoded, "");
+            }
+            ASSERT_EQ(exactBytes(written, key), value) << key;
+        }
         const json expected = {{"error", expectedError},
                                {"errors", {expectedError, expectedError}}};
-        const std::string document = streamed(outcome);
         ASSERT_EQ(document, expected.dump(-1, ' ', false, json::error_handler_t::replace))
             << "bytes: " << json(bytes).dump(-1, ' ', true, json::error_handler_t::replace);
     }
+}
+
+// Scripts that differ only in bytes that are not UTF-8 print the same text,
+// but not the same document: each keeps its exact bytes.
+TEST(ExplorerJsonStream, KeepsTheExactBytesOfWhatIsNotUtf8) {
+    struct Pair {
+        const char* name;
+        std::string first, second;
+    };
+    const std::vector<Pair> pairs = {
+        {"printed", "std::cout << \"a\xFF\";\n", "std::cout << \"a\xFE\";\n"},
+        {"traced", "String s(\"\xC3\");\ns += s;\n", "String s(\"\xE2\");\ns += s;\n"},
+        {"labelled", "(String(\"\xF0\x9F\") + String(\"x\")).getLength();\n",
+         "(String(\"\xF0\x9E\") + String(\"x\")).getLength();\n"},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        const explore::Results first = attributedScript(pair.first);
+        const explore::Results second = attributedScript(pair.second);
+        const std::string firstDocument = streamed(first);
+        const std::string secondDocument = streamed(second);
+        EXPECT_EQ(asJsonText(first.raw), asJsonText(second.raw));
+        EXPECT_NE(firstDocument, secondDocument);
+        expectDocumentOf(json::parse(firstDocument), first);
+        expectDocumentOf(json::parse(secondDocument), second);
+    }
+    const std::string first = streamed(explore::run("x;\n", "a\xFF.cpp", {}));
+    const std::string second = streamed(explore::run("x;\n", "a\xFE.cpp", {}));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(exactBytes(json::parse(first)["error"], "file"), "a\xFF.cpp");
+    EXPECT_EQ(exactBytes(json::parse(second)["error"], "text").substr(0, 7), "a\xFE.cpp:");
 }
 
 TEST(ExplorerJsonStream, GivesEveryRefusalInOrder) {
@@ -317,6 +425,7 @@ TEST(ExplorerJsonStream, GivesEveryRefusalInOrder) {
     for (std::size_t i = 0; i < diagnostics.size(); ++i) {
         const json& error = parsed["errors"][i];
         EXPECT_EQ(error["file"], "lesson\xEF\xBF\xBD.cpp");
+        EXPECT_EQ(exactBytes(error, "file"), "lesson\xC3.cpp");
         EXPECT_EQ(error["line"], diagnostics[i].line);
         EXPECT_EQ(error["column"], diagnostics[i].column);
         EXPECT_EQ(error["message"], diagnostics[i].message);

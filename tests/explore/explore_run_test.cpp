@@ -246,6 +246,8 @@ const OrderCase kOrderCases[] = {
     // Both operands make calls, but the same ones, in either order.
     {"String a = String(\"ab\") + \"cd\";", false},
     {"String a(\"ab\"), b(\"cd\"); (a + b) + (b + a);", false},
+    // The same in a loop, whose order is checked before anything is written.
+    {"for (int i = 0; i < 2; ++i) { std::cout << String(\"t\") + String(\"u\"); }", false},
     // Only one operand makes calls.
     {"String a(\"a\"), b(\"b\"); a + b + b;", false},
     {"String a(\"a\"); a + \"b\";", false},

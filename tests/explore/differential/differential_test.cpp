@@ -10,6 +10,9 @@
 // where one has. The construct scripts must compile without a warning. And
 // `string_explore --json`, in both orders, ties every trace line to a String
 // alive at that line, each String constructed once and destroyed once after.
+// Every other view of each example and construct script (annotated, glossed,
+// summary, lifelines, compared with the next script), in both orders, must
+// end cleanly: in a sanitized build, without a report.
 //
 // A script that is the body of main is compiled in a batch with others. A
 // whole program written by hand is compiled alone from its own file, as a
@@ -105,7 +108,9 @@ struct Case {
     bool sequencePointWarned = false;  // g++'s -Wsequence-point may warn of it (above)
     bool warningsChecked = false;      // compiled with warnings, which must not come
     Finished clang, gxx, explorer, explorerRightFirst;
-    Finished json, jsonRightFirst;           // string_explore --json, in each order
+    Finished json, jsonRightFirst;  // string_explore --json, in each order
+    // The other views of an example or construct: their options, and what each printed.
+    std::vector<std::pair<std::string, Finished>> views;
     std::string clangWarnings, gxxWarnings;  // the compilers' diagnostics about the script
 };
 
@@ -441,7 +446,48 @@ private:
             all[i].json = ran[4 * i + 2];
             all[i].jsonRightFirst = ran[4 * i + 3];
         }
+        exploreOtherViews(all, explorer, folder);
         return "";
+    }
+
+    // Runs string_explore in every view but --raw and --json, in both orders,
+    // on every script not generated; --compare with the next such script.
+    static void exploreOtherViews(std::vector<Case>& all, const std::string& explorer,
+                                  const fs::path& folder) {
+        std::vector<std::size_t> fixed;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!all[i].seed) {
+                fixed.push_back(i);
+            }
+        }
+        std::vector<Command> runs;
+        std::vector<std::size_t> runCases;
+        for (std::size_t f = 0; f < fixed.size(); ++f) {
+            Case& one = all[fixed[f]];
+            const std::string& next = all[fixed[(f + 1) % fixed.size()]].file.path;
+            for (const char* order : {"--order=left-first", "--order=right-first"}) {
+                for (const std::vector<std::string>& view : std::vector<std::vector<std::string>>{
+                         {}, {"--gloss"}, {"--summary"}, {"--lifelines"}, {"--compare", next}}) {
+                    std::vector<std::string> arguments{explorer, order};
+                    std::string options = order;
+                    for (const std::string& argument : view) {
+                        arguments.push_back(argument);
+                        options += " " + argument;
+                    }
+                    arguments.push_back(one.file.path);
+                    const std::string stem =
+                        (folder / one.stem).string() + ".view" + std::to_string(one.views.size());
+                    runs.push_back({std::move(arguments), stem, kTimeLimit});
+                    runCases.push_back(fixed[f]);
+                    one.views.emplace_back(std::move(options), Finished{});
+                }
+            }
+        }
+        const std::vector<Finished> ran = runAll(runs, 2);
+        std::vector<std::size_t> filled(all.size(), 0);
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+            all[runCases[i]].views[filled[runCases[i]]++].second = ran[i];
+        }
     }
 
     static std::vector<Case>* cases_;
@@ -562,6 +608,25 @@ TEST_F(DifferentialTest, ExplorersJsonTiesEveryLineToAStringAliveThen) {
             const std::string fault = lifetimeFaultOf(ran->output);
             if (!fault.empty()) {
                 return report(one, what + ": " + fault, "");
+            }
+        }
+        return std::string();
+    });
+}
+
+TEST_F(DifferentialTest, ExplorersOtherViewsOfEveryExampleAndConstructEndCleanly) {
+    ASSERT_TRUE(explorerBuilt()) << "string_explore is not part of this build";
+    expectOfEveryCase([](const Case& one) {
+        if (!one.seed && one.views.empty()) {
+            return report(one, "no view but --raw and --json was run", "");
+        }
+        for (const auto& [options, ran] : one.views) {
+            if (ran.exitStatus != 0 || !ran.errors.empty() || ran.output.empty()) {
+                return report(one,
+                              "string_explore " + options + " ended with status " +
+                                  std::to_string(ran.exitStatus) +
+                                  (ran.output.empty() ? ", printing nothing" : ""),
+                              ran.errors);
             }
         }
         return std::string();
