@@ -498,6 +498,14 @@ const Refusal kStatementRefusals[] = {
     {"char c{200};",
      "1:8: error: narrowing conversion of 200 to char inside braces: a char holds numbers from "
      "-128 to 127"},
+    // A constant expression narrows only where the target cannot hold its value.
+    {"const int n = 300; char c{n};",
+     "1:27: error: narrowing conversion of a const int to char inside braces"},
+    {"const int n = 1; unsigned short u{n - 2};",
+     "1:37: error: narrowing conversion of an int to unsigned short inside braces"},
+    {"const int n = 70000; String a{n};",
+     "1:31: error: narrowing conversion of an int to unsigned short inside braces: write "
+     "String(n), or make n an unsigned short"},
     {"#include <traced_string/String.h>\nstruct P { char c; int n; };\nint main() { int x = 1; P "
      "p{x}; P q = {x, 2}; }",
      "3:29: error: narrowing conversion of an int to char inside braces"},
