@@ -52,7 +52,10 @@ std::string scalarNamed(const Expression& designator, const Script& script) {
         kind == ExpressionKind::kCompound) {
         return scalarNamed(script.at(designator.first), script);  // ++n, n = v and n += v are n
     }
-    return "the scalar that a call or ?: gives";
+    const char* const object = designator.type.isString()  ? "String"
+                               : designator.type.isArray() ? "array"
+                                                           : "scalar";
+    return std::string("the ") + object + " that a call or ?: gives";
 }
 
 std::string placeOf(Location where) {

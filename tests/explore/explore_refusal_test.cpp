@@ -565,6 +565,10 @@ const Refusal kRefusedWhileRunning[] = {
     {"int a[2] = {0, 0}; int i = 1; int j = 1; bool b = a[i] < a[j]++;",
      "1:62: error: an element of 'a' is changed here and read at 1:52, in the other operand of <: "
      "the two are unsequenced, which is undefined behaviour in C++"},
+    {"String a(\"ab\"); String b(\"ab\"); bool t = false; int k = (t ? a : b)[0]++ + b[0];",
+     "1:71: error: a character of the String that a call or ?: gives is changed here and, as a "
+     "character of 'b', read at 1:77, in the other operand of +: the two are unsequenced, which "
+     "is undefined behaviour in C++"},
     {"int i = -2147483647 - 1; int j = i % -1;",
      "1:36: error: -2147483648 % -1 overflows an int: its quotient, 2147483648, does not fit "
      "(signed overflow), which is undefined behaviour in C++"},
