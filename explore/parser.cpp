@@ -970,7 +970,13 @@ private:
             refuseParenthesisedDeclarator();
             return false;
         }
-        return !(structNames_.count(peek().spelling) != 0 && peek(1).is("{"));
+        if (structNames_.count(peek().spelling) != 0) {
+            // A struct's name begins a declaration where a declarator follows it.
+            const Token& next = peek(1);
+            return next.kind == TokenKind::kIdentifier || next.is("&") || next.is("&&") ||
+                   next.is("*");
+        }
+        return true;
     }
 
     // `String(a);` declares a String named a, where a learner may expect a copy.
@@ -1441,6 +1447,12 @@ private:
 
     // Name{...}, a temporary struct, with `expression` at its name.
     ExpressionId structTemporary(Expression expression) {
+        if (!peek().is("{") && !peek().is("(")) {
+            fail(expression.where, quoted(expression.name) +
+                                       " names a struct: a variable or a parameter of that name, "
+                                       "which would hide it, is not supported; choose another "
+                                       "name");
+        }
         if (!peek().is("{")) {
             fail(peek().where, "a temporary " + std::string(expression.name) +
                                    " is written with braces: " + std::string(expression.name) +

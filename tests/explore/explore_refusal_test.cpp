@@ -445,6 +445,16 @@ const Refusal kFunctionAndReferenceRefusals[] = {
     {"#include <traced_string/String.h>\nstruct P { int a; };\nvoid f(P P, P q);\nint main() {}",
      "3:15: error: 'P' is a variable here, which hides the struct of that name: it cannot name a "
      "type"},
+    // C++ lets a variable hide a struct where it is then used as a variable; the
+    // subset, whose struct names are types throughout, refuses the use.
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nint main() { int P = 1; P = 2; "
+     "}",
+     "3:25: error: 'P' names a struct: a variable or a parameter of that name, which would hide "
+     "it, is not supported; choose another name"},
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nint f(const P& P) { return P.a; "
+     "}\nint main() {}",
+     "3:28: error: 'P' names a struct: a variable or a parameter of that name, which would hide "
+     "it, is not supported; choose another name"},
     {"#include <traced_string/String.h>\nusing namespace std;\nString move(const String& s) { "
      "return s; }\nint main() {}",
      "3:8: error: 'move' is also a name of the standard library, which using namespace std makes "
