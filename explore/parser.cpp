@@ -966,7 +966,9 @@ private:
         if (!atTypeName()) {
             return false;
         }
-        if (peek().isIdentifier("String") && (peek(1).is("(") || peek(1).is("{"))) {
+        const bool arrayReference = peek(1).is("(") && peek(2).is("&");
+        if (peek().isIdentifier("String") && !arrayReference &&
+            (peek(1).is("(") || peek(1).is("{"))) {
             refuseParenthesisedDeclarator();
             return false;
         }
@@ -974,7 +976,7 @@ private:
             // A struct's name begins a declaration where a declarator follows it.
             const Token& next = peek(1);
             return next.kind == TokenKind::kIdentifier || next.is("&") || next.is("&&") ||
-                   next.is("*");
+                   next.is("*") || arrayReference;
         }
         return true;
     }
@@ -1010,6 +1012,11 @@ private:
 
     Declarator declarator(Type type) {
         Declarator declarator;
+        if (peek().is("(") && peek(1).is("&")) {
+            fail(peek().where,
+                 "a reference to an array is supported as a parameter, T (&name)[N]: use the "
+                 "array itself here");
+        }
         if (peek().is("&")) {
             take();
             type.isReference = true;

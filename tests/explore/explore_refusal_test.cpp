@@ -526,6 +526,9 @@ const Refusal kStatementRefusals[] = {
      "1:33: error: 'i' is already declared by this for loop's first clause, which C++ does not let "
      "the outermost block of its body declare again"},
     {"const int b[2];", "1:11: error: a const int[2] must be initialised"},
+    {"String w[2]; String (&v)[2] = w;",
+     "1:21: error: a reference to an array is supported as a parameter, T (&name)[N]: use the "
+     "array itself here"},
     {"#include <traced_string/String.h>\nstruct P { String s; int n; };\nint main() { const P p; }",
      "3:22: error: a const P must be initialised: its member 'n' would be a const scalar without a "
      "value"},
