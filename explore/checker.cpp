@@ -69,7 +69,10 @@ std::string scalarNamed(const Expression& designator, const Script& script) {
         kind == ExpressionKind::kCompound) {
         return scalarNamed(script.at(designator.first), script);  // ++n, n = v and n += v are n
     }
-    return "the scalar that a call or ?: gives";
+    const char* const object = designator.type.isString()  ? "String"
+                               : designator.type.isArray() ? "array"
+                                                           : "scalar";
+    return std::string("the ") + object + " that a call or ?: gives";
 }
 
 std::string placeOf(Location where) {
@@ -1162,7 +1165,7 @@ private:
             }
             return;
         }
-        if (braces && narrows(source.type, type)) {
+        if (braces && narrows(source.type, type) && !constantFits(type.base, id)) {
             fail(source.where, "narrowing conversion of " +
                                    article(typeName(source.type.object())) + " to " +
                                    typeName(type.object()) + " inside braces");
@@ -1192,6 +1195,38 @@ private:
             return true;  // a negative char does not fit
         }
         return rank(from.base) > rank(to.base);
+    }
+
+    // Whether `id` (checked) is a constant expression whose value an object
+    // of `base` holds: converting it inside braces is then no narrowing.
+    bool constantFits(BaseType base, ExpressionId id) const {
+        const std::optional<std::int64_t> number = constant(id);
+        if (!number) {
+            return false;
+        }
+        const auto within = [&number](std::int64_t least, std::uint64_t most) {
+            return *number >= least && *number <= static_cast<std::int64_t>(most);
+        };
+        switch (base) {
+            case BaseType::kBool:
+                return within(0, 1);
+            case BaseType::kChar:
+                return within(-static_cast<std::int64_t>(kLargestSignedChar) - 1,
+                              kLargestSignedChar);
+            case BaseType::kUnsignedShort:
+                return within(0, kLargestUnsignedShort);
+            case BaseType::kInt:
+                return within(-static_cast<std::int64_t>(kLargestInt) - 1, kLargestInt);
+            case BaseType::kVoid:
+            case BaseType::kString:
+            case BaseType::kText:
+            case BaseType::kStruct:
+            case BaseType::kStream:
+            case BaseType::kEndl:
+            case BaseType::kNothing:
+                return false;
+        }
+        return false;
     }
 
     // Inside braces a number must keep its value: char is signed with both
@@ -1312,7 +1347,7 @@ private:
                 return;
             case BaseType::kInt:
             case BaseType::kUnsignedShort:
-                requireLength(expression, braces);
+                requireLength(argument, braces);
                 return;
             case BaseType::kChar:
                 fail(expression.where,
@@ -1333,9 +1368,11 @@ private:
              "String(\"text\"), String(n) and String(other)");
     }
 
-    static void requireLength(const Expression& number, bool braces) {
+    void requireLength(ExpressionId id, bool braces) const {
+        const Expression& number = script_.at(id);
         if (number.kind != ExpressionKind::kNumber) {
-            if (braces && number.type.base != BaseType::kUnsignedShort) {
+            if (braces && number.type.base != BaseType::kUnsignedShort &&
+                !constantFits(BaseType::kUnsignedShort, id)) {
                 fail(number.where,
                      "narrowing conversion of an int to unsigned short inside "
                      "braces: write String(n), or make n an unsigned short");

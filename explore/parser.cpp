@@ -957,11 +957,19 @@ private:
         if (!atTypeName()) {
             return false;
         }
-        if (peek().isIdentifier("String") && (peek(1).is("(") || peek(1).is("{"))) {
+        const bool arrayReference = peek(1).is("(") && peek(2).is("&");
+        if (peek().isIdentifier("String") && !arrayReference &&
+            (peek(1).is("(") || peek(1).is("{"))) {
             refuseParenthesisedDeclarator();
             return false;
         }
-        return !(structNames_.count(peek().spelling) != 0 && peek(1).is("{"));
+        if (structNames_.count(peek().spelling) != 0) {
+            // A struct's name begins a declaration where a declarator follows it.
+            const Token& next = peek(1);
+            return next.kind == TokenKind::kIdentifier || next.is("&") || next.is("&&") ||
+                   next.is("*") || arrayReference;
+        }
+        return true;
     }
 
     // `String(a);` declares a String named a, where a learner may expect a copy.
@@ -995,6 +1003,11 @@ private:
 
     Declarator declarator(Type type) {
         Declarator declarator;
+        if (peek().is("(") && peek(1).is("&")) {
+            fail(peek().where,
+                 "a reference to an array is supported as a parameter, T (&name)[N]: use the "
+                 "array itself here");
+        }
         if (peek().is("&")) {
             take();
             type.isReference = true;
@@ -1432,6 +1445,12 @@ private:
 
     // Name{...}, a temporary struct, with `expression` at its name.
     ExpressionId structTemporary(Expression expression) {
+        if (!peek().is("{") && !peek().is("(")) {
+            fail(expression.where, quoted(expression.name) +
+                                       " names a struct: a variable or a parameter of that name, "
+                                       "which would hide it, is not supported; choose another "
+                                       "name");
+        }
         if (!peek().is("{")) {
             fail(peek().where, "a temporary " + std::string(expression.name) +
                                    " is written with braces: " + std::string(expression.name) +

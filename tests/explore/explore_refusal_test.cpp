@@ -466,6 +466,16 @@ const Refusal kFunctionAndReferenceRefusals[] = {
     {"#include <traced_string/String.h>\nstruct P { int a; };\nvoid f(P P, P q);\nint main() {}",
      "3:15: error: 'P' is a variable here, which hides the struct of that name: it cannot name a "
      "type"},
+    // C++ lets a variable hide a struct where it is then used as a variable; the
+    // subset, whose struct names are types throughout, refuses the use.
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nint main() { int P = 1; P = 2; "
+     "}",
+     "3:25: error: 'P' names a struct: a variable or a parameter of that name, which would hide "
+     "it, is not supported; choose another name"},
+    {"#include <traced_string/String.h>\nstruct P { int a; };\nint f(const P& P) { return P.a; "
+     "}\nint main() {}",
+     "3:28: error: 'P' names a struct: a variable or a parameter of that name, which would hide "
+     "it, is not supported; choose another name"},
     {"#include <traced_string/String.h>\nusing namespace std;\nString move(const String& s) { "
      "return s; }\nint main() {}",
      "3:8: error: 'move' is also a name of the standard library, which using namespace std makes "
@@ -519,6 +529,14 @@ const Refusal kStatementRefusals[] = {
     {"char c{200};",
      "1:8: error: narrowing conversion of 200 to char inside braces: a char holds numbers from "
      "-128 to 127"},
+    // A constant expression narrows only where the target cannot hold its value.
+    {"const int n = 300; char c{n};",
+     "1:27: error: narrowing conversion of a const int to char inside braces"},
+    {"const int n = 1; unsigned short u{n - 2};",
+     "1:37: error: narrowing conversion of an int to unsigned short inside braces"},
+    {"const int n = 70000; String a{n};",
+     "1:31: error: narrowing conversion of an int to unsigned short inside braces: write "
+     "String(n), or make n an unsigned short"},
     {"#include <traced_string/String.h>\nstruct P { char c; int n; };\nint main() { int x = 1; P "
      "p{x}; P q = {x, 2}; }",
      "3:29: error: narrowing conversion of an int to char inside braces"},
@@ -529,6 +547,9 @@ const Refusal kStatementRefusals[] = {
      "1:33: error: 'i' is already declared by this for loop's first clause, which C++ does not let "
      "the outermost block of its body declare again"},
     {"const int b[2];", "1:11: error: a const int[2] must be initialised"},
+    {"String w[2]; String (&v)[2] = w;",
+     "1:21: error: a reference to an array is supported as a parameter, T (&name)[N]: use the "
+     "array itself here"},
     {"#include <traced_string/String.h>\nstruct P { String s; int n; };\nint main() { const P p; }",
      "3:22: error: a const P must be initialised: its member 'n' would be a const scalar without a "
      "value"},
@@ -578,6 +599,10 @@ const Refusal kRefusedWhileRunning[] = {
     {"int a[2] = {0, 0}; int i = 1; int j = 1; bool b = a[i] < a[j]++;",
      "1:62: error: an element of 'a' is changed here and read at 1:52, in the other operand of <: "
      "the two are unsequenced, which is undefined behaviour in C++"},
+    {"String a(\"ab\"); String b(\"ab\"); bool t = false; int k = (t ? a : b)[0]++ + b[0];",
+     "1:71: error: a character of the String that a call or ?: gives is changed here and, as a "
+     "character of 'b', read at 1:77, in the other operand of +: the two are unsequenced, which "
+     "is undefined behaviour in C++"},
     {"int i = -2147483647 - 1; int j = i % -1;",
      "1:36: error: -2147483648 % -1 overflows an int: its quotient, 2147483648, does not fit "
      "(signed overflow), which is undefined behaviour in C++"},
