@@ -34,6 +34,9 @@ constexpr std::size_t kComparedFiguresWidth = kComparedLinesWidth + 2 * kCompare
 constexpr std::size_t kTotalsLabelWidth = 22;
 constexpr std::size_t kTotalsFigureWidth = 10;
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+// The longest source, in bytes, that the annotated view writes in full again
+// at a statement's later runs, and the characters it shows of a longer one.
+constexpr std::size_t kRepeatedSourceLength = 80;
 
 // The escape of control `code` (a byte, or a C1 code point written in UTF-8).
 std::string escapeOf(unsigned code, bool inUtf8) {
@@ -241,6 +244,39 @@ private:
     std::uint64_t runs_ = 0;
     Cost cost_;
     int firstLine_ = 0;
+};
+
+// The sources of the statements the annotated view has written. A run of a
+// statement after its first writes its source again in full only if it is
+// at most kRepeatedSourceLength bytes, and a longer one on one line, cut to
+// that many characters, so that a long statement run many times (in a
+// recursion, or resumed after each call it makes) is written in full once.
+class WrittenSources {
+public:
+    // What to write for this run of `statement`: null for its source in full.
+    const std::string* shortened(const Statement& statement) {
+        const auto id = static_cast<std::size_t>(statement.id);
+        if (id >= written_.size()) {
+            written_.resize(id + 1, false);
+        }
+        if (!written_[id]) {
+            written_[id] = true;
+            return nullptr;
+        }
+        if (statement.source.size() <= kRepeatedSourceLength) {
+            return nullptr;
+        }
+        auto found = shortened_.find(statement.id);
+        if (found == shortened_.end()) {
+            found =
+                shortened_.emplace(statement.id, oneLine(statement, kRepeatedSourceLength)).first;
+        }
+        return &found->second;
+    }
+
+private:
+    std::vector<bool> written_;                       // by Statement::id
+    std::unordered_map<int, std::string> shortened_;  // the long ones' one line, by id
 };
 
 // Where a run happened, when it is not main's straight-line code.
@@ -1233,6 +1269,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     const std::string printedPrefix = gutter + " > ";
     StatementLines lines(results, traceLines, printedPrefix, gloss);
     FoldedRuns folded;
+    WrittenSources sources;
     for (const Statement& statement : results.statements) {
         if (statement.laterIteration) {
             folded.add(statement);
@@ -1247,8 +1284,13 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
         if (statement.resumed) {
             writer << "(back from the call) ";
         }
+        const std::string* const shortened = sources.shortened(statement);
         if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
             writer << "(end of script)";
+        } else if (shortened != nullptr) {
+            writer << *shortened;
+            writeContext(writer, results, statement);
+            writer << '\n';
         } else {
             const std::string_view source = statement.source;
             const std::size_t newline = source.find('\n');
