@@ -767,6 +767,21 @@ TEST(ExplorerRefusals, EachDeclaratorAndEachArgumentIsAStep) {
         "test.cpp:3:47: " + steps);
 }
 
+// Structs each holding two of the one before, 40 deep: 2^40 members, which
+// the checks of a declaration look through once for each struct, not once
+// for each member, before the stack refuses it.
+TEST(ExplorerRefusals, AStructOfDoubledStructsIsCheckedOnceForEachStruct) {
+    std::string script = "#include <traced_string/String.h>\nstruct s0 { char c; };\n";
+    for (int i = 1; i <= 40; ++i) {
+        const std::string inner = "s" + std::to_string(i - 1);
+        script += "struct s" + std::to_string(i) + " { " + inner + " a; " + inner + " b; };\n";
+    }
+    EXPECT_EQ(refusalOf(script + "int main() { s40 x; }").text,
+              "test.cpp:43:18: error: 'x' (a s40, 1099511627776 bytes) makes main hold more than "
+              "4 MiB on the stack (its parameters, variables and temporaries counted together), "
+              "the most the explorer runs: half the compiled program's 8 MiB stack");
+}
+
 TEST(ExplorerRefusals, ARefusedNestingLeavesTheDepthOfWhatFollows) {
     const std::string deep = std::string(explore::kMaxBlockNesting + 1, '{') +
                              std::string(explore::kMaxBlockNesting + 1, '}');
