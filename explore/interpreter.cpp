@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -565,9 +566,12 @@ void Interpreter::destroyTemporariesDownTo(std::size_t mark) {
     Frame& frame = frames_.back();
     while (temporaries_.size() > mark) {
         Object& object = *temporaries_.back();
-        const auto parameter = std::find(frame.parameters.begin(), frame.parameters.end(), &object);
-        if (parameter != frame.parameters.end()) {
-            frame.parameters.erase(parameter);
+        // Sought from the last: the parameters die in the reverse of the order
+        // they were made, so that a call of many arguments takes no quadratic search.
+        const auto parameter =
+            std::find(frame.parameters.rbegin(), frame.parameters.rend(), &object);
+        if (parameter != frame.parameters.rend()) {
+            frame.parameters.erase(std::next(parameter).base());
             parameters = parameters || object.string != nullptr || !object.parts.empty();
         }
         destroy(object);
