@@ -100,8 +100,7 @@ int Attribution::objectAt(const String& string) {
     return lastObject_;
 }
 
-void Attribution::place(const String& string, ObjectKind kind, std::string_view name,
-                        Location declared) {
+void Attribution::place(const String& string, ObjectKind kind, int name, Location declared) {
     const auto found = live_.find(&string);
     if (found == live_.end()) {
         faulty_ = true;
@@ -115,6 +114,17 @@ void Attribution::place(const String& string, ObjectKind kind, std::string_view 
     object.name = name;
     object.declaredLine = declared.line;
     object.declaredColumn = declared.column;
+}
+
+int Attribution::addName(const NamePart& part) {
+    results_.names.push_back(part);
+    return static_cast<int>(results_.names.size() - 1);
+}
+
+void Attribution::dropUnusedName(int name) {
+    if (static_cast<std::size_t>(name) + 1 == results_.names.size()) {
+        results_.names.pop_back();
+    }
 }
 
 void Attribution::check() const {

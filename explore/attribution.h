@@ -48,9 +48,16 @@ public:
     void setSpan(int span) { span_ = span; }
 
     // Makes the live String `string`, if it is a temporary so far, a `kind`
-    // named `name` (none for "") declared at `declared`: the prvalue that
-    // initialised a variable or a parameter is that object (C++17).
-    void place(const String& string, ObjectKind kind, std::string_view name, Location declared);
+    // named by the part `name` of Results::names (none for -1) declared at
+    // `declared`: the prvalue that initialised a variable or a parameter is
+    // that object (C++17).
+    void place(const String& string, ObjectKind kind, int name, Location declared);
+
+    // Adds `part` to Results::names, and gives its index.
+    int addName(const NamePart& part);
+    // Forgets the part `name` of Results::names if it is the last, which no
+    // String's name goes through: that of a part holding no String.
+    void dropUnusedName(int name);
 
     // Raises std::bad_alloc if a line could not be added for want of memory,
     // and std::logic_error if a line acted on a String this run had not made,

@@ -905,11 +905,24 @@ private:
     }
 
     // The member of the struct `type` (or of one it holds) that is a scalar,
-    // const or within a const object (`isConst`), or nullptr.
+    // const or within a const object (`isConst`), or nullptr. Found once for
+    // each struct, as a struct holding two of the one before, 40 deep, holds
+    // 2^40 members.
     const Member* constMemberWithoutValue(const Type& type, bool isConst) const {
         if (type.base != BaseType::kStruct) {
             return nullptr;
         }
+        const std::size_t key = static_cast<std::size_t>(type.record) * 2 + (isConst ? 1 : 0);
+        const auto found = constMembers_.find(key);
+        if (found != constMembers_.end()) {
+            return found->second;
+        }
+        const Member* const member = firstConstMember(type, isConst);
+        constMembers_.emplace(key, member);
+        return member;
+    }
+
+    const Member* firstConstMember(const Type& type, bool isConst) const {
         const Record& record = script_.records[static_cast<std::size_t>(type.record)];
         for (int i = 0; i < record.memberCount; ++i) {
             const Member& member = script_.members[rangeIndex(record.firstMember, i)];
@@ -2212,6 +2225,8 @@ private:
     std::unordered_map<std::string_view, int> recordsNamed_;
     // Each struct's members by name, indexed as Script::records.
     std::vector<std::unordered_map<std::string_view, int>> membersNamed_;
+    // What constMemberWithoutValue found, by record and constness (record * 2 + isConst).
+    mutable std::unordered_map<std::size_t, const Member*> constMembers_;
     std::uint64_t frameBytes_ = 0;  // of the function being checked, as holdOnStack counts them
     bool frameRefused_ = false;
     std::unordered_map<std::string_view, std::vector<Binding>> bindings_;

@@ -149,6 +149,10 @@ std::string escapeControls(std::string_view text, Breaks breaks = Breaks::kKept)
 // Writes exactly what the compiled program would write.
 void writeRaw(std::ostream& out, const Results& results);
 
+// The name of `object`, a String of `results`, spelt out ("s1", "p.name",
+// "w[1]"); empty for one with no name.
+std::string nameOf(const Results& results, const TracedObject& object);
+
 // How a String is named in the views and the JSON's "label": its name ("s1",
 // "p.name", "w[1]"), "unnamed parameter (2:8)" with where it was declared,
 // "temporary a + b (3:12)" with the expression that made it and where, or
@@ -163,7 +167,7 @@ inline constexpr std::size_t kLabelTextLength = 40;
 
 // Names the Strings of one run as labelOf does, having found where the
 // script's lines and characters are once, so that each label costs about its
-// own length. Holds a view of the results' script.
+// own length. Holds a view of the results.
 class Labels {
 public:
     explicit Labels(const Results& results);
@@ -176,6 +180,7 @@ private:
     // The text of `range`, on one line and cut to kLabelTextLength characters.
     std::string textOf(const SourceRange& range) const;
 
+    const Results& results_;
     std::string_view script_;
     std::vector<std::uint32_t> lineStarts_;   // the index of each line's first character
     std::vector<std::uint32_t> checkpoints_;  // the byte offset of every kCheckpoint-th character

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -408,8 +409,13 @@ Interpreter::Flow Interpreter::forLoop(StatementId id) {
     return result;
 }
 
+// Each declarator after the first is a step, so that a long list of them in
+// a loop counts as what it runs.
 void Interpreter::declaration(const SyntaxStatement& statement) {
     for (int i = 0; i < statement.declaratorCount; ++i) {
+        if (i > 0) {
+            step();
+        }
         const std::size_t index = rangeIndex(statement.firstDeclarator, i);
         const Declarator& declarator = script_.declarators[index];
         const SpanScope span = spanOfDeclarator(index);
@@ -559,9 +565,12 @@ void Interpreter::destroyTemporariesDownTo(std::size_t mark) {
     Frame& frame = frames_.back();
     while (temporaries_.size() > mark) {
         Object& object = *temporaries_.back();
-        const auto parameter = std::find(frame.parameters.begin(), frame.parameters.end(), &object);
-        if (parameter != frame.parameters.end()) {
-            frame.parameters.erase(parameter);
+        // Sought from the last: the parameters die in the reverse of the order
+        // they were made, so that a call of many arguments takes no quadratic search.
+        const auto parameter =
+            std::find(frame.parameters.rbegin(), frame.parameters.rend(), &object);
+        if (parameter != frame.parameters.rend()) {
+            frame.parameters.erase(std::next(parameter).base());
             parameters = parameters || object.string != nullptr || !object.parts.empty();
         }
         destroy(object);
@@ -1038,8 +1047,9 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
     frame.slots.resize(static_cast<std::size_t>(function.slotCount));
     std::vector<const Object*> parameters;
     const int count = expression.argumentCount;
-    for (int step = 0; step < count; ++step) {
-        const int i = order_ == OperandOrder::kLeftFirst ? step : count - 1 - step;
+    for (int next = 0; next < count; ++next) {
+        step();  // each argument
+        const int i = order_ == OperandOrder::kLeftFirst ? next : count - 1 - next;
         const ExpressionId argument = script_.argument(expression.firstArgument, i);
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
         Object* object = nullptr;
@@ -1614,33 +1624,34 @@ Interpreter::SpanScope Interpreter::scriptEndSpan() {
 void Interpreter::place(const Object& object, const Type& type, std::string_view name,
                         ObjectKind kind, Location declared) {
     if (object.string) {
-        attribution_->place(*object.string, kind, name, declared);
+        attribution_->place(*object.string, kind,
+                            name.empty() ? -1 : attribution_->addName({-1, name, 0}), declared);
         return;
     }
-    std::string path(name);
-    placeParts(object, type, path, declared);
+    const int whole = attribution_->addName({-1, name, 0});
+    placeParts(object, type, whole, declared);
+    attribution_->dropUnusedName(whole);
 }
 
-void Interpreter::placeParts(const Object& object, const Type& type, std::string& name,
-                             Location declared) {
-    const std::size_t length = name.size();
+// Names the Strings among the parts of `object`, of `type`, whose name is the
+// part `whole` of Results::names. A part that holds no String takes no name.
+void Interpreter::placeParts(const Object& object, const Type& type, int whole, Location declared) {
     for (std::size_t i = 0; i < object.parts.size(); ++i) {
         const Object& part = *object.parts[i];
-        if (type.isArray()) {
-            name += "[" + std::to_string(i) + "]";
-        } else {
+        NamePart step{whole, {}, i};
+        if (!type.isArray()) {
             const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            name += ".";
-            name += script_.members[static_cast<std::size_t>(record.firstMember) + i].name;
+            step.name = script_.members[static_cast<std::size_t>(record.firstMember) + i].name;
         }
+        const int name = attribution_->addName(step);
         if (part.string) {
             attribution_->place(*part.string,
                                 type.isArray() ? ObjectKind::kElement : ObjectKind::kMember, name,
                                 declared);
-        } else {
-            placeParts(part, partType(type, i), name, declared);
+            continue;
         }
-        name.resize(length);
+        placeParts(part, partType(type, i), name, declared);
+        attribution_->dropUnusedName(name);
     }
 }
 
@@ -1662,9 +1673,10 @@ void Interpreter::step() {
         throw ScriptError(stepAt_,
                           "this run takes more than " + std::to_string(maxSteps_) +
                               " steps, the most the explorer runs (each statement run is a "
-                              "step, and each member or element of a struct or an array made, "
-                              "copied, assigned or destroyed; a loop without end?); it is "
-                              "refused rather than shown in part");
+                              "step, and each further declarator of a declaration, each "
+                              "argument of a call, and each member or element of a struct or "
+                              "an array made, copied, assigned or destroyed; a loop without "
+                              "end?); it is refused rather than shown in part");
     }
 }
 

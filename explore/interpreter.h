@@ -240,7 +240,7 @@ private:
     SpanScope scriptEndSpan();
     void place(const Object& object, const Type& type, std::string_view name, ObjectKind kind,
                Location declared);
-    void placeParts(const Object& object, const Type& type, std::string& name, Location declared);
+    void placeParts(const Object& object, const Type& type, int whole, Location declared);
 
     // ---- Limits and checks
     void hold(const String& string, Location where);

@@ -256,7 +256,8 @@ void writeRange(Writer& w, const SourceRange& range) {
     w.raw(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
-void writeObject(Writer& w, const TracedObject& object, const Labels& labels) {
+void writeObject(Writer& w, const Results& results, const TracedObject& object,
+                 const Labels& labels) {
     w.raw("{\"constructed\":");
     w.number(object.constructed);
     w.raw(",\"declared\":");
@@ -290,10 +291,10 @@ void writeObject(Writer& w, const TracedObject& object, const Labels& labels) {
         w.null();
     }
     w.raw(",\"name\":");
-    if (object.name.empty()) {
+    if (object.name < 0) {
         w.null();
     } else {
-        w.string(object.name);
+        w.string(nameOf(results, object));
     }
     w.raw('}');
 }
@@ -468,7 +469,7 @@ void writeResults(Writer& w, const Results& results) {
         const Labels labels(results);
         for (std::size_t i = 0; i < results.objects.size() && !w.failed(); ++i) {
             w.raw(i == 0 ? "" : ",");
-            writeObject(w, results.objects[i], labels);
+            writeObject(w, results, results.objects[i], labels);
         }
         w.raw(']');
     }

@@ -34,6 +34,9 @@ constexpr std::size_t kComparedFiguresWidth = kComparedLinesWidth + 2 * kCompare
 constexpr std::size_t kTotalsLabelWidth = 22;
 constexpr std::size_t kTotalsFigureWidth = 10;
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+// The longest source, in bytes, that the annotated view writes in full again
+// at a statement's later runs, and the characters it shows of a longer one.
+constexpr std::size_t kRepeatedSourceLength = 80;
 
 // The escape of control `code` (a byte, or a C1 code point written in UTF-8).
 std::string escapeOf(unsigned code, bool inUtf8) {
@@ -241,6 +244,39 @@ private:
     std::uint64_t runs_ = 0;
     Cost cost_;
     int firstLine_ = 0;
+};
+
+// The sources of the statements the annotated view has written. A run of a
+// statement after its first writes its source again in full only if it is
+// at most kRepeatedSourceLength bytes, and a longer one on one line, cut to
+// that many characters, so that a long statement run many times (in a
+// recursion, or resumed after each call it makes) is written in full once.
+class WrittenSources {
+public:
+    // What to write for this run of `statement`: null for its source in full.
+    const std::string* shortened(const Statement& statement) {
+        const auto id = static_cast<std::size_t>(statement.id);
+        if (id >= written_.size()) {
+            written_.resize(id + 1, false);
+        }
+        if (!written_[id]) {
+            written_[id] = true;
+            return nullptr;
+        }
+        if (statement.source.size() <= kRepeatedSourceLength) {
+            return nullptr;
+        }
+        auto found = shortened_.find(statement.id);
+        if (found == shortened_.end()) {
+            found =
+                shortened_.emplace(statement.id, oneLine(statement, kRepeatedSourceLength)).first;
+        }
+        return &found->second;
+    }
+
+private:
+    std::vector<bool> written_;                       // by Statement::id
+    std::unordered_map<int, std::string> shortened_;  // the long ones' one line, by id
 };
 
 // Where a run happened, when it is not main's straight-line code.
@@ -486,22 +522,21 @@ public:
     }
 
 private:
-    // A String's label, escaped, and its characters.
-    struct Label {
-        std::string text;
-        std::size_t characters = 0;
-    };
     // A row found last, kept at hand: a statement's lines go back and forth
     // between a few Strings and operations for thousands of lines.
     struct Recent {
         std::uint64_t key = 0;
         const std::string* row = nullptr;  // in rows_
     };
+    // The longest row kept for the lines after: a longer one, that of a String
+    // with a long name, is made again for each line, so that the rows kept
+    // take no more than this for each String and operation.
+    static constexpr std::size_t kKeptRowBytes = 512;
 
     // Finds the columns' widths for the statement's lines, and forgets the
     // rows of the statement before.
     void measure(const Statement& statement) {
-        shown_.clear();
+        widths_.clear();
         rows_.clear();
         recent_ = {};
         traceWidth_ = 0;
@@ -509,7 +544,7 @@ private:
         const auto widen = [&](String::Operation operation, std::uint64_t index) {
             traceWidth_ = std::max(traceWidth_, traceLines_.columns(operation));
             if (results_.attributed) {
-                labelWidth_ = std::max(labelWidth_, labelOf(index).characters);
+                labelWidth_ = std::max(labelWidth_, labelWidthOf(index));
             }
         };
         if (results_.attributed) {
@@ -526,7 +561,7 @@ private:
     }
 
     // The row of trace line `index`, written by `operation`, with its line break.
-    const std::string& rowOf(String::Operation operation, std::uint64_t index) {
+    std::string_view rowOf(String::Operation operation, std::uint64_t index) {
         const std::uint64_t object =
             results_.attributed ? static_cast<std::uint64_t>(results_.lineAt(index).object) : 0;
         const std::uint64_t key =
@@ -538,7 +573,12 @@ private:
         }
         auto found = rows_.find(key);
         if (found == rows_.end()) {
-            found = rows_.emplace(key, newRow(operation, index)).first;
+            std::string row = newRow(operation, index);
+            if (row.size() > kKeptRowBytes) {
+                longRow_ = std::move(row);
+                return longRow_;
+            }
+            found = rows_.emplace(key, std::move(row)).first;
         }
         recent_[1] = recent_[0];
         recent_[0] = {key, &found->second};
@@ -549,10 +589,11 @@ private:
         std::string row = traceLines_.prefix() + std::string(traceLines_.text(operation));
         row.append(traceWidth_ - traceLines_.columns(operation) + 2, ' ');
         if (results_.attributed) {
-            const Label& label = labelOf(index);
-            row += label.text;
+            const std::string label = labelOf(index);
+            row += label;
             if (gloss_) {
-                row.append(std::max(labelWidth_, label.characters) - label.characters + 2, ' ');
+                const std::size_t characters = Writer::characters(label);
+                row.append(std::max(labelWidth_, characters) - characters + 2, ' ');
             }
         }
         if (gloss_) {
@@ -561,15 +602,19 @@ private:
         return row + '\n';
     }
 
-    // The label of the String that trace line `index` acted on.
-    const Label& labelOf(std::uint64_t index) {
+    // The label, escaped, of the String that trace line `index` acted on.
+    std::string labelOf(std::uint64_t index) const {
         const int object = results_.lineAt(index).object;
-        auto found = shown_.find(object);
-        if (found == shown_.end()) {
-            std::string text = escapeControls(
-                labels_(results_.objects[static_cast<std::size_t>(object)]), Breaks::kEscaped);
-            const std::size_t characters = Writer::characters(text);
-            found = shown_.emplace(object, Label{std::move(text), characters}).first;
+        return escapeControls(labels_(results_.objects[static_cast<std::size_t>(object)]),
+                              Breaks::kEscaped);
+    }
+
+    // The characters of that label.
+    std::size_t labelWidthOf(std::uint64_t index) {
+        const int object = results_.lineAt(index).object;
+        auto found = widths_.find(object);
+        if (found == widths_.end()) {
+            found = widths_.emplace(object, Writer::characters(labelOf(index))).first;
         }
         return found->second;
     }
@@ -582,9 +627,10 @@ private:
     // The statement's widths, labels and rows.
     std::size_t traceWidth_ = 0;
     std::size_t labelWidth_ = 0;
-    std::unordered_map<int, Label> shown_;                 // by String
+    std::unordered_map<int, std::size_t> widths_;          // of the labels, by String
     std::unordered_map<std::uint64_t, std::string> rows_;  // by String and operation
     std::array<Recent, 2> recent_;
+    std::string longRow_;  // the row last made that is not kept
 };
 
 int largestLine(const Results& results) {
@@ -948,7 +994,7 @@ private:
         if (!fits || at == from) {
             // Numbers given in a plan that is given up are given again.
             for (std::size_t i = numbered; i < numbered_.size(); ++i) {
-                numbers_.erase(numbered_[i]);
+                forgetNumber(i + 1);
             }
             numbered_.resize(numbered);
             return false;
@@ -980,7 +1026,7 @@ private:
     }
 
     bool addColumn(int object, std::string label) {
-        std::string key = keyOf(label);
+        std::string key = keyOf(label, object);
         const std::size_t width = Writer::characters(key);
         if (width_ + width + 1 > budget_) {
             return false;
@@ -1004,17 +1050,34 @@ private:
                               Breaks::kEscaped);
     }
 
-    // The label itself if it is short, otherwise #N, N counted from 1 over the run.
-    std::string keyOf(const std::string& label) {
+    // The label itself if it is short, otherwise #N, N counted from 1 over the
+    // run: the same for each String of that label, `object` one of them.
+    std::string keyOf(const std::string& label, int object) {
         if (Writer::characters(label) <= kShortLabel) {
             return label;
         }
-        auto found = numbers_.find(label);
-        if (found == numbers_.end()) {
-            found = numbers_.emplace(label, numbered_.size() + 1).first;
-            numbered_.push_back(label);
+        const std::size_t hash = std::hash<std::string>{}(label);
+        const auto [first, end] = numbers_.equal_range(hash);
+        for (auto at = first; at != end; ++at) {
+            const int numberedObject = numbered_[at->second - 1].object;
+            if (numberedObject == object || labelOf(numberedObject) == label) {
+                return "#" + std::to_string(at->second);
+            }
         }
-        return "#" + std::to_string(found->second);
+        numbered_.push_back({object, hash});
+        numbers_.emplace(hash, numbered_.size());
+        return "#" + std::to_string(numbered_.size());
+    }
+
+    // Forgets the long labels' number `number`.
+    void forgetNumber(std::size_t number) {
+        const auto [first, end] = numbers_.equal_range(numbered_[number - 1].hash);
+        for (auto at = first; at != end; ++at) {
+            if (at->second == number) {
+                numbers_.erase(at);
+                return;
+            }
+        }
     }
 
     void writeHeader() {
@@ -1062,21 +1125,51 @@ private:
     std::uint32_t section_ = 0;
     std::vector<std::uint32_t> sectionOf_;
     std::vector<std::uint32_t> columnOf_;
-    // The long labels' numbers, and the labels in the order numbered.
-    std::unordered_map<std::string, std::size_t> numbers_;
-    std::vector<std::string> numbered_;
+    // The long labels' numbers by their labels' hashes, and in the order
+    // numbered a String of each and its label's hash: a run of many Strings
+    // with long names keeps none of their labels.
+    struct Numbered {
+        int object = 0;
+        std::size_t hash = 0;
+    };
+    std::unordered_multimap<std::size_t, std::size_t> numbers_;
+    std::vector<Numbered> numbered_;
 };
 
 }  // namespace
 
 std::string escapeControls(std::string_view text, Breaks breaks) {
     std::string escaped;
+    escaped.reserve(text.size());
     forEachEscapedPiece(text, breaks, [&escaped](std::string_view piece) { escaped += piece; });
     return escaped;
 }
 
+std::string nameOf(const Results& results, const TracedObject& object) {
+    std::vector<const NamePart*> parts;  // from the last
+    std::size_t length = 0;              // near enough: an element's digits are not counted
+    for (int at = object.name; at >= 0; at = parts.back()->parent) {
+        parts.push_back(&results.names[static_cast<std::size_t>(at)]);
+        length += parts.back()->name.size() + 2;
+    }
+    std::string name;
+    name.reserve(length + 16);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if ((*part)->parent < 0) {
+            name += (*part)->name;
+        } else if (!(*part)->name.empty()) {
+            name += '.';
+            name += (*part)->name;
+        } else {
+            name += '[' + std::to_string((*part)->element) + ']';
+        }
+    }
+    return name;
+}
+
 Labels::Labels(const Results& results)
-    : script_(results.script ? std::string_view(*results.script) : std::string_view()) {
+    : results_(results),
+      script_(results.script ? std::string_view(*results.script) : std::string_view()) {
     lineStarts_.push_back(0);
     std::uint32_t character = 0;
     for (std::size_t at = 0; at < script_.size(); ++at) {
@@ -1131,15 +1224,15 @@ std::string Labels::textOf(const SourceRange& range) const {
 std::string Labels::operator()(const TracedObject& object) const {
     switch (object.kind) {
         case ObjectKind::kParameter:
-            if (object.name.empty()) {
+            if (object.name < 0) {
                 return "unnamed parameter (" + std::to_string(object.declaredLine) + ":" +
                        std::to_string(object.declaredColumn) + ")";
             }
-            return object.name;
+            return nameOf(results_, object);
         case ObjectKind::kNamed:
         case ObjectKind::kMember:
         case ObjectKind::kElement:
-            return object.name;
+            return nameOf(results_, object);
         case ObjectKind::kTemporary: {
             const std::string text = textOf(object.madeBy);
             return "temporary " + text + (text.empty() ? "(" : " (") +
@@ -1149,7 +1242,7 @@ std::string Labels::operator()(const TracedObject& object) const {
         case ObjectKind::kInternal:
             return "working String of " + textOf(object.madeBy);
     }
-    return object.name;
+    return nameOf(results_, object);
 }
 
 std::string labelOf(const Results& results, const TracedObject& object) {
@@ -1176,6 +1269,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     const std::string printedPrefix = gutter + " > ";
     StatementLines lines(results, traceLines, printedPrefix, gloss);
     FoldedRuns folded;
+    WrittenSources sources;
     for (const Statement& statement : results.statements) {
         if (statement.laterIteration) {
             folded.add(statement);
@@ -1190,8 +1284,13 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
         if (statement.resumed) {
             writer << "(back from the call) ";
         }
+        const std::string* const shortened = sources.shortened(statement);
         if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
             writer << "(end of script)";
+        } else if (shortened != nullptr) {
+            writer << *shortened;
+            writeContext(writer, results, statement);
+            writer << '\n';
         } else {
             const std::string_view source = statement.source;
             const std::size_t newline = source.find('\n');

@@ -35,7 +35,8 @@ inline constexpr int kMaxNesting = 100;
 inline constexpr int kMaxBlockNesting = 100;
 // The most steps a run may take, so that a loop without end is refused within
 // a second or so: each statement run is a step (each test of a loop's
-// condition too), and so is each member or element of a struct or an array
+// condition too), and so is each further declarator of a declaration, each
+// argument of a call, and each member or element of a struct or an array
 // made, copied, assigned or destroyed (copying a struct of a million chars is
 // a million steps).
 inline constexpr std::uint64_t kMaxSteps = 1000000;
@@ -169,13 +170,26 @@ inline constexpr int kObjectKindCount = static_cast<int>(ObjectKind::kInternal) 
 // The trace-line index of an object that was not destroyed within the run.
 inline constexpr std::uint64_t kNotDestroyed = ~std::uint64_t{0};
 
+// A part of a String's name as the script writes it: a variable's or a
+// parameter's name, or a member (`.name`) or an element (`[2]`) of what the
+// part `parent` names. The Strings of one variable's members and elements
+// share the parts of its name, so that a long name is held once however many
+// Strings it names; nameOf spells a name out.
+struct NamePart {
+    int parent = -1;  // an index of Results::names; -1 for a variable's or a parameter's name
+    // That name, or the member's, a view of Results::script; empty for an element.
+    std::string_view name;
+    std::uint64_t element = 0;  // an element's index
+};
+
 // A String the run made, from its construction to its destruction.
 struct TracedObject {
     int id = 0;  // its index in Results::objects
     ObjectKind kind = ObjectKind::kTemporary;
-    // "s1", a parameter's name, "p.name", "w[1]"; empty for a temporary, an
-    // internal String and a parameter its function leaves unnamed.
-    std::string name;
+    // The last part of its name ("s1", a parameter's name, "p.name", "w[1]"),
+    // an index of Results::names; -1 for a temporary, an internal String and
+    // a parameter its function leaves unnamed.
+    int name = -1;
     // Where it was declared (a variable, a parameter, the variable a member or
     // an element is part of); line 0 where it was not.
     int declaredLine = 0;
@@ -272,6 +286,7 @@ struct Results {
     // line acts on a String alive at that line.
     bool attributed = false;  // whether the run had attribution on
     std::vector<TracedObject> objects;
+    std::vector<NamePart> names;  // the parts of the objects' names
     std::vector<TraceLine> lines;
     std::vector<SourceRange> spans;  // those of the lines, each once
 

@@ -17,7 +17,9 @@
 #   long_name.script: an array of 4096 Strings, a struct's member with a name
 #     of 250000 characters;
 #   call_tree.script: a function calling itself twice in one statement of
-#     110000 characters, 17 deep: 262143 calls, each resuming that statement.
+#     110000 characters, 17 deep: 262143 calls, each resuming that statement;
+#   long_declaration.script: a declaration of 175760 ints in a loop;
+#   long_call.script: a call of 100000 arguments in a loop.
 # Run as cmake -DOUTPUT_DIR=... -P bombs.cmake.
 set(script_bytes 1048576)
 
@@ -65,6 +67,13 @@ foreach(first IN LISTS letters)
         endforeach()
     endforeach()
 endforeach()
+file(WRITE ${OUTPUT_DIR}/long_declaration.script "int main() {
+    for (int i = 0; i < 1000000; ++i) {
+        int ${members}zzzz;
+    }
+}
+")
+
 file(WRITE ${OUTPUT_DIR}/members.script "#include <traced_string/String.h>
 struct S { char ${members}zzzz; };
 int main() { S s{}; s.zzzz = 'a'; }
@@ -85,4 +94,15 @@ int tree(int depth) {
     return tree(depth - 1) +${padding}tree(depth - 1);
 }
 int main() { tree(17); }
+")
+
+string(REPEAT "int, " 99999 parameters)
+string(REPEAT "0, " 99999 arguments)
+file(WRITE ${OUTPUT_DIR}/long_call.script "#include <traced_string/String.h>
+void f(${parameters}int) {}
+int main() {
+    for (int i = 0; i < 1000000; ++i) {
+        f(${arguments}0);
+    }
+}
 ")

@@ -7,7 +7,7 @@
 # README states: 1 GiB and 15 s of CPU. Prints a table; exits 1 if a run
 # exceeds the bound.
 #   print_bomb, empty_bomb, empty_run, held, all_limits, all_traced, members, long_name,
-#   call_tree: written by bombs.cmake at build time
+#   call_tree, long_declaration, long_call: written by bombs.cmake at build time
 #   steps, output, trace, calls, struct_array, doubling, array_loop, struct_copy, big_local: the
 #   .script files of this folder
 # Run it from the source folder after `cmake --build --preset bench`; it builds nothing.
@@ -25,6 +25,7 @@ max_cpu=15
 scripts=("$built/print_bomb.script" "$built/empty_bomb.script" "$built/empty_run.script"
     "$built/held.script" "$built/all_limits.script" "$built/all_traced.script"
     "$built/members.script" "$built/long_name.script" "$built/call_tree.script"
+    "$built/long_declaration.script" "$built/long_call.script"
     "$here/steps.script" "$here/output.script" "$here/trace.script" "$here/calls.script"
     "$here/struct_array.script" "$here/doubling.script" "$here/array_loop.script"
     "$here/struct_copy.script" "$here/big_local.script")
@@ -35,7 +36,7 @@ done
 measures=$(mktemp)
 trap 'rm -f "$measures"' EXIT
 over=0
-printf '%-12s %-11s %6s %8s %8s %9s\n' script view status cpu_s wall_s peak_MiB
+printf '%-16s %-11s %6s %8s %8s %9s\n' script view status cpu_s wall_s peak_MiB
 for script in "${scripts[@]}"; do
     name=$(basename "$script" .script)
     for view in annotated --raw --summary --json --lifelines --compare; do
@@ -56,7 +57,7 @@ for script in "${scripts[@]}"; do
             mark='  over the bound'
             over=1
         fi
-        printf '%-12s %-11s %6s %8s %8s %9s%s\n' "$name" "$view" "$status" "$cpu" "$wall" "$mib" \
+        printf '%-16s %-11s %6s %8s %8s %9s%s\n' "$name" "$view" "$status" "$cpu" "$wall" "$mib" \
             "$mark"
     done
 done

@@ -269,6 +269,30 @@ TEST(ExplorerAttribution, TiesEachLineOfTheTableToItsString) {
     }
 }
 
+// The Strings of one variable's members and elements share the parts of its
+// name, each a view of the script: a long name is held once, however many
+// Strings it names, and a part holding no String (the ints) takes none.
+TEST(ExplorerAttribution, TheStringsOfOneVariableShareTheirNamesParts) {
+    const explore::Results results = attributedScript(
+        "#include <traced_string/String.h>\n"
+        "struct Pair { int counts[100]; String items[2]; };\n"
+        "int main() { Pair pairs[2]; }\n");
+    const std::vector<std::string> expected = {"pairs[0].items[0]", "pairs[0].items[1]",
+                                               "pairs[1].items[0]", "pairs[1].items[1]"};
+    ASSERT_EQ(results.objects.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(explore::nameOf(results, results.objects[i]), expected[i]);
+    }
+    // pairs; pairs[0], its items and their two elements; the same of pairs[1].
+    EXPECT_EQ(results.names.size(), 9U);
+    const std::string_view script = *results.script;
+    for (const explore::NamePart& part : results.names) {
+        EXPECT_TRUE(part.name.empty() || (part.name.data() >= script.data() &&
+                                          part.name.data() < script.data() + script.size()))
+            << part.name;
+    }
+}
+
 // The demonstration's trace lines, as the README's table tells them: which
 // operation wrote each and which String it acted on.
 TEST(ExplorerAttribution, TiesTheDemonstrationsLinesToTheStringsTheReadmeNames) {
@@ -306,12 +330,12 @@ TEST(ExplorerAttribution, TiesTheDemonstrationsLinesToTheStringsTheReadmeNames) 
     const explore::TracedObject& s2 = results.objects[1];
     const explore::TracedObject& working = results.objects[2];
     EXPECT_EQ(s1.kind, ObjectKind::kNamed);
-    EXPECT_EQ(s1.name, "s1");
+    EXPECT_EQ(explore::nameOf(results, s1), "s1");
     EXPECT_EQ(s2.kind, ObjectKind::kNamed);
-    EXPECT_EQ(s2.name, "s2");
+    EXPECT_EQ(explore::nameOf(results, s2), "s2");
     EXPECT_EQ(working.kind, ObjectKind::kInternal);
     EXPECT_EQ(working.madeIn, Operation::kAppend);
-    EXPECT_EQ(working.name, "");
+    EXPECT_EQ(working.name, -1);
     // Made at the README's line 4 and destroyed at its line 22.
     EXPECT_EQ(working.constructed, 3U);
     EXPECT_EQ(working.destroyed, 21U);

@@ -620,17 +620,20 @@ const Refusal kRefusedWhileRunning[] = {
      "numbers from 0 to 65535 are supported"},
     {"int i = 0; while (true) { ++i; }",
      "1:12: error: this run takes more than 1000000 steps, the most the explorer runs (each "
-     "statement run is a step, and each member or element of a struct or an array made, copied, "
-     "assigned or destroyed; a loop without end?); it is refused rather than shown in part"},
+     "statement run is a step, and each further declarator of a declaration, each argument of a "
+     "call, and each member or element of a struct or an array made, copied, assigned or "
+     "destroyed; a loop without end?); it is refused rather than shown in part"},
     {"for (int i = 0; i < 333000; ++i) { int a[4096]; }",
      "1:36: error: this run takes more than 1000000 steps, the most the explorer runs (each "
-     "statement run is a step, and each member or element of a struct or an array made, copied, "
-     "assigned or destroyed; a loop without end?); it is refused rather than shown in part"},
+     "statement run is a step, and each further declarator of a declaration, each argument of a "
+     "call, and each member or element of a struct or an array made, copied, assigned or "
+     "destroyed; a loop without end?); it is refused rather than shown in part"},
     {"#include <traced_string/String.h>\nstruct M { char c[4096]; };\nstruct B { M m[64]; };\nint "
      "main() { B a; B b; a = b; a = b; }",
      "4:31: error: this run takes more than 1000000 steps, the most the explorer runs (each "
-     "statement run is a step, and each member or element of a struct or an array made, copied, "
-     "assigned or destroyed; a loop without end?); it is refused rather than shown in part"},
+     "statement run is a step, and each further declarator of a declaration, each argument of a "
+     "call, and each member or element of a struct or an array made, copied, assigned or "
+     "destroyed; a loop without end?); it is refused rather than shown in part"},
     {"#include <traced_string/String.h>\nstruct T { String s[1536]; };\nvoid f(int n) { if (n > "
      "0) { f(n - 1); } else { T t; } }\nint main() { f(200); }",
      "3:30: error: this call makes main and the 171 calls active here hold more than 4 MiB on the "
@@ -761,6 +764,47 @@ TEST(ExplorerRefusals, WholeProgramsFunctionsAndStatementsRefuseWhatCxxRejects) 
 
 TEST(ExplorerRefusals, UndefinedBehaviourAndTheLimitsAreRefusedWhereTheyHappen) {
     expectRefusals(std::begin(kRefusedWhileRunning), std::end(kRefusedWhileRunning));
+}
+
+// A declaration of a thousand declarators, or a call of a thousand
+// arguments, run a thousand times takes more than the most steps: each
+// declarator past the first and each argument is one.
+TEST(ExplorerRefusals, EachDeclaratorAndEachArgumentIsAStep) {
+    std::string declarators = "a0";
+    std::string parameters = "int";
+    std::string arguments = "0";
+    for (int i = 1; i < 1000; ++i) {
+        declarators += ", a" + std::to_string(i);
+        parameters += ", int";
+        arguments += ", 0";
+    }
+    const std::string steps =
+        "error: this run takes more than 1000000 steps, the most the explorer runs (each "
+        "statement run is a step, and each further declarator of a declaration, each argument "
+        "of a call, and each member or element of a struct or an array made, copied, assigned or "
+        "destroyed; a loop without end?); it is refused rather than shown in part";
+    EXPECT_EQ(refusalOf("for (int i = 0; i < 1000; ++i) { int " + declarators + "; }").text,
+              "test.cpp:1:34: " + steps);
+    EXPECT_EQ(
+        refusalOf("#include <traced_string/String.h>\nvoid f(" + parameters +
+                  ") {}\nint main() { for (int i = 0; i < 1000; ++i) { f(" + arguments + "); } }")
+            .text,
+        "test.cpp:3:47: " + steps);
+}
+
+// Structs each holding two of the one before, 40 deep: 2^40 members, which
+// the checks of a declaration look through once for each struct, not once
+// for each member, before the stack refuses it.
+TEST(ExplorerRefusals, AStructOfDoubledStructsIsCheckedOnceForEachStruct) {
+    std::string script = "#include <traced_string/String.h>\nstruct s0 { char c; };\n";
+    for (int i = 1; i <= 40; ++i) {
+        const std::string inner = "s" + std::to_string(i - 1);
+        script += "struct s" + std::to_string(i) + " { " + inner + " a; " + inner + " b; };\n";
+    }
+    EXPECT_EQ(refusalOf(script + "int main() { s40 x; }").text,
+              "test.cpp:43:18: error: 'x' (a s40, 1099511627776 bytes) makes main hold more than "
+              "4 MiB on the stack (its parameters, variables and temporaries counted together), "
+              "the most the explorer runs: half the compiled program's 8 MiB stack");
 }
 
 TEST(ExplorerRefusals, ARefusedNestingLeavesTheDepthOfWhatFollows) {

@@ -123,6 +123,34 @@ TEST(ExplorerAnnotated, ShowsWhereACalledFunctionRunsAndTheRestOfTheCall) {
     EXPECT_NE(shown.find("    ! the by-value parameters die here"), std::string::npos);
 }
 
+// A statement longer than 80 bytes is written in full at its first run only:
+// its later runs, a loop's or the rest of it after a call, show it on one
+// line, cut. A short one is written in full at every run.
+TEST(ExplorerAnnotated, WritesALongStatementInFullAtItsFirstRunOnly) {
+    const std::string shown = annotated(
+        ranScript("#include <traced_string/String.h>\n"
+                  "String twice(String s) { return s + s; }\n"
+                  "int main() {\n"
+                  "    for (int i = 0; i < 2; ++i) {\n"
+                  "        String b = twice(String(\"a long text to make the statement long\") +\n"
+                  "                         String(\"and longer\"));\n"
+                  "    }\n"
+                  "}\n"));
+    const std::string full =
+        "  5 | String b = twice(String(\"a long text to make the statement long\") +   "
+        "[iteration 1]\n"
+        "    |                          String(\"and longer\"));\n";
+    const std::string cut =
+        "String b = twice(String(\"a long text to make the statement long\") + String(\"and "
+        "...   [iteration ";
+    EXPECT_EQ(countOf(shown, full), 1U) << shown;
+    EXPECT_EQ(countOf(shown, "String(\"and longer\"));"), 1U) << shown;
+    EXPECT_EQ(countOf(shown, "  5 | (back from the call) " + cut + "1]\n"), 1U) << shown;
+    EXPECT_EQ(countOf(shown, "  5 | " + cut + "2]\n"), 1U) << shown;
+    EXPECT_EQ(countOf(shown, "  5 | (back from the call) " + cut + "2]\n"), 1U) << shown;
+    EXPECT_EQ(countOf(shown, "  2 | return s + s;   [in twice, called from line 5]\n"), 2U);
+}
+
 TEST(ExplorerSummary, GivesOneRowPerSourceStatementWithItsRunsAndTheirCost) {
     const explore::Results results = ranScript(kLoopOfAThousand);
     const std::string shown = summary(results);

@@ -44,7 +44,10 @@ int HandRun::string(explore::ObjectKind kind, std::string name, explore::SourceR
     explore::TracedObject object;
     object.id = static_cast<int>(results_.objects.size());
     object.kind = kind;
-    object.name = std::move(name);
+    if (!name.empty()) {
+        object.name = static_cast<int>(results_.names.size());
+        results_.names.push_back({-1, names_.emplace_back(std::move(name)), 0});
+    }
     object.madeBy = madeBy;
     results_.objects.push_back(std::move(object));
     return results_.objects.back().id;

@@ -8,6 +8,7 @@
 
 #include <explore/explorer.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,13 @@ public:
     // Adds to the statement what it printed.
     HandRun& print(std::string_view text);
 
-    // The run, with every statement's cost and the totals.
+    // The run, with every statement's cost and the totals. Its Strings' names
+    // view this HandRun's, which must outlive it.
     explore::Results results() const;
 
 private:
     explore::Results results_;
+    std::deque<std::string> names_;  // the Strings' names, which Results::names view
 };
 
 #endif  // TRACED_STRING_TESTS_EXPLORE_HAND_RUN_H

@@ -171,8 +171,8 @@ std::string attributionText(const explore::Results& results) {
         if (object.kind == explore::ObjectKind::kInternal) {
             text += " of " + std::string(explore::namesOf(object.madeIn).key);
         }
-        if (!object.name.empty()) {
-            text += " " + object.name;
+        if (object.name >= 0) {
+            text += " " + explore::nameOf(results, object);
         }
         if (object.declaredLine != 0) {
             text += " (declared " + std::to_string(object.declaredLine) + ":" +
