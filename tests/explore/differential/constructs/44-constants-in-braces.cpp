@@ -14,6 +14,5 @@ bool one{three - 2};
 char pair[2] = {n + 1, 'c'};
 String sized{three};
 String other = String{n - 60};
-std::cout << letter << (negative == -1) << next << twice << one << pair[0] << pair[1]
-          << std::endl;
+std::cout << letter << (negative == -1) << next << twice << one << pair[0] << pair[1] << std::endl;
 std::cout << sized.getLength() << other.getLength() << std::endl;
