@@ -78,7 +78,7 @@ int Attribution::made(const String& string) {
         object.kind = ObjectKind::kInternal;
         object.madeIn = working_;
     }
-    results_.objects.push_back(std::move(object));
+    results_.objects.push_back(object);
     live_[&string] = id;
     lastString_ = &string;
     lastObject_ = id;

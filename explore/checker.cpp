@@ -1881,10 +1881,10 @@ private:
     }
 
     // `c ? "text" : 0`: the 0 is a null pointer, which printing would read.
-    static void refuseNullText(const Expression& text, const Expression& other) {
-        if (text.type.base == BaseType::kText && other.kind == ExpressionKind::kNumber &&
-            other.value == 0) {
-            fail(other.where,
+    static void refuseNullText(const Expression& text, const Expression& beside) {
+        if (text.type.base == BaseType::kText && beside.kind == ExpressionKind::kNumber &&
+            beside.value == 0) {
+            fail(beside.where,
                  "0 beside a text in ?: is a null pointer (const char*), which is not "
                  "supported: write \"\" for the empty text");
         }

@@ -1814,7 +1814,9 @@ void Interpreter::compareAccesses(const Expression& unsequenced, std::size_t beg
                 const Access& first = accesses_[i];
                 const Access& second = accesses_[j];
                 if (first.scalar == second.scalar &&
-                    int{first.access.change} + int{second.access.change} >= changes) {
+                    static_cast<int>(first.access.change) +
+                            static_cast<int>(second.access.change) >=
+                        changes) {
                     throw unsequencedAccesses(first.access, second.access, unsequenced, script_);
                 }
             }

@@ -1253,6 +1253,38 @@ void writeRaw(std::ostream& out, const Results& results) {
     out.write(results.raw.data(), static_cast<std::streamsize>(results.raw.size()));
 }
 
+namespace {
+
+// The rest of a statement's heading in the annotated view, after its line
+// number: its source (`shortened` if it has been written in full before, on
+// lines after the first prefixed with `continued`) and where it ran.
+void writeHeading(Writer& writer, const Results& results, const Statement& statement,
+                  const std::string* shortened, const std::string& continued) {
+    if (statement.resumed) {
+        writer << "(back from the call) ";
+    }
+    if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
+        writer << "(end of script)\n";
+        return;
+    }
+    if (shortened != nullptr) {
+        writer << *shortened;
+        writeContext(writer, results, statement);
+        writer << '\n';
+        return;
+    }
+    const std::string_view source = statement.source;
+    const std::size_t newline = source.find('\n');
+    writer.escaped(sourceLine(source.substr(0, newline)));
+    writeContext(writer, results, statement);
+    writer << '\n';
+    if (newline != std::string_view::npos) {
+        writeLines(writer, continued, source.substr(newline + 1), true);
+    }
+}
+
+}  // namespace
+
 void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     if (results.statements.size() <= 1 && results.raw.empty()) {
         return;  // only the end of an empty script
@@ -1281,29 +1313,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
             continue;
         }
         writer.right(static_cast<std::uint64_t>(statement.line), lineWidth) << " | ";
-        if (statement.resumed) {
-            writer << "(back from the call) ";
-        }
-        const std::string* const shortened = sources.shortened(statement);
-        if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
-            writer << "(end of script)";
-        } else if (shortened != nullptr) {
-            writer << *shortened;
-            writeContext(writer, results, statement);
-            writer << '\n';
-        } else {
-            const std::string_view source = statement.source;
-            const std::size_t newline = source.find('\n');
-            writer.escaped(sourceLine(source.substr(0, newline)));
-            writeContext(writer, results, statement);
-            writer << '\n';
-            if (newline != std::string_view::npos) {
-                writeLines(writer, continued, source.substr(newline + 1), true);
-            }
-        }
-        if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
-            writer << '\n';
-        }
+        writeHeading(writer, results, statement, sources.shortened(statement), continued);
         lines.write(writer, statement);
         if (statement.orderDependent) {
             writer << gutter << " ! " << orderNote(results.order) << '\n';
