@@ -771,10 +771,10 @@ test('a whole-program lesson saves the bytes string_explore --raw writes', async
 // A script the page runs after one that was refused or failed: the explorer must still answer.
 const kNextScript = kTypedScripts[0];
 
-test('an endless loop is refused after a million statements, and the page then runs the next script', async () => {
+test('an endless loop is refused after a million steps, and the page then runs the next script', async () => {
     const script = '#include <traced_string/String.h>\nint main() { int i = 0; while (true) { ++i; } }\n';
     const native = nativeJson(script);
-    assert.match(native.error?.message ?? '', /more than 1000000 statements/);
+    assert.match(native.error?.message ?? '', /more than 1000000 steps/);
     await withPage(async (page) => {
         await setEditor(page, 'source', script);
         await page.click('#run');
