@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include <explore/explorer.h>
+#include <explore/front/checker.h>
+#include <explore/front/lexer.h>
+#include <explore/front/parser.h>
+#include <explore/run/allocation_counter.h>
+#include <explore/run/capture.h>
+#include <explore/run/interpreter.h>
+#include <explore/run/trace_lines.h>
 
 #include <algorithm>
 #include <new>
 #include <utility>
-
-#include "allocation_counter.h"
-#include "capture.h"
-#include "checker.h"
-#include "interpreter.h"
-#include "lexer.h"
-#include "parser.h"
-#include "trace_lines.h"
 
 namespace explore {
 namespace {
@@ -67,7 +66,7 @@ void runStatements(const Script& script, std::string_view source, const Options&
 
 // Counts each statement's trace lines: its output less what it printed.
 void countTraceLines(Results& results) {
-    for (Statement& statement : results.statements) {
+    for (StatementRun& statement : results.statements) {
         forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
             if (!printed) {
                 countTraceLines(piece, statement.cost);
@@ -116,7 +115,7 @@ Outcome run(std::string_view source, std::string_view fileName, const Options& o
     }
 }
 
-std::string_view outputOf(const Results& results, const Statement& statement) {
+std::string_view outputOf(const Results& results, const StatementRun& statement) {
     return std::string_view(results.raw)
         .substr(statement.output.begin, statement.output.end - statement.output.begin);
 }
@@ -138,7 +137,7 @@ std::string orderNote(OperandOrder order) {
            " first), and the other order writes, or could write, a different trace";
 }
 
-std::vector<std::string> notesOf(const Statement& statement, OperandOrder order) {
+std::vector<std::string> notesOf(const StatementRun& statement, OperandOrder order) {
     const auto has = [&statement](Note note) {
         return (statement.notes & static_cast<unsigned>(note)) != 0;
     };

@@ -112,13 +112,13 @@ namespace explore {
 Outcome run(std::string_view source, std::string_view fileName, const Options& options);
 
 // The bytes `statement` wrote.
-std::string_view outputOf(const Results& results, const Statement& statement);
+std::string_view outputOf(const Results& results, const StatementRun& statement);
 
 // The note an order-dependent statement carries, for a run in `order`.
 std::string orderNote(OperandOrder order);
 
 // The other notes a statement's run carries, in words, for a run in `order`.
-std::vector<std::string> notesOf(const Statement& statement, OperandOrder order);
+std::vector<std::string> notesOf(const StatementRun& statement, OperandOrder order);
 
 // "left-first" or "right-first".
 std::string_view orderName(OperandOrder order);

@@ -235,7 +235,7 @@ struct TraceLine {
 
 // One run of a statement. A statement in a loop or a function runs, and is
 // listed, once each time.
-struct Statement {
+struct StatementRun {
     StatementKind kind = StatementKind::kStatement;
     int id = 0;  // the same for every run of one source statement, from 0
     int line = 0;
@@ -250,7 +250,7 @@ struct Statement {
     // called function's statements interrupted.
     bool resumed = false;
     unsigned notes = 0;  // Note flags
-    int frame = 0;       // the call it ran in: an index of Results::frames
+    int callRecord = 0;  // the call it ran in: an index of Results::callRecords
     // Its run of the innermost loop around it in its function, from 1; 0 outside loops.
     std::uint32_t iteration = 0;
     // Whether some loop around it, in its function or a caller, is past its
@@ -264,10 +264,10 @@ struct Statement {
 // The runs of a loop shown in full in the annotated view; later ones are folded.
 inline constexpr std::uint32_t kShownIterations = 3;
 
-// A call of a function, or main's own run (frame 0).
-struct Frame {
+// A call of a function, or main's own run (record 0). The JSON calls these "frames".
+struct CallRecord {
     std::string_view function;  // "main" for the script itself
-    int parent = -1;            // the calling frame
+    int parent = -1;            // the caller's record
     int calledFromLine = 0;     // the line of the call, in the parent
 };
 
@@ -275,8 +275,8 @@ struct Frame {
 struct Results {
     OperandOrder order = OperandOrder::kLeftFirst;
     std::shared_ptr<const std::string> script;  // the source, which `source` fields view
-    std::vector<Statement> statements;
-    std::vector<Frame> frames;
+    std::vector<StatementRun> statements;
+    std::vector<CallRecord> callRecords;
     Cost totals;
     std::string raw;            // all the program would write, exactly
     std::vector<Span> printed;  // what `std::cout <<` wrote, in order; the rest is trace lines
@@ -290,7 +290,7 @@ struct Results {
     std::vector<TraceLine> lines;
     std::vector<SourceRange> spans;  // those of the lines, each once
 
-    // The trace line at `index`, a trace-line index as Statement::firstLine
+    // The trace line at `index`, a trace-line index as StatementRun::firstLine
     // and TracedObject count them (64-bit, where size_t may be narrower).
     const TraceLine& lineAt(std::uint64_t index) const {
         return lines[static_cast<std::size_t>(index)];

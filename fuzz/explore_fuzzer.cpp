@@ -41,7 +41,7 @@ void checkResults(const explore::Results& results) {
     std::string joined;
     explore::Cost summed;
     std::size_t position = 0;
-    for (const explore::Statement& statement : results.statements) {
+    for (const explore::StatementRun& statement : results.statements) {
         require(statement.output.begin == position, "statements' outputs follow one another");
         position = statement.output.end;
         joined += explore::outputOf(results, statement);
@@ -82,19 +82,19 @@ void checkResults(const explore::Results& results) {
 // statement after a call), or that of the statement that made the call it
 // runs in, however deep.
 std::vector<bool> notedRuns(const explore::Results& results) {
-    const auto marked = [](const explore::Statement& statement) {
+    const auto marked = [](const explore::StatementRun& statement) {
         return statement.orderDependent ||
                (statement.notes & static_cast<unsigned>(explore::Note::kElisionDiffers)) != 0;
     };
-    std::vector<bool> frameNoted(results.frames.size(), false);
-    std::vector<bool> statementNoted(results.frames.size(), false);
-    std::vector<bool> seen(results.frames.size(), false);
+    std::vector<bool> frameNoted(results.callRecords.size(), false);
+    std::vector<bool> statementNoted(results.callRecords.size(), false);
+    std::vector<bool> seen(results.callRecords.size(), false);
     std::vector<bool> noted;
-    for (const explore::Statement& statement : results.statements) {
-        const auto frame = static_cast<std::size_t>(statement.frame);
+    for (const explore::StatementRun& statement : results.statements) {
+        const auto frame = static_cast<std::size_t>(statement.callRecord);
         if (!seen[frame]) {
             seen[frame] = true;
-            const int parent = results.frames[frame].parent;
+            const int parent = results.callRecords[frame].parent;
             if (parent >= 0) {
                 const auto caller = static_cast<std::size_t>(parent);
                 frameNoted[frame] = frameNoted[caller] || statementNoted[caller];

@@ -60,7 +60,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <explore/explorer.h>
-#include <explore/utf8.h>
+#include <explore/front/utf8.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -112,7 +112,7 @@ emscripten::val copyToArray(const char* arrayType, const std::vector<Element>& e
 
 // The statements' runs taken apart: each distinct statement once, and each run's numbers.
 struct Runs {
-    std::vector<explore::Statement> statements;
+    std::vector<explore::StatementRun> statements;
     std::vector<std::int32_t> runs;
     std::vector<double> costs;
     std::vector<std::uint32_t> spans;
@@ -162,16 +162,16 @@ Runs takeApart(const explore::Results& results) {
     taken.lines.reserve(count);
     taken.firstLines.reserve(count);
     const std::string_view raw = results.raw;
-    for (const explore::Statement& run : results.statements) {
+    for (const explore::StatementRun& run : results.statements) {
         const Key key{static_cast<int>(run.kind), run.id,      run.line, run.column, run.source,
                       run.orderDependent,         run.resumed, run.notes};
         const auto [entry, added] =
             indexOf.try_emplace(key, static_cast<std::int32_t>(taken.statements.size()));
         if (added) {
-            explore::Statement statement = run;
+            explore::StatementRun statement = run;
             statement.output = {};
             statement.cost = {};
-            statement.frame = 0;
+            statement.callRecord = 0;
             statement.iteration = 0;
             statement.laterIteration = false;
             taken.statements.push_back(statement);
@@ -188,7 +188,7 @@ Runs takeApart(const explore::Results& results) {
             }
         }
         taken.runs.push_back(entry->second);
-        taken.runs.push_back(run.frame);
+        taken.runs.push_back(run.callRecord);
         // At most explore::kMaxSteps.
         taken.runs.push_back(static_cast<std::int32_t>(run.iteration));
         taken.runs.push_back(run.laterIteration ? 1 : 0);
@@ -345,7 +345,7 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
     explore::Results structure;
     structure.order = results->order;
     structure.script = results->script;
-    structure.frames = results->frames;
+    structure.callRecords = results->callRecords;
     structure.totals = results->totals;
     structure.statements = std::move(taken.statements);
     answer.set("json", explore::toJson(explore::Outcome(std::move(structure))));

@@ -3,7 +3,7 @@
 // view with its labels and glosses, and the lifelines.
 
 #include <explore/explorer.h>
-#include <explore/operations.h>
+#include <explore/views/operations.h>
 #include <gtest/gtest.h>
 
 #include <sstream>

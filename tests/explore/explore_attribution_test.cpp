@@ -5,8 +5,8 @@
 // lifetimes over every example and construct script, and what attribution
 // leaves alone.
 
-#include <explore/attribution.h>
 #include <explore/explorer.h>
+#include <explore/run/attribution.h>
 #include <gtest/gtest.h>
 #include <traced_string/observation.h>
 
@@ -372,7 +372,7 @@ std::vector<std::filesystem::path> exampleAndConstructScripts() {
 std::string listingFault(const explore::Results& results) {
     std::uint64_t next = 0;
     for (std::size_t i = 0; i < results.statements.size(); ++i) {
-        const explore::Statement& statement = results.statements[i];
+        const explore::StatementRun& statement = results.statements[i];
         if (statement.firstLine != next) {
             return "statement run " + std::to_string(i) + " begins at line " +
                    std::to_string(statement.firstLine) + ", not " + std::to_string(next);

@@ -143,7 +143,7 @@ json objectsOf(const explore::Results& results) {
 }
 
 // A statement's "lines" as the results hold them.
-json linesOf(const explore::Results& results, const explore::Statement& statement) {
+json linesOf(const explore::Results& results, const explore::StatementRun& statement) {
     json lines = json::array();
     for (std::uint64_t i = statement.firstLine; i < statement.firstLine + statement.cost.traceLines;
          ++i) {
@@ -178,9 +178,9 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
     }
     expectBytes(document, "raw", results.raw);
     expectCost(document["totals"], results.totals, "totals");
-    ASSERT_EQ(document["frames"].size(), results.frames.size());
-    for (std::size_t i = 0; i < results.frames.size(); ++i) {
-        const explore::Frame& frame = results.frames[i];
+    ASSERT_EQ(document["frames"].size(), results.callRecords.size());
+    for (std::size_t i = 0; i < results.callRecords.size(); ++i) {
+        const explore::CallRecord& frame = results.callRecords[i];
         const json& entry = document["frames"][i];
         EXPECT_EQ(entry["function"], std::string(frame.function));
         EXPECT_EQ(entry["parent"], frame.parent < 0 ? json(nullptr) : json(frame.parent));
@@ -189,19 +189,19 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
     }
     ASSERT_EQ(document["statements"].size(), results.statements.size());
     for (std::size_t i = 0; i < results.statements.size(); ++i) {
-        const explore::Statement& statement = results.statements[i];
+        const explore::StatementRun& statement = results.statements[i];
         const json& entry = document["statements"][i];
         const std::string where = "statement " + std::to_string(i);
         EXPECT_EQ(entry["line"], statement.line) << where;
         EXPECT_EQ(entry["column"], statement.column) << where;
         EXPECT_EQ(entry["id"], statement.id) << where;
-        EXPECT_EQ(entry["frame"], statement.frame) << where;
+        EXPECT_EQ(entry["frame"], statement.callRecord) << where;
         EXPECT_EQ(entry["iteration"], statement.iteration) << where;
         EXPECT_EQ(entry["resumed"], statement.resumed) << where;
         // A statement's source is given at its first run only.
         const bool first = std::none_of(
             results.statements.begin(), results.statements.begin() + static_cast<std::ptrdiff_t>(i),
-            [&](const explore::Statement& earlier) { return earlier.id == statement.id; });
+            [&](const explore::StatementRun& earlier) { return earlier.id == statement.id; });
         {
             SCOPED_TRACE(where);
             if (first) {
@@ -212,10 +212,11 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
             }
             expectBytes(entry, "output", explore::outputOf(results, statement));
         }
-        const explore::Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+        const explore::CallRecord& frame =
+            results.callRecords[static_cast<std::size_t>(statement.callRecord)];
         EXPECT_EQ(entry["function"], std::string(frame.function)) << where;
         EXPECT_EQ(entry["calledFrom"],
-                  statement.frame == 0 ? json(nullptr) : json(frame.calledFromLine))
+                  statement.callRecord == 0 ? json(nullptr) : json(frame.calledFromLine))
             << where;
         const char* kind = statement.kind == explore::StatementKind::kBlockEnd    ? "block-end"
                            : statement.kind == explore::StatementKind::kScriptEnd ? "script-end"

@@ -136,7 +136,7 @@ TEST_P(CompiledCaseTest, StatementsWriteTheWholeOutputBetweenThem) {
     const explore::Results results = ranScript(GetParam().script);
     std::string joined;
     explore::Cost summed;
-    for (const explore::Statement& statement : results.statements) {
+    for (const explore::StatementRun& statement : results.statements) {
         joined += explore::outputOf(results, statement);
         summed += statement.cost;
     }

@@ -97,7 +97,7 @@ TEST(ExplorerAnnotated, FoldsALoopPastItsFirstIterationsWithTheirTotals) {
         << shown;
     EXPECT_LT(countOf(shown, "\n"), 200U) << "a long loop stays short";
     explore::Cost shownCost;
-    for (const explore::Statement& statement : results.statements) {
+    for (const explore::StatementRun& statement : results.statements) {
         if (statement.laterIteration) {
             shownCost += statement.cost;
         }
@@ -155,7 +155,7 @@ TEST(ExplorerSummary, GivesOneRowPerSourceStatementWithItsRunsAndTheirCost) {
     const explore::Results results = ranScript(kLoopOfAThousand);
     const std::string shown = summary(results);
     explore::Cost body;
-    for (const explore::Statement& statement : results.statements) {
+    for (const explore::StatementRun& statement : results.statements) {
         if (statement.line == 3) {
             body += statement.cost;
         }

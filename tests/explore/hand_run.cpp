@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "hand_run.h"
 
-#include <explore/operations.h>
+#include <explore/views/operations.h>
 
 #include <memory>
 #include <stdexcept>
@@ -9,7 +9,7 @@
 
 HandRun::HandRun(std::string script) {
     results_.script = std::make_shared<const std::string>(std::move(script));
-    results_.frames.push_back({"main", -1, 0});
+    results_.callRecords.push_back({"main", -1, 0});
     results_.attributed = true;
     results_.spans.emplace_back();  // every line's: the views read no span
 }
@@ -54,7 +54,7 @@ int HandRun::string(explore::ObjectKind kind, std::string name, explore::SourceR
 }
 
 HandRun& HandRun::statement(int line, std::string_view source, explore::StatementKind kind) {
-    explore::Statement statement;
+    explore::StatementRun statement;
     statement.kind = kind;
     statement.id = static_cast<int>(results_.statements.size());
     statement.line = line;
@@ -71,7 +71,7 @@ HandRun& HandRun::statement(int line, std::string_view source, explore::Statemen
 }
 
 HandRun& HandRun::trace(String::Operation operation, int object) {
-    explore::Statement& statement = results_.statements.back();
+    explore::StatementRun& statement = results_.statements.back();
     const std::uint64_t index = results_.lines.size();
     results_.lines.push_back({operation, object, {}});
     results_.raw += String::traceText(operation);
@@ -101,7 +101,7 @@ HandRun& HandRun::print(std::string_view text) {
 
 explore::Results HandRun::results() const {
     explore::Results results = results_;
-    for (const explore::Statement& statement : results.statements) {
+    for (const explore::StatementRun& statement : results.statements) {
         results.totals += statement.cost;
     }
     return results;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ran_script.h"
 
-#include <explore/operations.h>
+#include <explore/views/operations.h>
 #include <gtest/gtest.h>
 #include <traced_string/observation.h>
 

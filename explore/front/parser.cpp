@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "parser.h"
+#include <explore/front/names.h>
+#include <explore/front/parser.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-
-#include "names.h"
 
 namespace explore {
 namespace {
@@ -381,7 +380,7 @@ private:
                                    std::string(name.spelling) + " { ... };");
         }
         take();
-        Record made;
+        StructDefinition made;
         made.name = name.spelling;
         made.where = where;
         made.firstMember = static_cast<int>(script_.members.size());
@@ -399,8 +398,8 @@ private:
         take();
         expect(";");
         made.memberCount = static_cast<int>(script_.members.size()) - made.firstMember;
-        structNames_.emplace(made.name, static_cast<int>(script_.records.size()));
-        script_.records.push_back(made);
+        structNames_.emplace(made.name, static_cast<int>(script_.structs.size()));
+        script_.structs.push_back(made);
     }
 
     // Skips past the next `;` in a struct, or to its `}`.
@@ -625,7 +624,7 @@ private:
             type.base = BaseType::kVoid;
         } else if (structNames_.count(name) != 0) {
             type.base = BaseType::kStruct;
-            type.record = structNames_.at(name);
+            type.structure = structNames_.at(name);
         } else if (name == "std") {
             fail(peek(1).where, "std::string is not supported: the subset's strings are String");
         } else {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture.h"
+#include <explore/run/capture.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,6 +5,8 @@
 // document has no whitespace, as nlohmann::json would dump it.
 
 #include <explore/explorer.h>
+#include <explore/front/utf8.h>
+#include <explore/views/operations.h>
 
 #include <algorithm>
 #include <array>
@@ -18,9 +20,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include "operations.h"
-#include "utf8.h"
 
 namespace explore {
 namespace {
@@ -335,7 +334,7 @@ private:
 // The trace lines a statement's run wrote, each with its index among the
 // run's. A run may write millions: each line's start is put together here and
 // written at once.
-void writeLines(Writer& w, const Results& results, const Statement& statement,
+void writeLines(Writer& w, const Results& results, const StatementRun& statement,
                 LineEndings& endings) {
     constexpr std::string_view kIndex = ",{\"index\":";
     constexpr std::string_view kObject = ",\"object\":";
@@ -370,14 +369,14 @@ std::string_view kindName(StatementKind kind) {
     return "statement";
 }
 
-// Which statements' sources the document holds already, by Statement::id: a
+// Which statements' sources the document holds already, by StatementRun::id: a
 // statement's first run gives its source, and the runs after it refer to it
 // by their id, as a loop runs a statement a million times and a statement
 // resumes after each call it makes.
 class SourcesWritten {
 public:
     // Whether the run is its statement's first, noting that it is written.
-    bool first(const Statement& statement) {
+    bool first(const StatementRun& statement) {
         const auto id = static_cast<std::size_t>(statement.id);
         if (id >= written_.size()) {
             written_.resize(id + 1, false);
@@ -391,11 +390,11 @@ private:
     std::vector<bool> written_;
 };
 
-void writeStatement(Writer& w, const Results& results, const Statement& statement,
+void writeStatement(Writer& w, const Results& results, const StatementRun& statement,
                     const std::string& note, LineEndings& endings, bool withSource) {
-    const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+    const CallRecord& frame = results.callRecords[static_cast<std::size_t>(statement.callRecord)];
     w.raw("{\"calledFrom\":");
-    if (statement.frame == 0) {
+    if (statement.callRecord == 0) {
         w.null();
     } else {
         w.number(frame.calledFromLine);
@@ -405,7 +404,7 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
     w.raw(",\"cost\":");
     writeCost(w, statement.cost);
     w.raw(",\"frame\":");
-    w.number(statement.frame);
+    w.number(statement.callRecord);
     w.raw(",\"function\":");
     w.string(frame.function);
     w.raw(",\"id\":");
@@ -445,8 +444,8 @@ void writeStatement(Writer& w, const Results& results, const Statement& statemen
 
 void writeResults(Writer& w, const Results& results) {
     w.raw("{\"frames\":[");
-    for (std::size_t i = 0; i < results.frames.size(); ++i) {
-        const Frame& frame = results.frames[i];
+    for (std::size_t i = 0; i < results.callRecords.size(); ++i) {
+        const CallRecord& frame = results.callRecords[i];
         w.raw(i == 0 ? "{\"calledFrom\":" : ",{\"calledFrom\":");
         if (frame.parent < 0) {
             w.null();
@@ -494,7 +493,7 @@ void writeResults(Writer& w, const Results& results) {
     LineEndings endings(results);
     SourcesWritten sources;
     for (std::size_t i = 0; i < results.statements.size() && !w.failed(); ++i) {
-        const Statement& statement = results.statements[i];
+        const StatementRun& statement = results.statements[i];
         w.raw(i == 0 ? "" : ",");
         writeStatement(w, results, statement, note, endings, sources.first(statement));
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "names.h"
+#include <explore/front/names.h>
 
 #include <algorithm>
 #include <iterator>

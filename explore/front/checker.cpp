@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "checker.h"
+#include <explore/front/checker.h>
+#include <explore/front/names.h>
 
 #include <algorithm>
 #include <optional>
@@ -8,8 +9,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include "names.h"
 
 namespace explore {
 namespace {
@@ -84,10 +83,10 @@ public:
     Checker(Script& script, ScriptErrors& errors) : script_(script), errors_(errors) {}
 
     void run() {
-        membersNamed_.resize(script_.records.size());
-        for (std::size_t i = 0; i < script_.records.size(); ++i) {
-            recordsNamed_.emplace(script_.records[i].name, static_cast<int>(i));
-            guarded(script_.records[i].where, [&] { declareRecord(i); });
+        membersNamed_.resize(script_.structs.size());
+        for (std::size_t i = 0; i < script_.structs.size(); ++i) {
+            structsNamed_.emplace(script_.structs[i].name, static_cast<int>(i));
+            guarded(script_.structs[i].where, [&] { declareStruct(i); });
         }
         for (std::size_t i = 0; i < script_.functions.size() && !errors_.full(); ++i) {
             guarded(script_.functions[i].where, [&] { declareFunction(static_cast<int>(i)); });
@@ -152,7 +151,7 @@ private:
                 name += "unsigned short";
                 break;
             case BaseType::kStruct:
-                name += std::string(script_.records[static_cast<std::size_t>(type.record)].name);
+                name += std::string(script_.structs[static_cast<std::size_t>(type.structure)].name);
                 break;
             case BaseType::kText:
                 name += "text";
@@ -178,7 +177,7 @@ private:
     }
 
     static bool sameType(const Type& a, const Type& b) {
-        return a.base == b.base && a.record == b.record && a.extent == b.extent &&
+        return a.base == b.base && a.structure == b.structure && a.extent == b.extent &&
                a.isConst == b.isConst && a.isReference == b.isReference;
     }
 
@@ -222,7 +221,7 @@ private:
             refuseStandardName(function.name, function.where);
             refuseUsedName(function.name, function.where, GlobalDeclaration::kFunction);
         }
-        if (recordsNamed_.count(function.name) != 0) {
+        if (structsNamed_.count(function.name) != 0) {
             fail(function.where, quoted(function.name) + " already names a struct");
         }
         for (int i = 0; i < function.parameterCount; ++i) {
@@ -231,8 +230,8 @@ private:
                 fail(declared.where, "a parameter cannot be void");
             }
             for (int j = 0; j < i && declared.type.base == BaseType::kStruct; ++j) {
-                if (parameter(function, j).name == recordName(declared.type)) {
-                    fail(declared.where, hiddenStruct(recordName(declared.type)));
+                if (parameter(function, j).name == structName(declared.type)) {
+                    fail(declared.where, hiddenStruct(structName(declared.type)));
                 }
             }
         }
@@ -252,18 +251,18 @@ private:
 
     // Lays out the struct and names its members (the first of a name, for the
     // members after it), then refuses what its name and members break.
-    void declareRecord(std::size_t index) {
-        Record& record = script_.records[index];
+    void declareStruct(std::size_t index) {
+        StructDefinition& definition = script_.structs[index];
         std::unordered_map<std::string_view, int>& named = membersNamed_[index];
-        std::unordered_set<std::string_view> usedRecords;  // the structs its members are of
+        std::unordered_set<std::string_view> usedStructs;  // the structs its members are of
         int tooLarge = -1;  // the member that makes the struct larger than kLargestObject
-        Layout& layout = record.layout;
+        Layout& layout = definition.layout;
         layout = {0, 1, 0};
-        for (int i = 0; i < record.memberCount; ++i) {
-            const Member& member = script_.members[rangeIndex(record.firstMember, i)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             named.emplace(member.name, i);
             if (member.type.base == BaseType::kStruct) {
-                usedRecords.insert(recordName(member.type));
+                usedStructs.insert(structName(member.type));
             }
             const Layout part = layoutOf(script_, member.type);
             const bool partRefused =
@@ -277,39 +276,39 @@ private:
         }
         // An empty struct takes a byte, as C++ has it.
         layout.bytes = std::max<std::uint64_t>(aligned(layout.bytes, layout.alignment), 1);
-        refuseStandardName(record.name, record.where);
-        refuseUsedName(record.name, record.where, GlobalDeclaration::kStruct);
-        if (recordsNamed_.at(record.name) != static_cast<int>(index)) {
-            fail(record.where, quoted(record.name) + " is already defined");
+        refuseStandardName(definition.name, definition.where);
+        refuseUsedName(definition.name, definition.where, GlobalDeclaration::kStruct);
+        if (structsNamed_.at(definition.name) != static_cast<int>(index)) {
+            fail(definition.where, quoted(definition.name) + " is already defined");
         }
-        for (int i = 0; i < record.memberCount; ++i) {
-            const Member& member = script_.members[rangeIndex(record.firstMember, i)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             if (const auto refusal = nameRefusal(member.name)) {
                 fail(member.where, *refusal);
             }
             if (named.at(member.name) != i) {
-                fail(member.where,
-                     quoted(member.name) + " is already a member of " + std::string(record.name));
+                fail(member.where, quoted(member.name) + " is already a member of " +
+                                       std::string(definition.name));
             }
             // Before the member, the name is the struct's; after it, the
             // member's: g++ rejects the first, both compilers the second.
-            if (usedRecords.count(member.name) != 0) {
+            if (usedStructs.count(member.name) != 0) {
                 fail(member.where, quoted(member.name) + " is a struct that " +
-                                       std::string(record.name) +
+                                       std::string(definition.name) +
                                        " uses: a member of that name would change what it "
                                        "names in " +
-                                       std::string(record.name) + "; choose another name");
+                                       std::string(definition.name) + "; choose another name");
             }
             if (i == tooLarge) {
-                fail(member.where, quoted(member.name) + " makes " + std::string(record.name) +
+                fail(member.where, quoted(member.name) + " makes " + std::string(definition.name) +
                                        " larger than " + std::to_string(kLargestObject) +
                                        " bytes, the largest object g++ and clang allow");
             }
         }
     }
 
-    std::string_view recordName(const Type& type) const {
-        return script_.records[static_cast<std::size_t>(type.record)].name;
+    std::string_view structName(const Type& type) const {
+        return script_.structs[static_cast<std::size_t>(type.structure)].name;
     }
 
     // Why the struct `name` cannot name a type here: a variable hides it.
@@ -660,7 +659,7 @@ private:
         }
         const Type& type = slotTypes_[static_cast<std::size_t>(expression.slot)];
         if (type.isReference || type.isArray() || type.base != function.result.base ||
-            type.record != function.result.record) {
+            type.structure != function.result.structure) {
             return -1;
         }
         return expression.slot;
@@ -668,8 +667,8 @@ private:
 
     void declaration(const SyntaxStatement& syntax) {
         const Type& type = script_.declarators[rangeIndex(syntax.firstDeclarator, 0)].type;
-        if (type.base == BaseType::kStruct && isVariable(recordName(type))) {
-            fail(syntax.where, hiddenStruct(recordName(type)));
+        if (type.base == BaseType::kStruct && isVariable(structName(type))) {
+            fail(syntax.where, hiddenStruct(structName(type)));
         }
         for (int i = 0; i < syntax.declaratorCount && !errors_.full(); ++i) {
             Declarator& declarator = script_.declarators[rangeIndex(syntax.firstDeclarator, i)];
@@ -710,7 +709,7 @@ private:
         const Expression& source = at(script_.argument(declarator.firstArgument, 0));
         return source.kind != ExpressionKind::kBraces && !source.lvalue && source.type.isClass() &&
                source.type.base == declarator.type.base &&
-               source.type.record == declarator.type.record;
+               source.type.structure == declarator.type.structure;
     }
 
     // The extent that the constant expression `size` gives an array.
@@ -912,7 +911,7 @@ private:
         if (type.base != BaseType::kStruct) {
             return nullptr;
         }
-        const std::size_t key = static_cast<std::size_t>(type.record) * 2 + (isConst ? 1 : 0);
+        const std::size_t key = static_cast<std::size_t>(type.structure) * 2 + (isConst ? 1 : 0);
         const auto found = constMembers_.find(key);
         if (found != constMembers_.end()) {
             return found->second;
@@ -923,9 +922,10 @@ private:
     }
 
     const Member* firstConstMember(const Type& type, bool isConst) const {
-        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-        for (int i = 0; i < record.memberCount; ++i) {
-            const Member& member = script_.members[rangeIndex(record.firstMember, i)];
+        const StructDefinition& definition =
+            script_.structs[static_cast<std::size_t>(type.structure)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             const bool constant = isConst || member.type.isConst;
             if (member.type.base == BaseType::kStruct) {
                 if (const Member* inner = constMemberWithoutValue(member.type, constant)) {
@@ -1006,20 +1006,21 @@ private:
             }
             return;
         }
-        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-        if (count > record.memberCount) {
-            fail(where, "too many initialisers: " + std::string(record.name) + " has " +
-                            std::to_string(record.memberCount) + " members");
+        const StructDefinition& definition =
+            script_.structs[static_cast<std::size_t>(type.structure)];
+        if (count > definition.memberCount) {
+            fail(where, "too many initialisers: " + std::string(definition.name) + " has " +
+                            std::to_string(definition.memberCount) + " members");
         }
         for (int i = 0; i < count; ++i) {
-            Type memberType = script_.members[rangeIndex(record.firstMember, i)].type;
+            Type memberType = script_.members[rangeIndex(definition.firstMember, i)].type;
             memberType.isConst = memberType.isConst || type.isConst;
             const ExpressionId initialiser = script_.argument(firstArgument, i);
             if (count == 1 && at(initialiser).kind != ExpressionKind::kBraces) {
                 // `P p{q};` with q a P copies q, as C++ has it, rather than its members.
                 value(initialiser);
                 const Type& given = at(initialiser).type;
-                if (given.isStruct() && given.record == type.record) {
+                if (given.isStruct() && given.structure == type.structure) {
                     copyInitialise(type.object(), initialiser, "this initialiser");
                 } else {
                     braceInitialise(memberType, initialiser);
@@ -1107,7 +1108,7 @@ private:
         const Expression& source = at(id);
         const Type target = type.object();
         const bool sameObject = source.type.base == target.base &&
-                                source.type.record == target.record &&
+                                source.type.structure == target.structure &&
                                 source.type.extent == target.extent;
         if (!type.isConst) {
             if (!sameObject) {
@@ -1149,7 +1150,7 @@ private:
             return;
         }
         if (type.isStruct()) {
-            if (source.type.base != BaseType::kStruct || source.type.record != type.record ||
+            if (source.type.base != BaseType::kStruct || source.type.structure != type.structure ||
                 source.type.isArray()) {
                 fail(source.where, role + " must be a " + typeName(type.object()) + ", not " +
                                        describeType(source));
@@ -1578,9 +1579,9 @@ private:
     void structTemporary(ExpressionId id) {
         Type type;
         type.base = BaseType::kStruct;
-        for (std::size_t i = 0; i < script_.records.size(); ++i) {
-            if (script_.records[i].name == at(id).name) {
-                type.record = static_cast<int>(i);
+        for (std::size_t i = 0; i < script_.structs.size(); ++i) {
+            if (script_.structs[i].name == at(id).name) {
+                type.structure = static_cast<int>(i);
             }
         }
         aggregate(type, at(id).firstArgument, at(id).argumentCount, at(id).where);
@@ -1596,9 +1597,10 @@ private:
         if (type.base != BaseType::kStruct) {
             return false;
         }
-        const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-        for (int i = 0; i < record.memberCount; ++i) {
-            if (holdsStrings(script_.members[rangeIndex(record.firstMember, i)].type)) {
+        const StructDefinition& definition =
+            script_.structs[static_cast<std::size_t>(type.structure)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            if (holdsStrings(script_.members[rangeIndex(definition.firstMember, i)].type)) {
                 return true;
             }
         }
@@ -1847,7 +1849,7 @@ private:
             lvalue =
                 chosen.lvalue && other.lvalue && chosen.type.isString() && other.type.isString();
         } else if (chosen.type.isStruct() || other.type.isStruct()) {
-            if (chosen.type.record != other.type.record || !chosen.type.isStruct() ||
+            if (chosen.type.structure != other.type.structure || !chosen.type.isStruct() ||
                 !other.type.isStruct()) {
                 fail(at(id).where, "the operands of ?: must be of one type");
             }
@@ -1952,13 +1954,15 @@ private:
         if (!object.type.isStruct()) {
             fail(at(id).where, "'.' is supported only on structs and Strings");
         }
-        const auto index = static_cast<std::size_t>(object.type.record);
-        const Record& record = script_.records[index];
+        const auto index = static_cast<std::size_t>(object.type.structure);
+        const StructDefinition& definition = script_.structs[index];
         const auto found = membersNamed_[index].find(at(id).name);
         if (found == membersNamed_[index].end()) {
-            fail(at(id).where, std::string(record.name) + " has no member " + quoted(at(id).name));
+            fail(at(id).where,
+                 std::string(definition.name) + " has no member " + quoted(at(id).name));
         }
-        const Member& candidate = script_.members[rangeIndex(record.firstMember, found->second)];
+        const Member& candidate =
+            script_.members[rangeIndex(definition.firstMember, found->second)];
         Expression& result = at(id);
         result.member = found->second;
         result.type = candidate.type;
@@ -2222,10 +2226,10 @@ private:
     Script& script_;
     ScriptErrors& errors_;
     std::unordered_map<std::string_view, std::vector<int>> functionsNamed_;
-    std::unordered_map<std::string_view, int> recordsNamed_;
-    // Each struct's members by name, indexed as Script::records.
+    std::unordered_map<std::string_view, int> structsNamed_;
+    // Each struct's members by name, indexed as Script::structs.
     std::vector<std::unordered_map<std::string_view, int>> membersNamed_;
-    // What constMemberWithoutValue found, by record and constness (record * 2 + isConst).
+    // What constMemberWithoutValue found, by struct and constness (struct * 2 + isConst).
     mutable std::unordered_map<std::size_t, const Member*> constMembers_;
     std::uint64_t frameBytes_ = 0;  // of the function being checked, as holdOnStack counts them
     bool frameRefused_ = false;
@@ -2306,7 +2310,7 @@ Layout layoutOf(const Script& script, const Type& type) {
         case BaseType::kUnsignedShort:
             return {2, 2, 0};
         case BaseType::kStruct:
-            return script.records[static_cast<std::size_t>(type.record)].layout;
+            return script.structs[static_cast<std::size_t>(type.structure)].layout;
         case BaseType::kVoid:
         case BaseType::kText:
         case BaseType::kStream:

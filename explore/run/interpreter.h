@@ -4,6 +4,10 @@
 #ifndef TRACED_STRING_EXPLORE_INTERPRETER_H
 #define TRACED_STRING_EXPLORE_INTERPRETER_H
 
+#include <explore/front/checker.h>
+#include <explore/front/syntax.h>
+#include <explore/run/attribution.h>
+#include <explore/run/capture.h>
 #include <explore/vocabulary.h>
 #include <traced_string/String.h>
 
@@ -15,11 +19,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "attribution.h"
-#include "capture.h"
-#include "checker.h"
-#include "syntax.h"
 
 namespace explore {
 
@@ -123,7 +122,7 @@ private:
     // A call of a function: its variables and its locals, newest last.
     struct Frame {
         int function = -1;
-        int record = 0;  // its index in Results::frames
+        int record = 0;  // its index in Results::callRecords
         std::vector<Object*> slots;
         std::vector<std::unique_ptr<Object>> locals;
         // The by-value parameters of the calls it makes, which it owns until

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "source_map.h"
+#include <explore/front/source_map.h>
+#include <explore/front/utf8.h>
 
 #include <algorithm>
-
-#include "utf8.h"
 
 namespace explore {
 

@@ -2,6 +2,9 @@
 // The text views of a run: raw, annotated, summary and comparison.
 
 #include <explore/explorer.h>
+#include <explore/front/utf8.h>
+#include <explore/run/trace_lines.h>
+#include <explore/views/operations.h>
 
 #include <algorithm>
 #include <array>
@@ -16,10 +19,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "operations.h"
-#include "trace_lines.h"
-#include "utf8.h"
 
 namespace explore {
 namespace {
@@ -191,7 +190,7 @@ std::string cutTo(std::string_view text, std::size_t width) {
 
 // The statement on one line: spaces, tabs and line breaks run together, its
 // controls escaped, cut to `width` characters.
-std::string oneLine(const Statement& statement, std::size_t width) {
+std::string oneLine(const StatementRun& statement, std::size_t width) {
     if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
         return "(end of script)";
     }
@@ -222,7 +221,7 @@ std::size_t digits(std::uint64_t number) { return std::to_string(number).size();
 // Later runs of loops, gathered into one line of the annotated view.
 class FoldedRuns {
 public:
-    void add(const Statement& statement) {
+    void add(const StatementRun& statement) {
         ++runs_;
         cost_ += statement.cost;
         if (firstLine_ == 0) {
@@ -254,7 +253,7 @@ private:
 class WrittenSources {
 public:
     // What to write for this run of `statement`: null for its source in full.
-    const std::string* shortened(const Statement& statement) {
+    const std::string* shortened(const StatementRun& statement) {
         const auto id = static_cast<std::size_t>(statement.id);
         if (id >= written_.size()) {
             written_.resize(id + 1, false);
@@ -275,15 +274,15 @@ public:
     }
 
 private:
-    std::vector<bool> written_;                       // by Statement::id
+    std::vector<bool> written_;                       // by StatementRun::id
     std::unordered_map<int, std::string> shortened_;  // the long ones' one line, by id
 };
 
 // Where a run happened, when it is not main's straight-line code.
-void writeContext(Writer& writer, const Results& results, const Statement& statement) {
-    const Frame& frame = results.frames[static_cast<std::size_t>(statement.frame)];
+void writeContext(Writer& writer, const Results& results, const StatementRun& statement) {
+    const CallRecord& frame = results.callRecords[static_cast<std::size_t>(statement.callRecord)];
     std::string context;
-    if (statement.frame != 0) {
+    if (statement.callRecord != 0) {
         context = "in " + std::string(frame.function) + ", called from line " +
                   std::to_string(frame.calledFromLine);
     }
@@ -315,7 +314,7 @@ struct MainCost {
 // each holds only these.
 template <typename Figures>
 struct SourceRow {
-    const Statement* first = nullptr;
+    const StatementRun* first = nullptr;
     bool orderDependent = false;  // whether any of its runs is
     std::uint64_t runs = 0;
     Figures cost;
@@ -323,10 +322,10 @@ struct SourceRow {
 
 template <typename Figures>
 std::vector<SourceRow<Figures>> sourceRows(const Results& results) {
-    std::vector<std::uint32_t> rowOf;  // by Statement::id
+    std::vector<std::uint32_t> rowOf;  // by StatementRun::id
     constexpr std::uint32_t kNoRow = UINT32_MAX;
     std::size_t count = 0;
-    for (const Statement& statement : results.statements) {
+    for (const StatementRun& statement : results.statements) {
         const auto id = static_cast<std::size_t>(statement.id);
         if (id >= rowOf.size()) {
             rowOf.resize(id + 1, kNoRow);
@@ -336,7 +335,7 @@ std::vector<SourceRow<Figures>> sourceRows(const Results& results) {
         }
     }
     std::vector<SourceRow<Figures>> rows(count);
-    for (const Statement& statement : results.statements) {
+    for (const StatementRun& statement : results.statements) {
         SourceRow<Figures>& row = rows[rowOf[static_cast<std::size_t>(statement.id)]];
         row.first = row.first == nullptr ? &statement : row.first;
         row.runs += statement.resumed ? 0 : 1;
@@ -351,8 +350,8 @@ std::vector<SourceRow<Figures>> sourceRows(const Results& results) {
         order[i] = static_cast<std::uint32_t>(i);
     }
     std::stable_sort(order.begin(), order.end(), [&rows](std::uint32_t a, std::uint32_t b) {
-        const Statement& first = *rows[a].first;
-        const Statement& second = *rows[b].first;
+        const StatementRun& first = *rows[a].first;
+        const StatementRun& second = *rows[b].first;
         return first.line != second.line ? first.line < second.line : first.column < second.column;
     });
     for (std::size_t start = 0; start < count; ++start) {
@@ -456,7 +455,7 @@ void checkAttribution(const Results& results) {
             throw std::logic_error("a trace line names no String of the run");
         }
     }
-    for (const Statement& statement : results.statements) {
+    for (const StatementRun& statement : results.statements) {
         if (statement.firstLine > results.lines.size() ||
             results.lines.size() - statement.firstLine < statement.cost.traceLines) {
             throw std::logic_error("a statement's trace lines lie outside the run's");
@@ -468,7 +467,7 @@ void checkAttribution(const Results& results) {
 // index) for each of its trace lines, in order; `index` is the line's in
 // Results::lines, which a run with attribution gives (checkAttribution).
 template <typename Printed, typename TraceLine>
-void forEachLineOf(const Results& results, const Statement& statement, Printed printed,
+void forEachLineOf(const Results& results, const StatementRun& statement, Printed printed,
                    TraceLine traceLine) {
     std::uint64_t index = statement.firstLine;
     const bool attributed = results.attributed;
@@ -503,7 +502,7 @@ public:
           gloss_(gloss == Gloss::kOn),
           labels_(results) {}
 
-    void write(Writer& writer, const Statement& statement) {
+    void write(Writer& writer, const StatementRun& statement) {
         const auto printed = [&](std::string_view piece) {
             writeLines(writer, printedPrefix_, piece, false);
         };
@@ -535,7 +534,7 @@ private:
 
     // Finds the columns' widths for the statement's lines, and forgets the
     // rows of the statement before.
-    void measure(const Statement& statement) {
+    void measure(const StatementRun& statement) {
         widths_.clear();
         rows_.clear();
         recent_ = {};
@@ -635,7 +634,7 @@ private:
 
 int largestLine(const Results& results) {
     int largest = 1;
-    for (const Statement& statement : results.statements) {
+    for (const StatementRun& statement : results.statements) {
         largest = std::max(largest, statement.line);
     }
     return largest;
@@ -690,7 +689,7 @@ void writeCostColumns(Writer& writer, const Cost& cost, const ColumnWidths& widt
 
 bool anyOrderDependent(const Results& results) {
     return std::any_of(results.statements.begin(), results.statements.end(),
-                       [](const Statement& statement) { return statement.orderDependent; });
+                       [](const StatementRun& statement) { return statement.orderDependent; });
 }
 
 void writeLegend(Writer& writer, const Results& results) {
@@ -821,7 +820,7 @@ public:
 
     void write() {
         writer_ << kLifelinesMarks << '\n';
-        for (const Statement& statement : results_.statements) {
+        for (const StatementRun& statement : results_.statements) {
             if (statement.output.begin != statement.output.end) {
                 writeStatement(statement);
             }
@@ -829,7 +828,7 @@ public:
     }
 
 private:
-    void writeStatement(const Statement& statement) {
+    void writeStatement(const StatementRun& statement) {
         statementEnd_ = statement.firstLine + statement.cost.traceLines;
         if (statement.cost.traceLines > 0 && statement.firstLine >= sectionEnd_) {
             startSection(statement.firstLine);
@@ -1258,7 +1257,7 @@ namespace {
 // The rest of a statement's heading in the annotated view, after its line
 // number: its source (`shortened` if it has been written in full before, on
 // lines after the first prefixed with `continued`) and where it ran.
-void writeHeading(Writer& writer, const Results& results, const Statement& statement,
+void writeHeading(Writer& writer, const Results& results, const StatementRun& statement,
                   const std::string* shortened, const std::string& continued) {
     if (statement.resumed) {
         writer << "(back from the call) ";
@@ -1302,7 +1301,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     StatementLines lines(results, traceLines, printedPrefix, gloss);
     FoldedRuns folded;
     WrittenSources sources;
-    for (const Statement& statement : results.statements) {
+    for (const StatementRun& statement : results.statements) {
         if (statement.laterIteration) {
             folded.add(statement);
             continue;

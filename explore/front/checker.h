@@ -5,7 +5,7 @@
 #ifndef TRACED_STRING_EXPLORE_CHECKER_H
 #define TRACED_STRING_EXPLORE_CHECKER_H
 
-#include "syntax.h"
+#include <explore/front/syntax.h>
 
 namespace explore {
 

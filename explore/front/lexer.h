@@ -4,10 +4,10 @@
 #ifndef TRACED_STRING_EXPLORE_LEXER_H
 #define TRACED_STRING_EXPLORE_LEXER_H
 
+#include <explore/front/syntax.h>
+
 #include <string_view>
 #include <vector>
-
-#include "syntax.h"
 
 namespace explore {
 

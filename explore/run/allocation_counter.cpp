@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "allocation_counter.h"
+#include <explore/run/allocation_counter.h>
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "interpreter.h"
+#include <explore/run/interpreter.h>
 
 #include <algorithm>
 #include <iostream>
@@ -84,7 +84,7 @@ void Interpreter::closeRecord() {
     if (!recordOpen_ || !recording_) {
         return;
     }
-    Statement& record = results_.statements.back();
+    StatementRun& record = results_.statements.back();
     record.output.end = capture_.size();
     if (allocations_ != nullptr) {
         record.cost.allocations = allocations_(false) - recordAllocations_;
@@ -103,7 +103,7 @@ void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::s
     if (!recording_) {
         return;
     }
-    Statement record;
+    StatementRun record;
     record.kind = kind;
     record.id = id;
     record.line = where.line;
@@ -112,7 +112,7 @@ void Interpreter::beginRecord(StatementKind kind, int id, Location where, std::s
     record.output.begin = capture_.size();
     record.resumed = resumed;
     const Frame& frame = frames_.back();
-    record.frame = frame.record;
+    record.callRecord = frame.record;
     record.iteration = frame.loops.empty() ? 0 : frame.loops.back();
     record.laterIteration = laterLoops_ > 0;
     record.firstLine = results_.lines.size();
@@ -150,7 +150,7 @@ void Interpreter::resumeStatement() {
         return;
     }
     const Frame& frame = frames_.back();
-    const Statement first = results_.statements[frame.firstRecord];
+    const StatementRun first = results_.statements[frame.firstRecord];
     beginRecord(first.kind, first.id, Location{first.line, first.column, 0}, first.source, true);
 }
 
@@ -161,7 +161,7 @@ void Interpreter::run() {
     Frame frame;
     frame.function = script_.main;
     frame.slots.resize(static_cast<std::size_t>(main.slotCount));
-    results_.frames.push_back({"main", -1, 0});
+    results_.callRecords.push_back({"main", -1, 0});
     frames_.push_back(std::move(frame));
     stackBytes_ = main.frameBytes;
     block(main.body, true);
@@ -753,7 +753,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::copyInitialised(const Type& ty
 std::size_t Interpreter::partCount(const Type& type) const {
     return static_cast<std::size_t>(
         type.isArray() ? type.extent
-                       : script_.records[static_cast<std::size_t>(type.record)].memberCount);
+                       : script_.structs[static_cast<std::size_t>(type.structure)].memberCount);
 }
 
 // The type of part `i` of a struct or an array.
@@ -761,8 +761,8 @@ Type Interpreter::partType(const Type& type, std::size_t i) const {
     if (type.isArray()) {
         return type.element();
     }
-    const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-    return script_.members[static_cast<std::size_t>(record.firstMember) + i].type;
+    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(type.structure)];
+    return script_.members[static_cast<std::size_t>(definition.firstMember) + i].type;
 }
 
 // The implicit copy constructor: each member, or element, copied in order.
@@ -812,7 +812,7 @@ std::unique_ptr<Interpreter::Object> Interpreter::aggregate(const Type& type, in
         const ExpressionId only = script_.argument(firstArgument, 0);
         const Expression& initialiser = script_.at(only);
         if (initialiser.kind != ExpressionKind::kBraces && initialiser.type.isStruct() &&
-            initialiser.type.record == type.record) {
+            initialiser.type.structure == type.structure) {
             return copyInitialised(type, only);  // a copy of the whole struct
         }
     }
@@ -854,7 +854,7 @@ Interpreter::Object* Interpreter::bind(const Type& reference, ExpressionId sourc
     const Expression& expression = script_.at(source);
     const Type target = reference.object();
     const bool sameObject =
-        expression.type.base == target.base && expression.type.record == target.record &&
+        expression.type.base == target.base && expression.type.structure == target.structure &&
         expression.type.extent == target.extent && (expression.lvalue || expression.xvalue);
     std::unique_ptr<Object> made;
     if (sameObject) {
@@ -1077,8 +1077,8 @@ Interpreter::Value Interpreter::call(ExpressionId id) {
 Interpreter::Value Interpreter::runFunction(int index, Frame frame, Location where) {
     const Function& function = script_.functions[static_cast<std::size_t>(index)];
     holdFrame(function, where);
-    frame.record = static_cast<int>(results_.frames.size());
-    results_.frames.push_back({function.name, frames_.back().record, where.line});
+    frame.record = static_cast<int>(results_.callRecords.size());
+    results_.callRecords.push_back({function.name, frames_.back().record, where.line});
     frames_.push_back(std::move(frame));
     // The body is sequenced with the caller's evaluations: its accesses are not compared.
     const int comparing = comparing_;
@@ -1640,8 +1640,9 @@ void Interpreter::placeParts(const Object& object, const Type& type, int whole, 
         const Object& part = *object.parts[i];
         NamePart step{whole, {}, i};
         if (!type.isArray()) {
-            const Record& record = script_.records[static_cast<std::size_t>(type.record)];
-            step.name = script_.members[static_cast<std::size_t>(record.firstMember) + i].name;
+            const StructDefinition& definition =
+                script_.structs[static_cast<std::size_t>(type.structure)];
+            step.name = script_.members[static_cast<std::size_t>(definition.firstMember) + i].name;
         }
         const int name = attribution_->addName(step);
         if (part.string) {

@@ -5,6 +5,8 @@
 #ifndef TRACED_STRING_EXPLORE_ATTRIBUTION_H
 #define TRACED_STRING_EXPLORE_ATTRIBUTION_H
 
+#include <explore/front/source_map.h>
+#include <explore/front/syntax.h>
 #include <explore/vocabulary.h>
 #include <traced_string/String.h>
 #include <traced_string/observation.h>
@@ -13,9 +15,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "source_map.h"
-#include "syntax.h"
 
 namespace explore {
 

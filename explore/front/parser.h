@@ -4,9 +4,9 @@
 #ifndef TRACED_STRING_EXPLORE_PARSER_H
 #define TRACED_STRING_EXPLORE_PARSER_H
 
-#include <vector>
+#include <explore/front/syntax.h>
 
-#include "syntax.h"
+#include <vector>
 
 namespace explore {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "lexer.h"
+#include <explore/front/lexer.h>
 
 #include <array>
 #include <cstring>

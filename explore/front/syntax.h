@@ -105,7 +105,7 @@ enum class BaseType {
 
 struct Type {
     BaseType base = BaseType::kNothing;
-    int record = -1;       // kStruct: the index of its Record
+    int structure = -1;    // kStruct: its index in Script::structs
     int extent = 0;        // an array of this many elements; 0 for none
     bool isConst = false;  // of the object (or of what a reference refers to)
     bool isReference = false;
@@ -211,7 +211,7 @@ struct Expression {
     bool xvalue = false;
     int slot = -1;          // kName: the variable, in its function's frame
     int function = -1;      // kCall: the function called
-    int member = -1;        // kMember: the member's position in its Record
+    int member = -1;        // kMember: the member's position in its StructDefinition
     bool writes = false;    // evaluating it may write trace lines or print
     bool calls = false;     // it calls a function of the script's own
     bool isStream = false;  // kName resolved to cout or endl
@@ -323,7 +323,8 @@ struct Layout {
 };
 inline constexpr std::uint64_t kNoLayout = ~std::uint64_t{0};
 
-struct Record {
+// A struct the script defines: its name, its members and its layout.
+struct StructDefinition {
     std::string_view name;
     Location where;
     int firstMember = 0;  // a range of Script::members
@@ -339,7 +340,7 @@ struct Script {
     std::vector<StatementId> children;
     std::vector<Parameter> parameters;
     std::vector<Function> functions;
-    std::vector<Record> records;
+    std::vector<StructDefinition> structs;
     std::vector<Member> members;
     int main = -1;                  // the Function that is main
     bool wholeProgram = false;      // written with #include and int main(), not as main's body

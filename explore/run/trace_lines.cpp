@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "trace_lines.h"
+#include <explore/run/trace_lines.h>
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "attribution.h"
+#include <explore/run/attribution.h>
 
 #include <algorithm>
 #include <cstddef>
