@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// What the text views share about a statement's run (statement_run.h).
+
+#include <explore/explorer.h>
+#include <explore/views/operations.h>
+#include <explore/views/statement_run.h>
+#include <explore/views/terminal_text.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace explore {
+
+std::string oneLine(const StatementRun& statement, std::size_t width) {
+    if (statement.kind == StatementKind::kScriptEnd && statement.source.empty()) {
+        return "(end of script)";
+    }
+    return cutTo(escapeControls(spacedOut(statement.source), Breaks::kEscaped), width);
+}
+
+std::string costLine(const Cost& cost) {
+    std::string line =
+        cost.traceLines == 0 ? "no trace lines" : plural(cost.traceLines, "trace line");
+    std::string calls;
+    for (std::size_t i = 0; i < cost.calls.size(); ++i) {
+        if (cost.calls[i] != 0) {
+            calls += (calls.empty() ? "" : ", ") + std::string(kOperations[i].name) + " " +
+                     std::to_string(cost.calls[i]);
+        }
+    }
+    if (!calls.empty()) {
+        line += " (" + calls + ")";
+    }
+    line += cost.allocations == 0 ? "; no allocations"
+                                  : "; " + plural(cost.allocations, "allocation") + ", " +
+                                        plural(cost.allocatedBytes, "byte");
+    return line;
+}
+
+void writeContext(TextWriter& writer, const Results& results, const StatementRun& statement) {
+    const CallRecord& frame = results.callRecords[static_cast<std::size_t>(statement.callRecord)];
+    std::string context;
+    if (statement.callRecord != 0) {
+        context = "in " + std::string(frame.function) + ", called from line " +
+                  std::to_string(frame.calledFromLine);
+    }
+    if (statement.iteration > 0) {
+        context += (context.empty() ? "" : "; ") + std::string("iteration ") +
+                   std::to_string(statement.iteration);
+    }
+    if (!context.empty()) {
+        writer << "   [" << context << "]";
+    }
+}
+
+int largestLine(const Results& results) {
+    int largest = 1;
+    for (const StatementRun& statement : results.statements) {
+        largest = std::max(largest, statement.line);
+    }
+    return largest;
+}
+
+void checkAttribution(const Results& results) {
+    if (!results.attributed) {
+        throw std::logic_error("the run has no attribution: run it with Options::attribution");
+    }
+    if (results.lines.size() != results.totals.traceLines) {
+        throw std::logic_error("the run's attribution does not give every trace line");
+    }
+    for (const TraceLine& line : results.lines) {
+        if (line.object < 0 || static_cast<std::size_t>(line.object) >= results.objects.size()) {
+            throw std::logic_error("a trace line names no String of the run");
+        }
+    }
+    for (const StatementRun& statement : results.statements) {
+        if (statement.firstLine > results.lines.size() ||
+            results.lines.size() - statement.firstLine < statement.cost.traceLines) {
+            throw std::logic_error("a statement's trace lines lie outside the run's");
+        }
+    }
+}
+
+}  // namespace explore
