@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace explore {
@@ -64,27 +65,41 @@ void runStatements(const Script& script, std::string_view source, const Options&
     results.raw = capture.text();
 }
 
-// Counts each statement's trace lines: its output less what it printed.
+// Adds to `cost` the trace lines in `span`: its output less what it printed.
+void addTraceLines(const Results& results, Span span, Cost& cost) {
+    forEachPiece(results, span, [&cost](std::string_view piece, bool printed) {
+        if (!printed) {
+            countTraceLines(piece, cost);
+        }
+    });
+}
+
+// Counts each statement's trace lines and the run's totals, which alone keep
+// the calls of each operation.
 void countTraceLines(Results& results) {
     for (StatementRun& statement : results.statements) {
-        forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
-            if (!printed) {
-                countTraceLines(piece, statement.cost);
-            }
-        });
-        results.totals += statement.cost;
+        const std::uint64_t before = results.totals.traceLines;
+        addTraceLines(results, statement.output, results.totals);
+        statement.cost.traceLines = results.totals.traceLines - before;
+        results.totals.allocations += statement.cost.allocations;
+        results.totals.allocatedBytes += statement.cost.allocatedBytes;
     }
 }
 
 }  // namespace
 
-Cost& Cost::operator+=(const Cost& other) {
+Tally& Tally::operator+=(const Tally& other) {
     traceLines += other.traceLines;
+    allocations += other.allocations;
+    allocatedBytes += other.allocatedBytes;
+    return *this;
+}
+
+Cost& Cost::operator+=(const Cost& other) {
+    Tally::operator+=(other);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         calls[i] += other.calls[i];
     }
-    allocations += other.allocations;
-    allocatedBytes += other.allocatedBytes;
     return *this;
 }
 
@@ -118,6 +133,23 @@ Outcome run(std::string_view source, std::string_view fileName, const Options& o
 std::string_view outputOf(const Results& results, const StatementRun& statement) {
     return std::string_view(results.raw)
         .substr(statement.output.begin, statement.output.end - statement.output.begin);
+}
+
+Cost costOf(const Results& results, const StatementRun& statement) {
+    Cost cost;
+    if (results.attributed) {
+        const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
+        if (end > results.lines.size()) {
+            throw std::logic_error("a statement's trace lines lie outside the run's");
+        }
+        for (std::uint64_t index = statement.firstLine; index < end; ++index) {
+            ++cost.calls[static_cast<std::size_t>(results.lineAt(index).operation)];
+        }
+    } else if (statement.cost.traceLines > 0) {
+        addTraceLines(results, statement.output, cost);
+    }
+    static_cast<Tally&>(cost) = statement.cost;
+    return cost;
 }
 
 std::string_view orderName(OperandOrder order) {

@@ -114,6 +114,12 @@ Outcome run(std::string_view source, std::string_view fileName, const Options& o
 // The bytes `statement` wrote.
 std::string_view outputOf(const Results& results, const StatementRun& statement);
 
+// What `statement` cost in full: its tally, and its calls of each operation
+// counted from its trace lines, in Results::lines for a run with attribution
+// (raising std::logic_error if they are not all there) and read from its
+// output for a run without.
+Cost costOf(const Results& results, const StatementRun& statement);
+
 // The note an order-dependent statement carries, for a run in `order`.
 std::string orderNote(OperandOrder order);
 

@@ -97,14 +97,24 @@ struct Refusal {
     const Diagnostic& first() const { return diagnostics.front(); }
 };
 
-// What one statement, or the whole run, cost.
-struct Cost {
+// What a statement's run cost, in brief: its trace lines and its allocations.
+// A run may list a million statements: each keeps only these, and the calls
+// of each operation are counted from its trace lines where they are shown
+// (costOf).
+struct Tally {
     std::uint64_t traceLines = 0;
-    // Calls of each traced operation, indexed by String::Operation.
-    std::array<std::uint64_t, String::kOperationCount> calls{};
     // new[] calls made, and the bytes they asked for.
     std::uint64_t allocations = 0;
     std::uint64_t allocatedBytes = 0;
+
+    Tally& operator+=(const Tally& other);
+};
+
+// What statements, or the whole run, cost in full: the tally and the calls of
+// each traced operation.
+struct Cost : Tally {
+    // Calls of each traced operation, indexed by String::Operation.
+    std::array<std::uint64_t, String::kOperationCount> calls{};
 
     Cost& operator+=(const Cost& other);
 };
@@ -243,7 +253,7 @@ struct StatementRun {
     std::string_view
         source;   // as written (a loop's or an if's head only); "}"; "" for the script end
     Span output;  // what it wrote: trace lines and printed text, in Results::raw
-    Cost cost;
+    Tally cost;   // costOf gives it in full
     // Whether its trace would, or could, differ under the other OperandOrder.
     bool orderDependent = false;
     // The rest of a statement after a call it made returned, which the

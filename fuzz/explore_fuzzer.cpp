@@ -45,9 +45,10 @@ void checkResults(const explore::Results& results) {
         require(statement.output.begin == position, "statements' outputs follow one another");
         position = statement.output.end;
         joined += explore::outputOf(results, statement);
-        summed += statement.cost;
+        const explore::Cost cost = explore::costOf(results, statement);
+        summed += cost;
         std::uint64_t calls = 0;
-        for (const std::uint64_t count : statement.cost.calls) {
+        for (const std::uint64_t count : cost.calls) {
             calls += count;
         }
         require(calls == statement.cost.traceLines, "each trace line is one call");

@@ -120,16 +120,9 @@ struct Runs {
     std::vector<std::uint32_t> firstLines;
 };
 
-bool costsNothing(const explore::Cost& cost) {
-    if (cost.traceLines != 0 || cost.allocations != 0 || cost.allocatedBytes != 0) {
-        return false;
-    }
-    for (const std::uint64_t calls : cost.calls) {
-        if (calls != 0) {
-            return false;
-        }
-    }
-    return true;
+// Whether a run wrote no trace line (and so called no operation) and allocated nothing.
+bool costsNothing(const explore::Tally& cost) {
+    return cost.traceLines == 0 && cost.allocations == 0 && cost.allocatedBytes == 0;
 }
 
 // Whether `bytes` are whole UTF-8 characters, every one of them.
@@ -179,11 +172,12 @@ Runs takeApart(const explore::Results& results) {
         std::int32_t cost = -1;
         if (!costsNothing(run.cost)) {
             cost = static_cast<std::int32_t>(taken.costs.size() / kCostFields);
+            const explore::Cost full = explore::costOf(results, run);
             // Exact: every count is far below 2^53.
-            taken.costs.push_back(static_cast<double>(run.cost.traceLines));
-            taken.costs.push_back(static_cast<double>(run.cost.allocations));
-            taken.costs.push_back(static_cast<double>(run.cost.allocatedBytes));
-            for (const std::uint64_t calls : run.cost.calls) {
+            taken.costs.push_back(static_cast<double>(full.traceLines));
+            taken.costs.push_back(static_cast<double>(full.allocations));
+            taken.costs.push_back(static_cast<double>(full.allocatedBytes));
+            for (const std::uint64_t calls : full.calls) {
                 taken.costs.push_back(static_cast<double>(calls));
             }
         }

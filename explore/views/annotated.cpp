@@ -31,9 +31,9 @@ constexpr std::size_t kRepeatedSourceLength = 80;
 // Later runs of loops, gathered into one line of the annotated view.
 class FoldedRuns {
 public:
-    void add(const StatementRun& statement) {
+    void add(const Results& results, const StatementRun& statement) {
         ++runs_;
-        cost_ += statement.cost;
+        cost_ += costOf(results, statement);
         if (firstLine_ == 0) {
             firstLine_ = statement.line;
         }
@@ -319,7 +319,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
     WrittenSources sources;
     for (const StatementRun& statement : results.statements) {
         if (statement.laterIteration) {
-            folded.add(statement);
+            folded.add(results, statement);
             continue;
         }
         folded.write(writer, gutter);
@@ -336,7 +336,7 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
         for (const std::string& note : notesOf(statement, results.order)) {
             writer << gutter << " ! " << note << '\n';
         }
-        writer << gutter << " = " << costLine(statement.cost) << '\n';
+        writer << gutter << " = " << costLine(costOf(results, statement)) << '\n';
     }
     folded.write(writer, gutter);
 }

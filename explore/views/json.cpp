@@ -213,6 +213,7 @@ private:
     std::string buffer_;
 };
 
+// A cost, its "calls" naming only the operations called.
 void writeCost(Writer& w, const Cost& cost) {
     static const std::array<std::size_t, String::kOperationCount> kCallOrder = callsInKeyOrder();
     w.raw("{\"allocatedBytes\":");
@@ -220,10 +221,14 @@ void writeCost(Writer& w, const Cost& cost) {
     w.raw(",\"allocations\":");
     w.number(cost.allocations);
     w.raw(",\"calls\":{");
-    for (std::size_t i = 0; i < kCallOrder.size(); ++i) {
-        w.raw(i == 0 ? "" : ",");
-        w.key(kOperations[kCallOrder[i]].key);
-        w.number(cost.calls[kCallOrder[i]]);
+    const char* separator = "";
+    for (const std::size_t operation : kCallOrder) {
+        if (cost.calls[operation] != 0) {
+            w.raw(separator);
+            w.key(kOperations[operation].key);
+            w.number(cost.calls[operation]);
+            separator = ",";
+        }
     }
     w.raw("},\"traceLines\":");
     w.number(cost.traceLines);
@@ -402,7 +407,7 @@ void writeStatement(Writer& w, const Results& results, const StatementRun& state
     w.raw(",\"column\":");
     w.number(statement.column);
     w.raw(",\"cost\":");
-    writeCost(w, statement.cost);
+    writeCost(w, costOf(results, statement));
     w.raw(",\"frame\":");
     w.number(statement.callRecord);
     w.raw(",\"function\":");

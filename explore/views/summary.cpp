@@ -32,23 +32,9 @@ constexpr std::size_t kComparedFiguresWidth = kComparedLinesWidth + 2 * kCompare
 constexpr std::size_t kTotalsLabelWidth = 22;
 constexpr std::size_t kTotalsFigureWidth = 10;
 
-// What the comparison shows of a cost.
-struct MainCost {
-    std::uint64_t traceLines = 0;
-    std::uint64_t allocations = 0;
-    std::uint64_t allocatedBytes = 0;
-
-    MainCost& operator+=(const Cost& cost) {
-        traceLines += cost.traceLines;
-        allocations += cost.allocations;
-        allocatedBytes += cost.allocatedBytes;
-        return *this;
-    }
-};
-
 // A source statement with all its runs: the first, how many, and their cost
-// (a Cost, or a MainCost). A script of a million statements has as many rows:
-// each holds only these.
+// (a Cost for the summary, a Tally for the comparison, which shows no calls).
+// A script of a million statements has as many rows: each holds only these.
 template <typename Figures>
 struct SourceRow {
     const StatementRun* first = nullptr;
@@ -56,6 +42,14 @@ struct SourceRow {
     std::uint64_t runs = 0;
     Figures cost;
 };
+
+// Adds what `statement` cost to a row's figures.
+void add(Tally& figures, const Results& /*results*/, const StatementRun& statement) {
+    figures += statement.cost;
+}
+void add(Cost& figures, const Results& results, const StatementRun& statement) {
+    figures += costOf(results, statement);
+}
 
 template <typename Figures>
 std::vector<SourceRow<Figures>> sourceRows(const Results& results) {
@@ -76,7 +70,7 @@ std::vector<SourceRow<Figures>> sourceRows(const Results& results) {
         SourceRow<Figures>& row = rows[rowOf[static_cast<std::size_t>(statement.id)]];
         row.first = row.first == nullptr ? &statement : row.first;
         row.runs += statement.resumed ? 0 : 1;
-        row.cost += statement.cost;
+        add(row.cost, results, statement);
         row.orderDependent = row.orderDependent || statement.orderDependent;
     }
     // In the order of the source, the rows of one place in the order they first ran: the
@@ -263,8 +257,8 @@ void writeComparison(std::ostream& out, std::string_view firstName, const Result
         writer.left("statement", kComparedStatementWidth + 3) << "  lines  allocs   bytes";
         writer << (side == 0 ? " | " : "\n");
     }
-    const std::vector<SourceRow<MainCost>> firstRows = sourceRows<MainCost>(first);
-    const std::vector<SourceRow<MainCost>> secondRows = sourceRows<MainCost>(second);
+    const std::vector<SourceRow<Tally>> firstRows = sourceRows<Tally>(first);
+    const std::vector<SourceRow<Tally>> secondRows = sourceRows<Tally>(second);
     const std::size_t rows = std::max(firstRows.size(), secondRows.size());
     for (std::size_t row = 0; row < rows; ++row) {
         writeComparedStatement(writer, row < firstRows.size() ? &firstRows[row] : nullptr,

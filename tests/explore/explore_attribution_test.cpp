@@ -7,14 +7,17 @@
 
 #include <explore/explorer.h>
 #include <explore/run/attribution.h>
+#include <explore/run/trace_lines.h>
 #include <gtest/gtest.h>
 #include <traced_string/observation.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cout_redirect.h"
@@ -367,8 +370,21 @@ std::vector<std::filesystem::path> exampleAndConstructScripts() {
     return scripts;
 }
 
+// The calls of each operation that the trace lines in the output of
+// `statement` were written by, read from the output itself.
+std::array<std::uint64_t, String::kOperationCount> callsInOutput(
+    const explore::Results& results, const explore::StatementRun& statement) {
+    explore::Cost read;
+    explore::forEachPiece(results, statement.output, [&read](std::string_view piece, bool printed) {
+        if (!printed) {
+            explore::countTraceLines(piece, read);
+        }
+    });
+    return read.calls;
+}
+
 // Why the statements' runs do not list the lines in order, each run its own,
-// with the calls its cost counts, or "".
+// with the calls its output holds, or "".
 std::string listingFault(const explore::Results& results) {
     std::uint64_t next = 0;
     for (std::size_t i = 0; i < results.statements.size(); ++i) {
@@ -381,8 +397,9 @@ std::string listingFault(const explore::Results& results) {
         for (std::uint64_t line = next; line < next + statement.cost.traceLines; ++line) {
             ++counted.calls[static_cast<std::size_t>(results.lines.at(line).operation)];
         }
-        if (counted.calls != statement.cost.calls) {
-            return "statement run " + std::to_string(i) + "'s lines are not the calls it counts";
+        if (counted.calls != callsInOutput(results, statement)) {
+            return "statement run " + std::to_string(i) +
+                   "'s lines are not the calls its output holds";
         }
         next += statement.cost.traceLines;
     }
@@ -425,7 +442,9 @@ TEST(ExplorerAttribution, LeavesTheBytesAndTheStatementsAsTheyAre) {
         EXPECT_EQ(attributed.raw, plain.raw) << path;
         ASSERT_EQ(attributed.statements.size(), plain.statements.size()) << path;
         for (std::size_t i = 0; i < plain.statements.size(); ++i) {
-            EXPECT_EQ(attributed.statements[i].cost.calls, plain.statements[i].cost.calls) << path;
+            EXPECT_EQ(explore::costOf(attributed, attributed.statements[i]).calls,
+                      explore::costOf(plain, plain.statements[i]).calls)
+                << path;
             EXPECT_EQ(attributed.statements[i].output.end, plain.statements[i].output.end) << path;
         }
         EXPECT_FALSE(plain.attributed);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -99,15 +100,20 @@ const std::vector<std::string> kCallKeys = {
     "constSubscript",     "assignment",        "append",
     "concatenation"};
 
+// Checks a cost's entry: its figures, and its "calls" naming each operation
+// called, with its count, and no other.
 void expectCost(const json& entry, const explore::Cost& cost, const std::string& where) {
     EXPECT_EQ(entry["traceLines"], cost.traceLines) << where;
     EXPECT_EQ(entry["allocations"], cost.allocations) << where;
     EXPECT_EQ(entry["allocatedBytes"], cost.allocatedBytes) << where;
     EXPECT_EQ(entry.size(), 4U) << where;
-    ASSERT_EQ(entry["calls"].size(), cost.calls.size()) << where;
+    json calls = json::object();
     for (std::size_t i = 0; i < cost.calls.size(); ++i) {
-        EXPECT_EQ(entry["calls"][kCallKeys[i]], cost.calls[i]) << where << ": " << kCallKeys[i];
+        if (cost.calls[i] != 0) {
+            calls[kCallKeys[i]] = cost.calls[i];
+        }
     }
+    EXPECT_EQ(entry["calls"], calls) << where;
 }
 
 json rangeOf(const explore::SourceRange& range) {
@@ -228,7 +234,7 @@ void expectDocumentOf(const json& document, const explore::Results& results) {
             EXPECT_FALSE(entry.contains("orderNote")) << where;
         }
         EXPECT_EQ(entry["notes"], json(explore::notesOf(statement, results.order))) << where;
-        expectCost(entry["cost"], statement.cost, where);
+        expectCost(entry["cost"], explore::costOf(results, statement), where);
         if (results.attributed) {
             EXPECT_EQ(entry["lines"], linesOf(results, statement)) << where;
         } else {
@@ -305,12 +311,22 @@ TEST(ExplorerJsonStream, TiesTheLinesToTheirStringsWithAttribution) {
     EXPECT_EQ(append[5]["operation"], "constSubscript");
     EXPECT_EQ(append[5]["object"], 1);
     EXPECT_EQ(document["statements"][3]["lines"], json::array());
+    // A statement that only prints calls nothing: its "calls" name no operation.
+    EXPECT_EQ(document["statements"][3]["cost"]["calls"], json::object());
     EXPECT_EQ(document["operations"][5]["gloss"], "writable subscript: s[i] on a String not const");
     const json& end = document["statements"][4]["lines"];
     ASSERT_EQ(end.size(), 2U);
     EXPECT_EQ(end[1]["index"], 23);
     EXPECT_EQ(end[1]["span"], json::parse(R"({"line": 5, "column": 1, "endLine": 5,
                   "endColumn": 1})"));
+}
+
+// A statement's calls are counted from its lines in the attribution: a run
+// whose attribution lacks some is a fault of the explorer's own.
+TEST(ExplorerJsonStream, RaisesAnErrorOnAttributionThatLacksAStatementsLines) {
+    explore::Results results = attributedScript("String s(\"a\");\n");
+    results.lines.pop_back();
+    EXPECT_THROW(static_cast<void>(explore::toJson(results)), std::logic_error);
 }
 
 TEST(ExplorerJsonStream, EscapesControlBytesAndReplacesInvalidUtf8) {

@@ -138,7 +138,7 @@ TEST_P(CompiledCaseTest, StatementsWriteTheWholeOutputBetweenThem) {
     explore::Cost summed;
     for (const explore::StatementRun& statement : results.statements) {
         joined += explore::outputOf(results, statement);
-        summed += statement.cost;
+        summed += explore::costOf(results, statement);
     }
     EXPECT_EQ(joined, results.raw);
     EXPECT_EQ(summed.traceLines, results.totals.traceLines);
@@ -184,7 +184,7 @@ TEST(ExplorerCosts, CountEachStatementsCallsAndAllocations) {
         "String s1(\"aaa\");\nString s2(\"bbb\");\ns1 += s2;\n"
         "std::cout << \"s1+s2=\" << s1 << std::endl;\n");
     ASSERT_EQ(results.statements.size(), 5U);
-    const explore::Cost& append = results.statements[2].cost;
+    const explore::Cost append = explore::costOf(results, results.statements[2]);
     EXPECT_EQ(append.traceLines, 20U);
     EXPECT_EQ(calls(append, String::Operation::kAppend), 1U);
     EXPECT_EQ(calls(append, String::Operation::kLengthConstructor), 1U);
@@ -196,7 +196,8 @@ TEST(ExplorerCosts, CountEachStatementsCallsAndAllocations) {
     EXPECT_EQ(append.allocatedBytes, 14U);
     EXPECT_EQ(results.statements[3].cost.traceLines, 0U);
     EXPECT_EQ(results.statements[4].kind, explore::StatementKind::kScriptEnd);
-    EXPECT_EQ(calls(results.statements[4].cost, String::Operation::kDestructor), 2U);
+    EXPECT_EQ(
+        calls(explore::costOf(results, results.statements[4]), String::Operation::kDestructor), 2U);
     EXPECT_EQ(results.totals.traceLines, 24U);  // and one printed line
     EXPECT_EQ(results.totals.allocations, 4U);
     EXPECT_EQ(results.totals.allocatedBytes, 22U);

@@ -96,7 +96,7 @@ TEST(ExplorerAnnotated, FoldsALoopPastItsFirstIterationsWithTheirTotals) {
               std::string::npos)
         << shown;
     EXPECT_LT(countOf(shown, "\n"), 200U) << "a long loop stays short";
-    explore::Cost shownCost;
+    explore::Tally shownCost;
     for (const explore::StatementRun& statement : results.statements) {
         if (statement.laterIteration) {
             shownCost += statement.cost;
@@ -154,7 +154,7 @@ TEST(ExplorerAnnotated, WritesALongStatementInFullAtItsFirstRunOnly) {
 TEST(ExplorerSummary, GivesOneRowPerSourceStatementWithItsRunsAndTheirCost) {
     const explore::Results results = ranScript(kLoopOfAThousand);
     const std::string shown = summary(results);
-    explore::Cost body;
+    explore::Tally body;
     for (const explore::StatementRun& statement : results.statements) {
         if (statement.line == 3) {
             body += statement.cost;
@@ -220,7 +220,7 @@ TEST(ExplorerComparison, GivesTheDifferenceOfTheTotals) {
               std::string::npos);
 }
 
-TEST(ExplorerJson, FollowsTheSchemaWithEveryCallKeyAndTheNoteWhereItApplies) {
+TEST(ExplorerJson, FollowsTheSchemaNamingTheCallsMadeAndTheNoteWhereItApplies) {
     const explore::Results results =
         ranScript("String a(\"a\"), b(\"b\");\nstd::cout << a + b + \"\\xff\";\n");
     const json document = json::parse(explore::toJson(results));
@@ -232,12 +232,7 @@ TEST(ExplorerJson, FollowsTheSchemaWithEveryCallKeyAndTheNoteWhereItApplies) {
     EXPECT_EQ(first["source"], "String a(\"a\"), b(\"b\");");
     EXPECT_EQ(first["kind"], "statement");
     EXPECT_FALSE(first.contains("orderNote"));
-    for (const char* key :
-         {"defaultConstructor", "lengthConstructor", "textConstructor", "copyConstructor",
-          "destructor", "subscript", "constSubscript", "assignment", "append", "concatenation"}) {
-        EXPECT_EQ(first["cost"]["calls"][key], key == std::string("textConstructor") ? 2 : 0)
-            << key;
-    }
+    EXPECT_EQ(first["cost"]["calls"], json({{"textConstructor", 2}}));
     EXPECT_EQ(first["cost"]["traceLines"], 2);
     EXPECT_EQ(first["cost"]["allocations"], 2);
     EXPECT_EQ(first["cost"]["allocatedBytes"], 4);

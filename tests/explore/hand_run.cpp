@@ -77,7 +77,6 @@ HandRun& HandRun::trace(String::Operation operation, int object) {
     results_.raw += String::traceText(operation);
     statement.output.end = results_.raw.size();
     ++statement.cost.traceLines;
-    ++statement.cost.calls[static_cast<std::size_t>(operation)];
     explore::TracedObject& traced = results_.objects.at(static_cast<std::size_t>(object));
     switch (explore::namesOf(operation).effect) {
         case explore::Effect::kConstructs:
@@ -102,7 +101,7 @@ HandRun& HandRun::print(std::string_view text) {
 explore::Results HandRun::results() const {
     explore::Results results = results_;
     for (const explore::StatementRun& statement : results.statements) {
-        results.totals += statement.cost;
+        results.totals += explore::costOf(results, statement);
     }
     return results;
 }

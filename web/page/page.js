@@ -908,12 +908,13 @@ import {Editor} from './editor.js';
         return element('span', {className: 'cost'}, ...parts);
     }
 
-    // The rows of a cost table: [key, label, value of a cost].
+    // The rows of a cost table: [key, label, value of a cost]. A cost's calls, as the JSON writes
+    // them, name only the operations called.
     function costRows(operations) {
         return [
             ['traceLines', () => 'Trace lines', (cost) => cost.traceLines],
             ...operations.map((operation) => [operation.key, () => operationName(operation),
-                                              (cost) => cost.calls[operation.key]]),
+                                              (cost) => cost.calls[operation.key] ?? 0]),
             ['allocations', () => 'Allocations (new[])', (cost) => cost.allocations],
             ['allocatedBytes', () => 'Bytes allocated', (cost) => cost.allocatedBytes],
         ];

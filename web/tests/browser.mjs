@@ -228,10 +228,11 @@ export function shownTable(page, scope) {
     ])));
 }
 
-// A cost of the explorer's JSON as figures keyed like the page's.
-export function figuresOf(cost) {
+// A cost of the explorer's JSON as figures keyed like the page's, with a figure for each of
+// `operations` (the JSON's), whose "calls" name only the operations called.
+export function figuresOf(cost, operations) {
     return {traceLines: cost.traceLines, allocations: cost.allocations, allocatedBytes: cost.allocatedBytes,
-            ...cost.calls};
+            ...Object.fromEntries(operations.map(({key}) => [key, cost.calls[key] ?? 0]))};
 }
 
 // Runs the native string_explore on `script` (given on standard input) with `args`; returns its

@@ -75,7 +75,7 @@ async function savedBytes(page) {
 function nativeFigures(native, first, end) {
     const sum = {};
     for (const statement of native.statements.slice(first, end)) {
-        for (const [key, value] of Object.entries(figuresOf(statement.cost))) {
+        for (const [key, value] of Object.entries(figuresOf(statement.cost, native.operations))) {
             sum[key] = (sum[key] ?? 0) + value;
         }
     }
@@ -116,7 +116,7 @@ function assertRunMatches(shown, expected, where, native) {
     assert.equal(shown.source, expected.source, `${where}: source`);
     assert.equal(shown.trace, expected.output, `${where}: trace`);
     assertRowsMatch(shown.rows, expected, native, where);
-    assertFiguresMatch(shown.figures, figuresOf(expected.cost), where);
+    assertFiguresMatch(shown.figures, figuresOf(expected.cost, native.operations), where);
     // The page says it in its own words, without the command line's option.
     assert.equal(shown.orderNote !== undefined, expected.orderNote !== undefined, `${where}: order note`);
     if (shown.orderNote !== undefined) {
@@ -174,12 +174,13 @@ async function assertRunShown(page, script, order = 'left-first') {
     await showAll(page, '#result');
     const shownUpTo = assertEntriesMatch(await shownEntries(page), native, nativeFolds(script, order));
     assert.equal(shownUpTo, native.statements.length, 'runs shown');
-    assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native.totals);
+    assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native);
     return native;
 }
 
-function assertTotalsMatch(table, column, totals) {
-    for (const [key, value] of Object.entries(figuresOf(totals))) {
+// The totals a cost table shows in `column`, against those of the native --json (`native`).
+function assertTotalsMatch(table, column, native) {
+    for (const [key, value] of Object.entries(figuresOf(native.totals, native.operations))) {
         assert.equal(table[key][column], value, `total ${key}`);
     }
 }
@@ -851,7 +852,7 @@ test('a loop of 10 000 passes shows at once: its first passes listed, the rest f
         const entries = await shownEntries(page);
         assert.ok(entries.length < 40, `${entries.length} entries`);
         assert.equal(assertEntriesMatch(entries, native, folds), native.statements.length);
-        assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native.totals);
+        assertTotalsMatch(await shownTable(page, '#result .totals'), 0, native);
         assert.equal(await page.$eval('.raw .blocks', (blocks) => blocks.textContent), native.raw);
 
         // The folded runs, opened, are listed a part at a time.
@@ -887,7 +888,7 @@ test('a run of more statements than a part lists the rest on request', async () 
 test('the comparison shows the totals of s1 += s2 against s1 = s1 + s2 and their difference', async () => {
     const scriptA = 'String s1("aaa");\nString s2("bbb");\ns1 += s2;\n';
     const scriptB = 'String s1("aaa");\nString s2("bbb");\ns1 = s1 + s2;\n';
-    const [totalsA, totalsB] = [nativeJson(scriptA).totals, nativeJson(scriptB).totals];
+    const [nativeA, nativeB] = [nativeJson(scriptA), nativeJson(scriptB)];
     await withPage(async (page) => {
         await page.click('#tab-compare');
         await setEditor(page, 'source-a', scriptA);
@@ -895,12 +896,12 @@ test('the comparison shows the totals of s1 += s2 against s1 = s1 + s2 and their
         await page.click('#compare');
         await page.waitForSelector('#comparison table.costs');
         const table = await shownTable(page, '#comparison');
-        assertTotalsMatch(table, 0, totalsA);
-        assertTotalsMatch(table, 1, totalsB);
+        assertTotalsMatch(table, 0, nativeA);
+        assertTotalsMatch(table, 1, nativeB);
         const differences = await page.$$eval('#comparison td[data-column="difference"] data',
                                               (cells) => cells.map((cell) => Number(cell.value)));
-        const expected = figuresOf(totalsB);
-        const expectedA = figuresOf(totalsA);
+        const expected = figuresOf(nativeB.totals, nativeB.operations);
+        const expectedA = figuresOf(nativeA.totals, nativeA.operations);
         assert.deepEqual(differences, Object.keys(table).map((key) => expected[key] - expectedA[key]));
         assert.ok(expected.traceLines > expectedA.traceLines, 's1 = s1 + s2 writes more than s1 += s2');
         assert.match(await page.$eval('#comparison .verdict', (verdict) => verdict.textContent),
