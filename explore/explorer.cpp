@@ -6,9 +6,12 @@
 #include <explore/run/allocation_counter.h>
 #include <explore/run/capture.h>
 #include <explore/run/interpreter.h>
+#include <explore/run/lowering.h>
+#include <explore/run/machine.h>
 #include <explore/run/trace_lines.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -46,22 +49,47 @@ std::uint64_t countedSoFar(bool bytes) {
     return bytes ? count.bytes : count.calls;
 }
 
-// Runs main and records what each statement wrote and allocated.
+// Runs main with `Runner` and records what each statement wrote and allocated.
+template <typename Runner, typename... Lowered>
 void runStatements(const Script& script, std::string_view source, const Options& options,
-                   Results& results) {
+                   Results& results, const Lowered&... program) {
     CaptureBuffer capture(options.maxOutputBytes);
     {
         const CoutCapture redirected(capture);
         const ArrayAllocationCounting counting;
-        Interpreter interpreter(script, source, options, capture, results);
-        interpreter.countAllocationsWith(&countedSoFar);
+        Runner runner(script, source, program..., options, capture, results);
+        runner.countAllocationsWith(&countedSoFar);
         try {
-            interpreter.run();
+            runner.run();
         } catch (const std::bad_alloc&) {
             throw ScriptError(script.end, "out of memory while running this script");
         }
     }
     results.raw = capture.text();
+}
+
+// Runs main on the machine where it runs the script, else on the interpreter.
+void runStatements(const Script& script, std::string_view source, const Options& options,
+                   Results& results) {
+    const char* const engine = std::getenv("EXPLORE_RUN");
+    const std::string_view forced = engine != nullptr ? engine : "";
+    if (forced != "interpreter") {
+        try {
+            const Program program = lower(script, options);
+            runStatements<Machine>(script, source, options, results, program);
+            return;
+        } catch (const NotLowered& reason) {
+            if (forced == "machine") {
+                throw ScriptError(script.end,
+                                  std::string("not run by the machine: ") + reason.what());
+            }
+            Results fresh;
+            fresh.order = results.order;
+            fresh.script = results.script;
+            results = std::move(fresh);
+        }
+    }
+    runStatements<Interpreter>(script, source, options, results);
 }
 
 // Counts each statement's trace lines: its output less what it printed.

@@ -1,0 +1,1541 @@
+// SPDX-License-Identifier: MIT
+#include <explore/run/lowering.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace explore {
+namespace {
+
+constexpr std::uint32_t kResultCell = 0;
+
+bool sameObjectType(const Type& a, const Type& b) {
+    return a.base == b.base && a.structure == b.structure && a.extent == b.extent;
+}
+
+// The cells an object of `type` takes in a frame.
+class Cells {
+public:
+    explicit Cells(const Script& script) : script_(script) {}
+
+    std::uint32_t of(const Type& type) const {
+        if (type.isReference) {
+            return 1;
+        }
+        const std::uint32_t one =
+            type.isStruct() || (type.isArray() && type.base == BaseType::kStruct)
+                ? ofStruct(type.structure)
+                : 1;
+        return type.isArray() ? one * static_cast<std::uint32_t>(type.extent) : one;
+    }
+
+    // The cells before member `member` of the struct `structure`.
+    std::uint32_t offsetOf(int structure, int member) const {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
+        std::uint32_t offset = 0;
+        for (int i = 0; i < member; ++i) {
+            offset += of(script_.members[rangeIndex(definition.firstMember, i)].type);
+        }
+        return offset;
+    }
+
+private:
+    std::uint32_t ofStruct(int structure) const {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
+        return offsetOf(structure, definition.memberCount);
+    }
+
+    const Script& script_;
+};
+
+Operand plus(Operand operand, std::uint32_t cells) {
+    if (operand.access == Access::kThrough) {
+        operand.offset += cells;
+    } else {
+        operand.index += cells;
+    }
+    return operand;
+}
+
+Operand frameCell(std::uint32_t index) { return {index, 0, Access::kFrame}; }
+Operand through(std::uint32_t index) { return {index, 0, Access::kThrough}; }
+
+class Lowering {
+public:
+    Lowering(const Script& script, const Options& options)
+        : script_(script),
+          options_(options),
+          recording_(options.statements),
+          attributing_(options.statements && options.attribution),
+          cells_(script) {}
+
+    Program run();
+
+private:
+    // A scalar or an object lowered: the operand its value or object is
+    // found at, and the expression that designates it, to which a read of a
+    // scalar without a value is refused.
+    struct Lowered {
+        Operand at;
+        ExpressionId id = ExpressionId::kNone;
+        bool value = false;  // a value computed into a cell of its own, not an lvalue
+    };
+    // An object that dies at a block's end or a full expression's, newest first.
+    struct Owned {
+        Operand at;
+        Type type;
+        bool parameter = false;
+    };
+    // A loop or a block open, with what its jumps need.
+    struct Loop {
+        std::size_t breakMark = 0;     // the locals that a break leaves alive
+        std::size_t continueMark = 0;  // and a continue
+        std::vector<std::size_t> breaks;
+        std::vector<std::size_t> continues;
+    };
+
+    // Entering an expression as the interpreter evaluates it: a level, its
+    // span, and where its trace lies when the order check wants it.
+    class Node {
+    public:
+        Node(Lowering& lowering, ExpressionId id) : lowering_(lowering), id_(id) {
+            lowering_.enterLevel();
+            lowering_.spans_.push_back({SpanKey::Kind::kExpression, static_cast<int>(id)});
+            lowering_.mark(Op::kMarkBegin, id);
+        }
+        ~Node() {
+            lowering_.mark(Op::kMarkEnd, id_);
+            lowering_.spans_.pop_back();
+            --lowering_.depth_;
+        }
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+
+    private:
+        Lowering& lowering_;
+        ExpressionId id_;
+    };
+
+    // A span of the interpreter's own while it lives.
+    class SpanScope {
+    public:
+        // A span of no expression is the one at hand.
+        SpanScope(Lowering& lowering, SpanKey key) : lowering_(lowering) {
+            const bool inherited = key.kind == SpanKey::Kind::kExpression && key.id < 0;
+            lowering_.spans_.push_back(
+                inherited && !lowering_.spans_.empty() ? lowering_.spans_.back() : key);
+        }
+        ~SpanScope() { lowering_.spans_.pop_back(); }
+        SpanScope(const SpanScope&) = delete;
+        SpanScope& operator=(const SpanScope&) = delete;
+
+    private:
+        Lowering& lowering_;
+    };
+
+    // ---- Emitting
+    std::size_t emit(Op op, Site site, Operand a = {}, Operand b = {}, Operand c = {},
+                     std::int32_t n = 0);
+    // Emits the span at hand before an instruction that writes trace lines.
+    void traced();
+    void mark(Op op, ExpressionId id);
+    void patch(std::size_t jump) { program_.code[jump].n = static_cast<std::int32_t>(here()); }
+    std::size_t here() const { return program_.code.size(); }
+    Operand constant(std::int64_t value);
+    int text(const std::string& text);
+    int shapeOf(const Type& type);
+    Site at(ExpressionId id) const;
+    Site at(Location where) const;
+    void enterLevel();
+    [[noreturn]] static void notLowered(const char* what);
+
+    // ---- Cells
+    std::uint32_t allocate(std::uint32_t count);
+    // Cells for a temporary object, which keep() lists once it is made: the
+    // temporaries die in the reverse of the order they are completed.
+    Operand cellsFor(const Type& type) { return frameCell(allocate(cells_.of(type))); }
+    void keep(Operand at, const Type& type, bool parameter) {
+        temporaries_.push_back({at, type.object(), parameter});
+    }
+
+    // ---- Functions and statements
+    void function(int index);
+    void statement(StatementId id);
+    void scoped(StatementId id);
+    void block(StatementId id, bool body);
+    void beginStatement(StatementId id);
+    void noteOrder(StatementId id, ExpressionId expression);
+    void declaration(const SyntaxStatement& statement);
+    void declare(const Declarator& declarator, std::size_t index);
+    std::size_t test(ExpressionId condition, bool jumpIfTrue);
+    void expressionStatement(ExpressionId expression);
+    void loop(StatementId id);
+    void forLoop(StatementId id);
+    void jump(StatementId id, bool isBreak);
+    void returnStatement(StatementId id);
+    void returnPath(SpanKey span, int keptSlot);
+    void endFullExpression(std::size_t mark, Location where, ExpressionId expression, bool writes);
+    void destroyLocals(std::size_t mark, SpanKey span, int keptSlot = -1);
+    void destroy(const Owned& owned, bool parameterNote);
+
+    // ---- Expressions
+    Lowered scalar(ExpressionId id);
+    Lowered scalarKind(ExpressionId id);
+    Operand object(ExpressionId id);
+    Operand objectKind(ExpressionId id);
+    void into(ExpressionId source, Operand destination, const Type& type);
+    void prvalueInto(ExpressionId id, Operand destination);
+    bool isPrvalueObject(ExpressionId id) const;
+    void discard(ExpressionId id);
+    Operand stringOperand(ExpressionId id);
+    void stringFrom(ExpressionId argument, ExpressionId node, Operand destination, Location held);
+    void aggregate(const Type& type, int firstArgument, int count, Operand destination);
+    void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held);
+    void sum(ExpressionId id, Operand destination);
+    Lowered binary(ExpressionId id);
+    Lowered logical(ExpressionId id);
+    Lowered increment(ExpressionId id);
+    Lowered assign(ExpressionId id);
+    Lowered compound(ExpressionId id);
+    void shift(ExpressionId id);
+    void print(ExpressionId id, ExpressionId shift);
+    Operand call(ExpressionId id, Operand destination);
+    Operand bind(const Type& reference, ExpressionId source, bool extendLifetime);
+    Lowered snapshot(Lowered value, ExpressionId later);
+    Operand slotOf(const Expression& name);
+    void place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
+               Location declared);
+
+    const Script& script_;
+    const Options& options_;
+    bool recording_;
+    bool attributing_;
+    Cells cells_;
+    Program program_;
+    std::vector<int> lowered_;  // Script::functions to Program::functions, -1 before
+    std::vector<std::pair<std::size_t, int>> callsToPatch_;
+
+    // The function being lowered.
+    const Function* function_ = nullptr;
+    std::vector<Operand> slots_;
+    std::vector<bool> mayDangle_;  // slots of references a declaration may leave dangling
+    std::vector<int> danglingLine_;
+    std::vector<bool> elided_;  // slots of named locals that are the result itself
+    std::uint32_t top_ = 1;
+    std::uint32_t cellCount_ = 1;
+    std::vector<Owned> locals_;
+    std::vector<Owned> temporaries_;
+    std::vector<Loop> loops_;
+    std::vector<SpanKey> spans_;
+    int depth_ = 0;
+    int maxDepth_ = 0;
+    bool spansWanted_ = false;
+    StatementId statement_ = StatementId::kNone;
+};
+
+[[noreturn]] void Lowering::notLowered(const char* what) { throw NotLowered(what); }
+
+std::size_t Lowering::emit(Op op, Site site, Operand a, Operand b, Operand c, std::int32_t n) {
+    program_.code.push_back({op, a, b, c, n});
+    site.statement = statement_;
+    program_.sites.push_back(site);
+    return program_.code.size() - 1;
+}
+
+void Lowering::traced() {
+    if (!attributing_ || spans_.empty()) {
+        return;
+    }
+    program_.spans.push_back(spans_.back());
+    emit(Op::kSpan, {}, {}, {}, {}, static_cast<std::int32_t>(program_.spans.size() - 1));
+}
+
+void Lowering::mark(Op op, ExpressionId id) {
+    if (spansWanted_ && id != ExpressionId::kNone) {
+        emit(op, {}, {}, {}, {}, static_cast<std::int32_t>(id));
+    }
+}
+
+Operand Lowering::constant(std::int64_t value) {
+    Cell cell{};
+    cell.scalar = value;
+    cell.initialised = true;
+    program_.constants.push_back(cell);
+    return {static_cast<std::uint32_t>(program_.constants.size() - 1), 0, Access::kConstant};
+}
+
+int Lowering::text(const std::string& text) {
+    program_.texts.push_back(text.c_str());
+    return static_cast<int>(program_.texts.size() - 1);
+}
+
+int Lowering::shapeOf(const Type& type) {
+    for (std::size_t i = 0; i < program_.shapes.size(); ++i) {
+        if (sameObjectType(program_.shapes[i].type, type)) {
+            return static_cast<int>(i);
+        }
+    }
+    if (type.isArray()) {
+        notLowered("an array");
+    }
+    Shape shape;
+    shape.type = type.object();
+    shape.parts = layoutOf(script_, type).parts;
+    std::vector<Type> pending{type};
+    // The leaves in the order of the cells: depth first, members in order.
+    const auto addLeaves = [&](const Type& whole, const auto& self) -> void {
+        if (whole.isString()) {
+            shape.leaves.push_back({true, BaseType::kString});
+            return;
+        }
+        if (whole.isScalar()) {
+            shape.leaves.push_back({false, whole.base});
+            return;
+        }
+        if (!whole.isStruct()) {
+            notLowered("an array in a struct");
+        }
+        const StructDefinition& definition =
+            script_.structs[static_cast<std::size_t>(whole.structure)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            self(script_.members[rangeIndex(definition.firstMember, i)].type, self);
+        }
+    };
+    addLeaves(type, addLeaves);
+    program_.shapes.push_back(std::move(shape));
+    return static_cast<int>(program_.shapes.size() - 1);
+}
+
+Site Lowering::at(ExpressionId id) const {
+    Site site;
+    site.expression = id;
+    site.where = script_.at(id).where;
+    return site;
+}
+
+Site Lowering::at(Location where) const {
+    Site site;
+    site.where = where;
+    return site;
+}
+
+void Lowering::enterLevel() {
+    ++depth_;
+    maxDepth_ = std::max(maxDepth_, depth_);
+}
+
+std::uint32_t Lowering::allocate(std::uint32_t count) {
+    const std::uint32_t first = top_;
+    top_ += count;
+    cellCount_ = std::max(cellCount_, top_);
+    return first;
+}
+
+// ---- Functions and statements
+
+Program Lowering::run() {
+    lowered_.assign(script_.functions.size(), -1);
+    // main first; the others as they are called.
+    std::vector<int> pending{script_.main};
+    lowered_[static_cast<std::size_t>(script_.main)] = 0;
+    program_.functions.push_back({});
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        const int index = pending[next];
+        function(index);
+        // Functions called from it, not yet lowered.
+        for (const auto& [jump, called] : callsToPatch_) {
+            (void)jump;
+            if (lowered_[static_cast<std::size_t>(called)] < 0) {
+                lowered_[static_cast<std::size_t>(called)] =
+                    static_cast<int>(program_.functions.size());
+                program_.functions.push_back({});
+                pending.push_back(called);
+            }
+        }
+    }
+    for (const auto& [call, called] : callsToPatch_) {
+        program_.calls[call].function = lowered_[static_cast<std::size_t>(called)];
+    }
+    return std::move(program_);
+}
+
+void Lowering::function(int index) {
+    const Function& function = script_.functions[static_cast<std::size_t>(index)];
+    function_ = &function;
+    LoweredFunction& lowered =
+        program_.functions[static_cast<std::size_t>(lowered_[static_cast<std::size_t>(index)])];
+    lowered.function = index;
+    lowered.entry = here();
+    const auto slots = static_cast<std::size_t>(function.slotCount);
+    slots_.assign(slots, {});
+    mayDangle_.assign(slots, false);
+    danglingLine_.assign(slots, 0);
+    elided_.assign(slots, false);
+    top_ = 1;
+    cellCount_ = 1;
+    locals_.clear();
+    temporaries_.clear();
+    loops_.clear();
+    spans_.clear();
+    depth_ = 0;
+    maxDepth_ = 0;
+    for (int i = 0; i < function.parameterCount; ++i) {
+        const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
+        const std::uint32_t cell = allocate(1);
+        slots_[static_cast<std::size_t>(parameter.slot)] =
+            parameter.type.isScalar() ? frameCell(cell) : through(cell);
+        if (!parameter.type.isReference && !parameter.type.isScalar()) {
+            lowered.valueParameters.push_back({cell, cells_.of(parameter.type)});
+        }
+    }
+    const unsigned elidedHere =
+        options_.order == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
+    const int self = static_cast<int>(&function - script_.functions.data());
+    for (const SyntaxStatement& statement : script_.statements) {
+        if (statement.form == StatementForm::kReturn && statement.function == self &&
+            statement.returnsNamedLocal && (statement.elision & elidedHere) != 0) {
+            elided_[static_cast<std::size_t>(script_.at(statement.expression).slot)] = true;
+        }
+    }
+    const SyntaxStatement& body = script_.at(function.body);
+    block(function.body, true);
+    statement_ = StatementId::kNone;
+    if (index == script_.main) {
+        emit(Op::kScriptEnd, at(script_.end));
+        destroyLocals(0, {SpanKey::Kind::kScriptEnd, 0});
+        emit(Op::kCheckOutput, at(script_.end));
+        emit(Op::kHalt, {});
+    } else if (function.result.base != BaseType::kVoid) {
+        emit(Op::kFallOff, at(body.end));
+    } else {
+        emit(Op::kBlockEnd, at(body.end), {}, {}, {}, static_cast<std::int32_t>(function.body));
+        destroyLocals(0, {SpanKey::Kind::kClosing, static_cast<int>(function.body)});
+        emit(Op::kCheckOutput, at(body.end));
+        emit(Op::kReturn, {});
+    }
+    lowered.cells = cellCount_;
+    lowered.depth = maxDepth_;
+}
+
+void Lowering::beginStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    statement_ = id;
+    spansWanted_ = recording_ && statement.orderSensitive && !statement.callsInside;
+    emit(Op::kStatement, at(statement.where), {}, {}, {}, static_cast<std::int32_t>(id));
+}
+
+void Lowering::noteOrder(StatementId id, ExpressionId expression) {
+    const SyntaxStatement& statement = script_.at(id);
+    if (!recording_ || !statement.orderSensitive || expression == ExpressionId::kNone) {
+        return;
+    }
+    Site site;
+    site.expression = expression;
+    emit(Op::kNoteOrder, site, {}, {}, {}, static_cast<std::int32_t>(id));
+}
+
+void Lowering::statement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    enterLevel();
+    switch (statement.form) {
+        case StatementForm::kDeclaration:
+            beginStatement(id);
+            declaration(statement);
+            break;
+        case StatementForm::kExpression:
+            beginStatement(id);
+            expressionStatement(statement.expression);
+            noteOrder(id, statement.expression);
+            break;
+        case StatementForm::kEmpty:
+            beginStatement(id);
+            break;
+        case StatementForm::kBlock:
+            block(id, false);
+            break;
+        case StatementForm::kIf: {
+            beginStatement(id);
+            const std::size_t otherwise = test(statement.expression, false);
+            noteOrder(id, statement.expression);
+            scoped(statement.body);
+            if (statement.otherwise != StatementId::kNone) {
+                const std::size_t end = emit(Op::kJump, {});
+                patch(otherwise);
+                scoped(statement.otherwise);
+                patch(end);
+            } else {
+                patch(otherwise);
+            }
+            break;
+        }
+        case StatementForm::kWhile:
+        case StatementForm::kDoWhile:
+            loop(id);
+            break;
+        case StatementForm::kFor:
+            forLoop(id);
+            break;
+        case StatementForm::kBreak:
+            beginStatement(id);
+            jump(id, true);
+            break;
+        case StatementForm::kContinue:
+            beginStatement(id);
+            jump(id, false);
+            break;
+        case StatementForm::kReturn:
+            returnStatement(id);
+            break;
+    }
+    --depth_;
+}
+
+// A statement with a scope of its own: its locals die when it ends.
+void Lowering::scoped(StatementId id) {
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    statement(id);
+    destroyLocals(mark, {SpanKey::Kind::kStatement, static_cast<int>(id)});
+    locals_.resize(mark);
+    top_ = top;
+}
+
+void Lowering::block(StatementId id, bool body) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    for (int i = 0; i < statement.childCount; ++i) {
+        this->statement(script_.children[rangeIndex(statement.firstChild, i)]);
+    }
+    if (!body) {
+        statement_ = StatementId::kNone;
+        emit(Op::kBlockEnd, at(statement.end), {}, {}, {}, static_cast<std::int32_t>(id));
+        const bool writes = locals_.size() > mark;
+        destroyLocals(mark, {SpanKey::Kind::kClosing, static_cast<int>(id)});
+        if (writes) {
+            emit(Op::kCheckOutput, at(statement.end));
+        }
+        locals_.resize(mark);
+        top_ = top;
+    }
+}
+
+// Lowers the test of `condition` and a jump taken when it is false (or
+// true), to be patched; gives the jump.
+std::size_t Lowering::test(ExpressionId condition, bool jumpIfTrue) {
+    const std::size_t mark = temporaries_.size();
+    const std::uint32_t top = top_;
+    Lowered value = scalar(condition);
+    const Expression& expression = script_.at(condition);
+    const bool destroys = temporaries_.size() > mark;
+    if (destroys) {
+        const Operand truth = frameCell(allocate(1));
+        Site site = at(condition);
+        site.first = value.id;
+        emit(Op::kTruth, site, truth, value.at);
+        value = {truth, ExpressionId::kNone, true};
+    }
+    endFullExpression(mark, expression.where, condition, expression.writes || expression.calls);
+    Site site = at(condition);
+    site.first = value.id;
+    const std::size_t jump =
+        emit(jumpIfTrue ? Op::kJumpUnlessZero : Op::kJumpIfZero, site, value.at);
+    top_ = top;
+    return jump;
+}
+
+void Lowering::expressionStatement(ExpressionId expression) {
+    const std::size_t mark = temporaries_.size();
+    const std::uint32_t top = top_;
+    discard(expression);
+    const Expression& node = script_.at(expression);
+    endFullExpression(mark, node.where, expression, node.writes || node.calls);
+    top_ = top;
+}
+
+void Lowering::loop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    const bool isDo = statement.form == StatementForm::kDoWhile;
+    if (recording_) {
+        emit(Op::kLoopEnter, {});
+    }
+    const std::size_t top = here();
+    if (recording_) {
+        emit(Op::kLoopNext, {});
+    }
+    std::size_t exit = 0;
+    if (!isDo) {
+        beginStatement(id);
+        exit = test(statement.expression, false);
+        noteOrder(id, statement.expression);
+    }
+    loops_.push_back({locals_.size(), locals_.size(), {}, {}});
+    scoped(statement.body);
+    Loop open = std::move(loops_.back());
+    loops_.pop_back();
+    for (const std::size_t jump : open.continues) {
+        patch(jump);
+    }
+    if (isDo) {
+        statement_ = id;
+        spansWanted_ = false;
+        emit(Op::kTail, at(statement.end), {}, {}, {}, static_cast<std::int32_t>(id));
+        exit = test(statement.expression, false);
+    }
+    program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(top);
+    patch(exit);
+    for (const std::size_t jump : open.breaks) {
+        patch(jump);
+    }
+    if (recording_) {
+        emit(Op::kLoopExit, {});
+    }
+}
+
+void Lowering::forLoop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    beginStatement(id);
+    const SyntaxStatement& init = script_.at(statement.init);
+    if (init.form == StatementForm::kDeclaration) {
+        declaration(init);
+    } else if (init.form == StatementForm::kExpression) {
+        expressionStatement(init.expression);
+    }
+    if (recording_) {
+        emit(Op::kLoopEnter, {});
+    }
+    const std::size_t first = emit(Op::kJump, {});
+    const std::size_t again = here();
+    if (recording_) {
+        emit(Op::kLoopNext, {});
+    }
+    beginStatement(id);
+    if (statement.step != ExpressionId::kNone) {
+        expressionStatement(statement.step);
+    }
+    const std::size_t toTest = emit(Op::kJump, {});
+    patch(first);
+    if (recording_) {
+        emit(Op::kLoopNext, {});
+    }
+    patch(toTest);
+    std::size_t exit = 0;
+    const bool tested = statement.expression != ExpressionId::kNone;
+    if (tested) {
+        statement_ = id;
+        exit = test(statement.expression, false);
+    }
+    loops_.push_back({mark, locals_.size(), {}, {}});
+    scoped(statement.body);
+    Loop open = std::move(loops_.back());
+    loops_.pop_back();
+    for (const std::size_t jump : open.continues) {
+        program_.code[jump].n = static_cast<std::int32_t>(again);
+    }
+    program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(again);
+    std::size_t done = 0;
+    if (tested) {
+        patch(exit);
+        if (recording_) {
+            emit(Op::kLoopExit, {});
+        }
+        destroyLocals(mark, {SpanKey::Kind::kExpression, static_cast<int>(statement.expression)},
+                      -1);
+        done = emit(Op::kJump, {});
+    }
+    // A break has destroyed the loop's locals already, with its own span.
+    for (const std::size_t jump : open.breaks) {
+        patch(jump);
+    }
+    if (recording_ && !open.breaks.empty()) {
+        emit(Op::kLoopExit, {});
+    }
+    if (tested) {
+        patch(done);
+    }
+    locals_.resize(mark);
+    top_ = top;
+}
+
+// A break or a continue: the locals of the blocks it leaves die, with its span.
+void Lowering::jump(StatementId id, bool isBreak) {
+    Loop& loop = loops_.back();
+    destroyLocals(isBreak ? loop.breakMark : loop.continueMark,
+                  {SpanKey::Kind::kStatement, static_cast<int>(id)}, -1);
+    (isBreak ? loop.breaks : loop.continues).push_back(emit(Op::kJump, {}));
+}
+
+void Lowering::returnStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    beginStatement(id);
+    const Function& function = *function_;
+    const bool isMain = &function == &script_.functions[static_cast<std::size_t>(script_.main)];
+    int kept = -1;
+    if (statement.expression != ExpressionId::kNone) {
+        const std::size_t mark = temporaries_.size();
+        const std::uint32_t top = top_;
+        const Expression& expression = script_.at(statement.expression);
+        const Type& result = function.result;
+        unsigned note = 0;
+        if (result.isReference) {
+            const Operand object = bind(result, statement.expression, false);
+            Site site = at(statement.where);
+            site.expression = statement.expression;
+            emit(Op::kReturnReference, site, object, {}, {}, static_cast<std::int32_t>(top));
+        } else if (result.isClass()) {
+            const bool elided = statement.returnsNamedLocal &&
+                                elided_[static_cast<std::size_t>(std::max(expression.slot, 0))] &&
+                                expression.kind == ExpressionKind::kName;
+            if (elided) {
+                kept = expression.slot;
+            } else {
+                into(statement.expression, through(kResultCell), result);
+            }
+            if (statement.returnsNamedLocal) {
+                note = static_cast<unsigned>(elided ? Note::kCopyElided : Note::kCopyNotElided);
+                const unsigned both = kElidedByClang | kElidedByGxx;
+                if (statement.elision != 0 && statement.elision != both) {
+                    note |= static_cast<unsigned>(Note::kElisionDiffers);
+                }
+            }
+        } else {
+            const Lowered value = scalar(statement.expression);
+            Site site = at(statement.expression);
+            site.first = value.id;
+            emit(Op::kReturnScalar, site, value.at, {}, {},
+                 static_cast<std::int32_t>(isMain ? BaseType::kInt : result.base));
+        }
+        if (recording_ && note != 0) {
+            emit(Op::kNoteFirst, {}, {}, {}, {}, static_cast<std::int32_t>(note));
+        }
+        endFullExpression(mark, statement.where, statement.expression,
+                          expression.writes || expression.calls);
+        noteOrder(id, statement.expression);
+        top_ = top;
+    }
+    returnPath({SpanKey::Kind::kStatement, static_cast<int>(id)}, kept);
+    if (isMain) {
+        statement_ = StatementId::kNone;
+        emit(Op::kScriptEnd, at(script_.end));
+        emit(Op::kCheckOutput, at(script_.end));
+        emit(Op::kHalt, {});
+    } else {
+        emit(Op::kReturn, {});
+    }
+}
+
+// The locals of every block open die as a return leaves them, but the named
+// local that is the result itself.
+void Lowering::returnPath(SpanKey span, int keptSlot) { destroyLocals(0, span, keptSlot); }
+
+void Lowering::endFullExpression(std::size_t mark, Location where, ExpressionId expression,
+                                 bool writes) {
+    if (temporaries_.size() > mark) {
+        const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(expression)});
+        bool parameters = false;
+        while (temporaries_.size() > mark) {
+            const Owned owned = temporaries_.back();
+            temporaries_.pop_back();
+            parameters = parameters || (owned.parameter && !owned.type.isScalar());
+            destroy(owned, false);
+        }
+        if (parameters && recording_) {
+            emit(Op::kNoteLast, {}, {}, {}, {},
+                 static_cast<std::int32_t>(Note::kParametersDieAtTheEnd));
+        }
+    }
+    if (writes) {
+        emit(Op::kCheckOutput, at(where));
+    }
+}
+
+void Lowering::destroyLocals(std::size_t mark, SpanKey span, int keptSlot) {
+    if (locals_.size() <= mark) {
+        return;
+    }
+    const SpanScope scope(*this, span);
+    for (std::size_t i = locals_.size(); i > mark; --i) {
+        const Owned& owned = locals_[i - 1];
+        if (keptSlot >= 0 && owned.at.access == slots_[static_cast<std::size_t>(keptSlot)].access &&
+            owned.at.index == slots_[static_cast<std::size_t>(keptSlot)].index &&
+            owned.at.offset == slots_[static_cast<std::size_t>(keptSlot)].offset) {
+            continue;
+        }
+        destroy(owned, false);
+    }
+    // Only the lowering of straight-line code continues past a block's end:
+    // a jump's destruction leaves the list as the code after it sees it.
+}
+
+void Lowering::destroy(const Owned& owned, bool parameterNote) {
+    (void)parameterNote;
+    if (owned.type.isScalar()) {
+        return;
+    }
+    traced();
+    if (owned.type.isString()) {
+        emit(Op::kStringDestroy, {}, owned.at);
+        return;
+    }
+    emit(Op::kObjectDestroy, {}, owned.at, {}, {}, shapeOf(owned.type));
+}
+
+void Lowering::declaration(const SyntaxStatement& statement) {
+    for (int i = 0; i < statement.declaratorCount; ++i) {
+        if (i > 0) {
+            emit(Op::kStep, at(statement.where), {}, {}, {}, 1);
+        }
+        const std::size_t index = rangeIndex(statement.firstDeclarator, i);
+        const Declarator& declarator = script_.declarators[index];
+        const SpanScope span(*this, {SpanKey::Kind::kDeclarator, static_cast<int>(index)});
+        const std::size_t mark = temporaries_.size();
+        declare(declarator, index);
+        bool writes = false;
+        for (int a = 0; a < declarator.argumentCount; ++a) {
+            const Expression& argument = script_.at(script_.argument(declarator.firstArgument, a));
+            writes = writes || argument.writes || argument.calls;
+        }
+        writes = writes || declarator.type.isClass() ||
+                 (declarator.type.isArray() && declarator.type.base == BaseType::kString);
+        endFullExpression(mark, declarator.where, ExpressionId::kNone, writes);
+        if (declarator.argumentCount == 1) {
+            noteOrder(statement_, script_.argument(declarator.firstArgument, 0));
+        }
+    }
+}
+
+void Lowering::declare(const Declarator& declarator, std::size_t index) {
+    (void)index;
+    const auto slot = static_cast<std::size_t>(declarator.slot);
+    const Type& type = declarator.type;
+    if (type.isReference) {
+        const std::uint32_t cell = allocate(1);
+        const std::uint32_t temporariesFrom = top_;
+        const ExpressionId source = script_.argument(declarator.firstArgument, 0);
+        const Operand bound = bind(type, source, true);
+        emit(Op::kBind, at(declarator.where), frameCell(cell), bound);
+        slots_[slot] = through(cell);
+        if (script_.at(source).calls) {
+            emit(Op::kDanglingBinding, at(declarator.where), frameCell(cell), {}, {},
+                 static_cast<std::int32_t>(temporariesFrom));
+            mayDangle_[slot] = true;
+            danglingLine_[slot] = declarator.where.line;
+        }
+        return;
+    }
+    if (type.isArray()) {
+        notLowered("an array");
+    }
+    Operand at;
+    if (elided_[slot]) {
+        at = through(kResultCell);
+    } else {
+        at = frameCell(allocate(cells_.of(type)));
+    }
+    slots_[slot] = at;
+    const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
+    switch (declarator.initialiser) {
+        case Initialiser::kNone:
+            defaultInto(type, at, false, declarator.where);
+            break;
+        case Initialiser::kEquals:
+            if (script_.at(argument(0)).kind == ExpressionKind::kBraces) {
+                notLowered("a braced list");
+            }
+            into(argument(0), at, type);
+            break;
+        case Initialiser::kParentheses:
+        case Initialiser::kBraces: {
+            const bool braces = declarator.initialiser == Initialiser::kBraces;
+            const int count = declarator.argumentCount;
+            if (type.isString()) {
+                if (count == 0) {
+                    traced();
+                    emit(Op::kStringDefault, this->at(declarator.where), at);
+                } else {
+                    stringFrom(argument(0), ExpressionId::kNone, at, declarator.where);
+                }
+            } else if (type.isStruct() && braces &&
+                       !(count == 1 && script_.at(argument(0)).type.isStruct() &&
+                         script_.at(argument(0)).kind != ExpressionKind::kBraces)) {
+                aggregate(type, declarator.firstArgument, count, at);
+            } else if (count == 0) {
+                defaultInto(type, at, true, declarator.where);
+            } else {
+                into(argument(0), at, type);
+            }
+            break;
+        }
+    }
+    if (!type.isScalar()) {
+        locals_.push_back({at, type, false});
+    }
+    if (attributing_ && !type.isScalar()) {
+        place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
+    }
+}
+
+void Lowering::place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
+                     Location declared) {
+    program_.places.push_back({type.object(), name, kind, declared});
+    emit(Op::kPlace, {}, object, {}, {}, static_cast<std::int32_t>(program_.places.size() - 1));
+}
+
+// ---- Expressions
+
+Operand Lowering::slotOf(const Expression& name) {
+    const auto slot = static_cast<std::size_t>(name.slot);
+    if (mayDangle_[slot]) {
+        Site site;
+        site.where = name.where;
+        site.expression =
+            static_cast<ExpressionId>(static_cast<int>(&name - script_.expressions.data()));
+        emit(Op::kCheckBound, site, frameCell(slots_[slot].index), {}, {}, danglingLine_[slot]);
+    }
+    return slots_[slot];
+}
+
+Lowering::Lowered Lowering::scalar(ExpressionId id) {
+    const Node node(*this, id);
+    return scalarKind(id);
+}
+
+Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    switch (expression.kind) {
+        case ExpressionKind::kName:
+            return {slotOf(expression), id, false};
+        case ExpressionKind::kCharacter: {
+            const auto value = static_cast<std::int64_t>(expression.value);
+            return {constant(static_cast<signed char>(static_cast<unsigned char>(value & 0xFF))),
+                    id, true};
+        }
+        case ExpressionKind::kNumber:
+        case ExpressionKind::kBoolean:
+            return {constant(static_cast<std::int64_t>(expression.value)), id, true};
+        case ExpressionKind::kUnary: {
+            if (expression.operation == Operator::kIncrement ||
+                expression.operation == Operator::kDecrement) {
+                return increment(id);
+            }
+            const Lowered operand = scalar(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Operand value = frameCell(allocate(1));
+            Site site = at(id);
+            site.first = operand.id;
+            const Op op = expression.operation == Operator::kNot     ? Op::kNot
+                          : expression.operation == Operator::kMinus ? Op::kNegate
+                                                                     : Op::kCopyScalar;
+            emit(op, site, value, operand.at,
+                 {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+            return {value, id, true};
+        }
+        case ExpressionKind::kPostfix:
+            return increment(id);
+        case ExpressionKind::kBinary:
+            if (expression.operation == Operator::kAnd || expression.operation == Operator::kOr) {
+                return logical(id);
+            }
+            return binary(id);
+        case ExpressionKind::kGetLength: {
+            const Operand string = object(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Operand value = frameCell(allocate(1));
+            emit(Op::kLength, at(id), value, string);
+            return {value, id, true};
+        }
+        case ExpressionKind::kMember: {
+            const Operand whole = object(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Type& type = script_.at(expression.first).type;
+            return {plus(whole, cells_.offsetOf(type.structure, expression.member)), id, false};
+        }
+        case ExpressionKind::kAssign:
+            return assign(id);
+        case ExpressionKind::kCompound:
+            return compound(id);
+        case ExpressionKind::kCall: {
+            const Operand result = frameCell(allocate(1));
+            const Operand value = call(id, result);
+            return {value, id, !expression.type.isReference && !expression.lvalue};
+        }
+        case ExpressionKind::kCout:
+        case ExpressionKind::kEndl:
+        case ExpressionKind::kText:
+        case ExpressionKind::kConstruct:
+        case ExpressionKind::kBraces:
+        case ExpressionKind::kConditional:
+        case ExpressionKind::kSubscript:
+            break;
+    }
+    notLowered("an expression");
+}
+
+// A read of `value` made now, before the evaluation of `later`, which could
+// change it or refuse something of its own first.
+Lowering::Lowered Lowering::snapshot(Lowered value, ExpressionId later) {
+    const Expression& next = script_.at(later);
+    const bool leaf = next.kind == ExpressionKind::kName || next.kind == ExpressionKind::kNumber ||
+                      next.kind == ExpressionKind::kBoolean ||
+                      next.kind == ExpressionKind::kCharacter;
+    if (value.value || leaf) {
+        return value;
+    }
+    const Operand copy = frameCell(allocate(1));
+    Site site = at(value.id);
+    site.first = value.id;
+    emit(Op::kCopyScalar, site, copy, value.at,
+         {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+    return {copy, value.id, true};
+}
+
+Lowering::Lowered Lowering::binary(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.unsequencedAtRun) {
+        notLowered("an unsequenced operator");
+    }
+    const Lowered left = snapshot(scalar(expression.first), expression.second);
+    const Lowered right = scalar(expression.second);
+    mark(Op::kMarkOwn, id);
+    const Operand value = frameCell(allocate(1));
+    Site site = at(id);
+    site.first = left.id;
+    site.second = right.id;
+    emit(Op::kArithmetic, site, value, left.at, right.at,
+         static_cast<std::int32_t>(expression.operation));
+    return {value, id, true};
+}
+
+Lowering::Lowered Lowering::logical(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& second = script_.at(expression.second);
+    if (second.writes || second.calls) {
+        notLowered("a side effect on the right of && or ||");
+    }
+    const Lowered left = scalar(expression.first);
+    const Operand value = frameCell(allocate(1));
+    Site site = at(id);
+    site.first = left.id;
+    emit(Op::kTruth, site, value, left.at);
+    const std::size_t decided = emit(
+        expression.operation == Operator::kAnd ? Op::kJumpIfZero : Op::kJumpUnlessZero, {}, value);
+    const Lowered right = scalar(expression.second);
+    Site rightSite = at(id);
+    rightSite.first = right.id;
+    emit(Op::kTruth, rightSite, value, right.at);
+    patch(decided);
+    mark(Op::kMarkOwn, id);
+    return {value, id, true};
+}
+
+Lowering::Lowered Lowering::increment(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Lowered target = scalar(expression.first);
+    mark(Op::kMarkOwn, id);
+    const bool prefix = expression.kind == ExpressionKind::kUnary;
+    Operand old{};
+    if (!prefix) {
+        old = frameCell(allocate(1));
+    }
+    Site site = at(id);
+    site.first = target.id;
+    const Type& type = script_.at(expression.first).type;
+    emit(Op::kIncrement, site, target.at, old,
+         {static_cast<std::uint32_t>(type.base), prefix ? 1U : 0U, Access::kFrame},
+         static_cast<std::int32_t>(expression.operation));
+    if (prefix) {
+        return target;
+    }
+    return {old, id, true};
+}
+
+Lowering::Lowered Lowering::assign(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& target = script_.at(expression.first);
+    const Type& type = target.type;
+    if (type.isString()) {
+        const Operand source = stringOperand(expression.second);
+        const Operand string = object(expression.first);
+        mark(Op::kMarkOwn, id);
+        traced();
+        emit(Op::kStringAssign, at(id), string, source);
+        return {string, expression.first, false};
+    }
+    if (type.isStruct()) {
+        const Operand source = object(expression.second);
+        const Operand whole = object(expression.first);
+        mark(Op::kMarkOwn, id);
+        traced();
+        emit(Op::kObjectAssign, at(id), whole, source,
+             {static_cast<std::uint32_t>(id), 0, Access::kFrame}, shapeOf(type));
+        return {whole, expression.first, false};
+    }
+    const Lowered source = snapshot(scalar(expression.second), expression.first);
+    const Lowered destination = scalar(expression.first);
+    mark(Op::kMarkOwn, id);
+    Site site = at(id);
+    site.first = source.id;
+    emit(Op::kCopyScalar, site, destination.at, source.at,
+         {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+    return destination;
+}
+
+Lowering::Lowered Lowering::compound(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& target = script_.at(expression.first);
+    if (target.type.isString()) {
+        const Operand source = stringOperand(expression.second);
+        const Operand string = object(expression.first);
+        mark(Op::kMarkOwn, id);
+        traced();
+        emit(Op::kStringAppend, at(id), string, source);
+        return {};
+    }
+    const Lowered source = snapshot(scalar(expression.second), expression.first);
+    const Lowered destination = scalar(expression.first);
+    mark(Op::kMarkOwn, id);
+    Site site = at(id);
+    site.first = destination.id;
+    site.second = source.id;
+    emit(Op::kCompound, site, destination.at, source.at,
+         {static_cast<std::uint32_t>(target.type.base), 0, Access::kFrame},
+         static_cast<std::int32_t>(expression.operation));
+    return destination;
+}
+
+bool Lowering::isPrvalueObject(ExpressionId id) const {
+    const Expression& expression = script_.at(id);
+    switch (expression.kind) {
+        case ExpressionKind::kConstruct:
+            return true;
+        case ExpressionKind::kBinary:
+            return expression.type.isString();
+        case ExpressionKind::kCall:
+            return !expression.type.isReference && expression.type.isClass();
+        default:
+            return false;
+    }
+}
+
+Operand Lowering::object(ExpressionId id) {
+    const Node node(*this, id);
+    return objectKind(id);
+}
+
+Operand Lowering::objectKind(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (isPrvalueObject(id)) {
+        const Operand temporary = cellsFor(expression.type);
+        prvalueInto(id, temporary);
+        keep(temporary, expression.type, false);
+        return temporary;
+    }
+    switch (expression.kind) {
+        case ExpressionKind::kName:
+            return slotOf(expression);
+        case ExpressionKind::kMember: {
+            const Operand whole = object(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Type& type = script_.at(expression.first).type;
+            return plus(whole, cells_.offsetOf(type.structure, expression.member));
+        }
+        case ExpressionKind::kAssign:
+            return assign(id).at;
+        case ExpressionKind::kCall: {
+            const Operand result = frameCell(allocate(1));
+            return call(id, result);
+        }
+        default:
+            break;
+    }
+    if (expression.type.isScalar()) {
+        return scalarKind(id).at;
+    }
+    notLowered("an object");
+}
+
+// Initialises `destination`, of `type`, from `source`, as copy-initialisation does.
+void Lowering::into(ExpressionId source, Operand destination, const Type& type) {
+    const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(source)});
+    const Expression& expression = script_.at(source);
+    if (type.isString()) {
+        if (expression.type.base == BaseType::kText) {
+            { const Node node(*this, source); }
+            traced();
+            emit(Op::kStringText, at(source), destination, {}, {}, text(expression.text));
+            return;
+        }
+        if (isPrvalueObject(source)) {
+            const Node node(*this, source);
+            prvalueInto(source, destination);
+            return;
+        }
+        const Operand from = object(source);
+        traced();
+        emit(Op::kStringCopy, at(source), destination, from);
+        return;
+    }
+    if (type.isStruct()) {
+        if (isPrvalueObject(source)) {
+            const Node node(*this, source);
+            prvalueInto(source, destination);
+            return;
+        }
+        const Operand from = object(source);
+        traced();
+        emit(Op::kObjectCopy, at(source), destination, from, {}, shapeOf(type));
+        return;
+    }
+    if (!type.isScalar()) {
+        notLowered("an array");
+    }
+    const Lowered value = scalar(source);
+    Site site = at(source);
+    site.first = value.id;
+    emit(Op::kCopyScalar, site, destination, value.at,
+         {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+}
+
+// The prvalue `id`, an object, made at `destination` (C++17's guaranteed elision).
+void Lowering::prvalueInto(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    switch (expression.kind) {
+        case ExpressionKind::kConstruct:
+            if (expression.type.isStruct()) {
+                aggregate(expression.type, expression.firstArgument, expression.argumentCount,
+                          destination);
+                mark(Op::kMarkOwn, id);
+                return;
+            }
+            if (expression.argumentCount == 0) {
+                mark(Op::kMarkOwn, id);
+                traced();
+                emit(Op::kStringDefault, at(id), destination);
+                return;
+            }
+            stringFrom(script_.argument(expression.firstArgument, 0), id, destination,
+                       expression.where);
+            return;
+        case ExpressionKind::kBinary:
+            sum(id, destination);
+            return;
+        case ExpressionKind::kCall:
+            call(id, destination);
+            return;
+        default:
+            break;
+    }
+    notLowered("a prvalue");
+}
+
+// String(argument) made at `destination`, held at `held`.
+void Lowering::stringFrom(ExpressionId argument, ExpressionId node, Operand destination,
+                          Location held) {
+    const SpanScope span(*this, {SpanKey::Kind::kExpression,
+                                 static_cast<int>(node == ExpressionId::kNone ? argument : node)});
+    const Expression& expression = script_.at(argument);
+    Site site = at(held);
+    site.expression = argument;
+    if (expression.type.base == BaseType::kText) {
+        { const Node inner(*this, argument); }
+        mark(Op::kMarkOwn, node);
+        traced();
+        emit(Op::kStringText, site, destination, {}, {}, text(expression.text));
+        return;
+    }
+    if (expression.type.isString()) {
+        if (isPrvalueObject(argument)) {
+            {
+                const Node inner(*this, argument);
+                prvalueInto(argument, destination);
+            }
+            mark(Op::kMarkOwn, node);
+            return;
+        }
+        const Operand from = object(argument);
+        mark(Op::kMarkOwn, node);
+        traced();
+        emit(Op::kStringCopy, site, destination, from);
+        return;
+    }
+    const Lowered length = scalar(argument);
+    mark(Op::kMarkOwn, node);
+    traced();
+    site.first = length.id;
+    emit(Op::kStringLength, site, destination, length.at);
+}
+
+void Lowering::defaultInto(const Type& type, Operand destination, bool valueInitialise,
+                           Location held) {
+    if (type.isString()) {
+        traced();
+        emit(Op::kStringDefault, at(Location{}), destination);
+        return;
+    }
+    if (type.isScalar()) {
+        if (valueInitialise) {
+            emit(Op::kCopyScalar, {}, destination, constant(0),
+                 {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+        } else {
+            emit(Op::kUninitialise, {}, destination);
+        }
+        return;
+    }
+    (void)held;
+    traced();
+    emit(Op::kObjectDefault, at(Location{}), destination, {},
+         {valueInitialise ? 1U : 0U, 0, Access::kFrame}, shapeOf(type));
+}
+
+// A struct from the initialisers at `firstArgument`; the members without one
+// are value-initialised. Each member made is a step.
+void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand destination) {
+    if (type.isArray()) {
+        notLowered("an array");
+    }
+    if (count == 1) {
+        const ExpressionId only = script_.argument(firstArgument, 0);
+        const Expression& initialiser = script_.at(only);
+        if (initialiser.kind != ExpressionKind::kBraces && initialiser.type.isStruct() &&
+            initialiser.type.structure == type.structure) {
+            into(only, destination, type);
+            return;
+        }
+    }
+    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(type.structure)];
+    for (int i = 0; i < definition.memberCount; ++i) {
+        const Type& memberType = script_.members[rangeIndex(definition.firstMember, i)].type;
+        const Operand part = plus(destination, cells_.offsetOf(type.structure, i));
+        if (i < count) {
+            const ExpressionId initialiser = script_.argument(firstArgument, i);
+            if (script_.at(initialiser).kind == ExpressionKind::kBraces) {
+                notLowered("a braced list");
+            }
+            into(initialiser, part, memberType);
+        } else {
+            defaultInto(memberType, part, true, {});
+        }
+        emit(Op::kStep, at(Location{}), {}, {}, {}, 1);
+    }
+}
+
+// The operand of +, = or +=: a String, or a text converted to a temporary one.
+Operand Lowering::stringOperand(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.type.base != BaseType::kText) {
+        return object(id);
+    }
+    { const Node node(*this, id); }
+    const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(id)});
+    const Operand temporary = cellsFor(Type{BaseType::kString});
+    traced();
+    emit(Op::kStringText, at(id), temporary, {}, {}, text(expression.text));
+    keep(temporary, Type{BaseType::kString}, false);
+    mark(Op::kMarkEnd, id);
+    return temporary;
+}
+
+void Lowering::sum(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    if (expression.unsequencedAtRun) {
+        notLowered("an unsequenced operator");
+    }
+    Operand left;
+    Operand right;
+    if (options_.order == OperandOrder::kLeftFirst) {
+        left = stringOperand(expression.first);
+        right = stringOperand(expression.second);
+    } else {
+        right = stringOperand(expression.second);
+        left = stringOperand(expression.first);
+    }
+    mark(Op::kMarkOwn, id);
+    traced();
+    emit(Op::kStringSum, at(id), destination, left, right);
+}
+
+void Lowering::discard(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kBinary && expression.operation == Operator::kShift) {
+        const Node node(*this, id);
+        shift(id);
+        return;
+    }
+    if (isPrvalueObject(id)) {
+        object(id);
+        return;
+    }
+    if (expression.kind == ExpressionKind::kCompound && expression.type.base == BaseType::kVoid) {
+        const Node node(*this, id);
+        compound(id);
+        return;
+    }
+    if (expression.type.isClass() || expression.type.base == BaseType::kVoid) {
+        if (expression.kind == ExpressionKind::kCall) {
+            const Node node(*this, id);
+            const Operand result = frameCell(allocate(1));
+            call(id, result);
+            return;
+        }
+        object(id);
+        return;
+    }
+    scalar(id);
+}
+
+void Lowering::shift(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& first = script_.at(expression.first);
+    {
+        const Node node(*this, expression.first);
+        if (first.kind == ExpressionKind::kBinary && first.operation == Operator::kShift) {
+            shift(expression.first);
+        }
+    }
+    print(expression.second, id);
+}
+
+void Lowering::print(ExpressionId id, ExpressionId shift) {
+    const Expression& expression = script_.at(id);
+    const Type& type = expression.type;
+    switch (type.base) {
+        case BaseType::kString: {
+            const Operand string = object(id);
+            mark(Op::kMarkOwn, shift);
+            emit(Op::kPrintString, at(id), string);
+            return;
+        }
+        case BaseType::kText: {
+            {
+                const Node node(*this, id);
+            }
+            mark(Op::kMarkOwn, shift);
+            emit(Op::kPrintText, at(id), {}, {}, {}, text(expression.text));
+            return;
+        }
+        case BaseType::kEndl: {
+            {
+                const Node node(*this, id);
+            }
+            mark(Op::kMarkOwn, shift);
+            emit(Op::kPrintEndl, at(id));
+            return;
+        }
+        case BaseType::kChar:
+        case BaseType::kInt:
+        case BaseType::kBool:
+        case BaseType::kUnsignedShort: {
+            const Lowered value = scalar(id);
+            mark(Op::kMarkOwn, shift);
+            Site site = at(id);
+            site.first = value.id;
+            emit(Op::kPrintScalar, site, value.at, {}, {}, static_cast<std::int32_t>(type.base));
+            return;
+        }
+        case BaseType::kVoid:
+        case BaseType::kStruct:
+        case BaseType::kStream:
+        case BaseType::kNothing:
+            break;
+    }
+    notLowered("a print");
+}
+
+// The call `id`, its result made at `destination` (a class), written there
+// (a scalar), or referred to by it (a reference); gives where the result is.
+Operand Lowering::call(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    const Function& declared = script_.functions[static_cast<std::size_t>(expression.function)];
+    const int defining = declared.definition >= 0 ? declared.definition : expression.function;
+    const Function& function = script_.functions[static_cast<std::size_t>(defining)];
+    emit(Op::kCallCheck, at(id));
+    Call lowered;
+    lowered.depth = depth_;
+    const int count = expression.argumentCount;
+    for (int next = 0; next < count; ++next) {
+        emit(Op::kStep, at(id), {}, {}, {}, 1);
+        const int i = options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
+        const ExpressionId argument = script_.argument(expression.firstArgument, i);
+        const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
+        const auto cell = static_cast<std::uint32_t>(1 + i);
+        if (parameter.type.isReference) {
+            lowered.arguments.push_back({bind(parameter.type, argument, false), cell, true});
+        } else if (parameter.type.isScalar()) {
+            const Operand value = frameCell(allocate(1));
+            into(argument, value, parameter.type);
+            lowered.arguments.push_back({value, cell, false});
+        } else {
+            const Operand object = cellsFor(parameter.type);
+            into(argument, object, parameter.type);
+            keep(object, parameter.type, true);
+            if (attributing_) {
+                place(object, parameter.type, parameter.name, ObjectKind::kParameter,
+                      parameter.where);
+            }
+            lowered.arguments.push_back({object, cell, true});
+        }
+    }
+    program_.calls.push_back(std::move(lowered));
+    const std::size_t index = program_.calls.size() - 1;
+    callsToPatch_.push_back({index, defining});
+    emit(Op::kCall, at(id), destination, {}, {}, static_cast<std::int32_t>(index));
+    if (expression.type.isReference) {
+        return through(destination.index);
+    }
+    return destination;
+}
+
+// The object a reference of type `reference` binds to: the source itself,
+// or a temporary made from it for a const reference, which lives as long as
+// a declared reference (`extendLifetime`) or the full expression.
+Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLifetime) {
+    const Expression& expression = script_.at(source);
+    const Type target = reference.object();
+    if (target.base == BaseType::kChar) {
+        notLowered("a reference to a char");
+    }
+    const bool sameObject =
+        sameObjectType(expression.type, target) && (expression.lvalue || expression.xvalue);
+    if (sameObject) {
+        if (expression.xvalue && extendLifetime) {
+            notLowered("a reference extending a temporary's life through its part");
+        }
+        return target.isScalar() ? scalar(source).at : object(source);
+    }
+    if (target.isArray()) {
+        notLowered("an array");
+    }
+    Operand made;
+    if (extendLifetime) {
+        made = frameCell(allocate(cells_.of(target)));
+        into(source, made, target);
+        if (!target.isScalar()) {
+            locals_.push_back({made, target, false});
+        }
+    } else {
+        made = cellsFor(target);
+        into(source, made, target);
+        keep(made, target, false);
+    }
+    return made;
+}
+
+}  // namespace
+
+std::uint32_t cellsOf(const Script& script, const Type& type) { return Cells(script).of(type); }
+
+std::uint32_t memberOffset(const Script& script, int structure, int member) {
+    return Cells(script).offsetOf(structure, member);
+}
+
+Program lower(const Script& script, const Options& options) {
+    if (script.main < 0) {
+        throw NotLowered("no main");
+    }
+    Lowering lowering(script, options);
+    return lowering.run();
+}
+
+}  // namespace explore

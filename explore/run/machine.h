@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// The machine: runs a lowered Program (lowering.h) on real Strings, as the
+// compiled program would, in one loop over its instructions.
+
+#ifndef TRACED_STRING_EXPLORE_MACHINE_H
+#define TRACED_STRING_EXPLORE_MACHINE_H
+
+#include <explore/front/syntax.h>
+#include <explore/run/attribution.h>
+#include <explore/run/capture.h>
+#include <explore/run/instructions.h>
+#include <explore/vocabulary.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace explore {
+
+// Takes a checked Script and its Program, and gives the runs of its
+// statements (Results' statements, call records and printed spans; the
+// costs are left to the caller), with std::cout writing to `capture`.
+//
+// One dispatch loop runs the instructions of every function: a call pushes
+// a frame of cells onto a stack of them that grows by chunks, each twice the
+// last, and is used again by the next call, so that neither a call, a
+// statement nor a value allocates. Strings live in their cells: the only
+// arrays allocated with new[] are the Strings' own, so that they can be
+// counted around the machine. With Options::statements, each statement's
+// run is recorded as it starts; with Options::attribution, an Attribution
+// observes the run, each line tied to the span its instruction names.
+class Machine {
+public:
+    Machine(const Script& script, std::string_view source, const Program& program,
+            const Options& options, CaptureBuffer& capture, Results& results);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Runs main, adding each statement's run to the results; raises
+    // ScriptError for a refusal met while running.
+    void run();
+
+    // The number of new[] calls and bytes made so far, read at each
+    // statement's start and end.
+    using AllocationReader = std::uint64_t (*)(bool bytes);
+    void countAllocationsWith(AllocationReader reader) { allocations_ = reader; }
+
+private:
+    // A call running: its function, its cells, and where it returns to.
+    struct Activation {
+        const LoweredFunction* function = nullptr;
+        Cell* base = nullptr;
+        std::size_t returnTo = 0;
+        std::size_t chunk = 0;  // where the caller's cells end, to free this call's
+        std::size_t used = 0;
+        int record = 0;               // its index in Results::callRecords
+        std::size_t firstRecord = 0;  // the first run of the statement running in it
+        std::size_t loops = 0;        // its loops' first entry in loops_
+        int depth = 0;                // the levels of the interpreter's nesting open below it
+    };
+
+    // ---- The loop
+    void execute(std::size_t pc);
+    Cell* at(const Operand& operand) {
+        switch (operand.access) {
+            case Access::kFrame:
+                return base_ + operand.index;
+            case Access::kThrough:
+                return base_[operand.index].object + operand.offset;
+            case Access::kConstant:
+                return &constants_[operand.index];
+        }
+        return nullptr;
+    }
+    std::int64_t read(const Operand& operand, std::size_t pc, bool second) {
+        const Cell* cell = at(operand);
+        if (!cell->initialised) {
+            refuseUnread(pc, second);
+        }
+        return cell->scalar;
+    }
+    static void store(Cell* cell, std::int64_t value) {
+        cell->scalar = value;
+        cell->initialised = true;
+    }
+    [[noreturn]] void refuseUnread(std::size_t pc, bool second) const;
+
+    // ---- Records
+    void beginRecord(StatementKind kind, int id, Location where, std::string_view source,
+                     bool resumed = false);
+    void closeRecord();
+    void beginStatement(StatementId id, Location where);
+    void resumeStatement();
+    void step(std::uint64_t count = 1);
+
+    // ---- Frames
+    Cell* pushFrame(std::uint32_t cells);
+    void call(std::size_t pc);
+    std::size_t returnFromCall();
+    void unwind();
+
+    // ---- Strings and objects
+    // Where a String is made in `cell`, from now on live.
+    static void* storage(Cell* cell) {
+        cell->live = true;
+        return cell->bytes;
+    }
+    void destroyString(Cell* cell);
+    void hold(const String& string, Location where);
+    void release(const String& string);
+    void objectDefault(Cell* cell, const Shape& shape, bool valueInitialise);
+    void objectCopy(Cell* to, Cell* from, const Shape& shape);
+    void objectAssign(Cell* to, Cell* from, const Shape& shape);
+    void objectDestroy(Cell* cell, const Shape& shape);
+    void print(std::size_t pc);
+    void place(Cell* object, const Placing& placing);
+    void placeParts(Cell* object, const Type& type, int whole, Location declared);
+    void returnReference(std::size_t pc);
+
+    // ---- Checks
+    void holdFrame(const Function& function, Location where);
+    void checkOutput(Location where) const;
+    int resolve(const SpanKey& key);
+    bool differsInOtherOrder(ExpressionId root) const;
+    void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
+
+    const Script& script_;
+    std::string_view source_;
+    const Program& program_;
+    OperandOrder order_;
+    std::size_t maxHeldBytes_;
+    std::uint64_t maxSteps_;
+    bool recording_;
+    CaptureBuffer& capture_;
+    Results& results_;
+    AllocationReader allocations_ = nullptr;
+    std::vector<Cell> constants_;
+
+    // The stack of cells: chunks that never move, each twice the last.
+    std::vector<std::vector<Cell>> chunks_;
+    std::size_t chunk_ = 0;
+    std::size_t used_ = 0;
+    std::vector<Activation> activations_;
+    Cell* base_ = nullptr;
+    std::vector<std::uint32_t> loops_;  // the run of each open loop, innermost last
+    int laterLoops_ = 0;
+
+    std::size_t heldBytes_ = 0;
+    std::uint64_t steps_ = 0;
+    Location stepAt_;
+    std::uint64_t stackBytes_ = 0;
+    std::uint64_t recordAllocations_ = 0;
+    std::uint64_t recordBytes_ = 0;
+    bool recordOpen_ = false;
+    struct NodeSpans {
+        std::size_t begin = 0;
+        std::size_t own = 0;
+        std::size_t end = 0;
+    };
+    std::vector<NodeSpans> spans_;
+    std::unique_ptr<Attribution> attribution_;
+    std::unique_ptr<SpanTable> spanTable_;
+};
+
+}  // namespace explore
+
+#endif  // TRACED_STRING_EXPLORE_MACHINE_H
