@@ -37,28 +37,47 @@ namespace explore {
 
 // A String, a scalar or a pointer to another cell. Which it holds is known
 // to the instructions, by the lowering, not by the cell.
+struct Cell;
+
+// A char an lvalue designates: a character of a String, as its writable
+// subscript designated it (where it is, the cell of its String, and the index
+// the subscript was given, by which String's rules apply), or, `at` null, the
+// char object in `owner`.
+struct Character {
+    char* at;
+    Cell* owner;
+    std::uint16_t index;
+};
+
 struct Cell {
     union {
         alignas(String) unsigned char bytes[sizeof(String)];
         std::int64_t scalar;
         Cell* object;
+        Character character;
     };
+    // A reference to a character (refersToCharacter): once its String dies
+    // or replaces its buffer, `character.at` is null, and lostBy the = or +=
+    // that replaced it (-1: the String died).
+    std::int32_t lostBy;
     bool initialised;  // a scalar's: whether it has a value
     bool live;         // a String's: whether it is constructed, for a refused run to destroy
+    bool refersToCharacter;
 
     String& string() { return *std::launder(reinterpret_cast<String*>(bytes)); }
 };
 
 // How an operand's cell is found from the running frame.
 enum class Access : std::uint8_t {
-    kFrame,     // the frame's cell `index`
-    kThrough,   // `offset` cells past the cell that the frame's cell `index` points to
-    kConstant,  // the program's constant `index`
+    kFrame,      // the frame's cell `index`
+    kConstant,   // the function's constant `index`; the lowering makes it a kFrame cell
+    kThrough,    // `offset` cells past the cell that the frame's cell `index` points to
+    kCharacter,  // the char that the frame's cell `index` designates (a Character)
 };
 
 struct Operand {
     std::uint32_t index = 0;
-    std::uint32_t offset = 0;
+    std::uint16_t offset = 0;
     Access access = Access::kFrame;
 };
 
@@ -88,17 +107,22 @@ enum class Op : std::uint8_t {
     kJump,        // to n
     kJumpIfZero,  // reads a; to n if 0
     kJumpUnlessZero,
-    kHalt,  // the end of main
+    kJumpOnComparison,  // reads b and c; to n if b (the comparison Operator a.index) c is a.offset
+    kHalt,              // the end of main
     // ---- Scalars
     kCopyScalar,    // a = b read, converted to the BaseType c.index (kNothing: as it is)
     kUninitialise,  // a has no value
     kArithmetic,    // a = b read (Operator n) c read
-    kNot,           // a = !b read
-    kNegate,        // a = -b read
-    kIncrement,     // ++a or --a (Operator n), a of the BaseType c.index; b, for a postfix
-                    // one (c.offset 0), the value before
-    kCompound,      // b read, then a read; a = a (Operator n) b, converted to the BaseType c.index
-    kTruth,         // a = (b read) != 0
+    kAdd,           // kArithmetic of +, -, * and %, each an instruction of its own
+    kSubtract,
+    kMultiply,
+    kRemainder,
+    kNot,        // a = !b read
+    kNegate,     // a = -b read
+    kIncrement,  // ++a or --a (Operator n), a of the BaseType c.index; b, for a postfix
+                 // one (c.offset 0), the value before
+    kCompound,   // b read, then a read; a = a (Operator n) b, converted to the BaseType c.index
+    kTruth,      // a = (b read) != 0
     // ---- Strings
     kStringDefault,  // a = String()
     kStringLength,   // a = String(b read as a length)
@@ -109,6 +133,7 @@ enum class Op : std::uint8_t {
     kStringAppend,   // a += b
     kStringDestroy,  // ~a; n: 1 for a by-value parameter (kParametersDieAtTheEnd)
     kLength,         // a = b.getLength()
+    kSubscript,      // a = b[c read as an index]: n 1, the char read (const); else its designation
     // ---- Structs, n indexing Program::shapes
     kObjectDefault,  // default-initialise a; c.index 1 to value-initialise
     kObjectCopy,     // a = copy of b
@@ -121,12 +146,16 @@ enum class Op : std::uint8_t {
     kPrintEndl,    // std::cout << std::endl
     // ---- References and calls
     kBind,             // a points to b's cell
+    kBindCharacter,    // a refers to the char b designates: through c, a reference to a character
+    kCharacterOf,      // a designates the char the reference b refers to; refuses one dangling
+    kForgetCharacter,  // the reference to a character a dies
     kDanglingBinding,  // a reference a bound to a temporary of cells n and past is left dangling
     kCheckBound,    // refuses the use of the reference a left dangling by its declaration at line n
     kCallCheck,     // refuses a call past kMaxCallDepth
     kCall,          // n: Program::calls; a: the cell the result goes to
     kReturnScalar,  // the result is a read, converted to the BaseType n
-    kReturnReference,  // the result refers to a; n: the first cell of the return's temporaries
+    kReturnReference,  // the result refers to a (b.index 1: a char); n: the return's first
+                       // temporary
     kFallOff,          // refuses a non-void function that ends without a return
     kReturn,           // back to the caller
 };
@@ -194,7 +223,11 @@ struct LoweredFunction {
     int function = 0;  // in Script::functions
     std::size_t entry = 0;
     std::uint32_t cells = 0;
-    int depth = 0;  // the most levels of statements and expressions its body opens
+    int depth = 0;                 // the most levels of statements and expressions its body opens
+    std::uint64_t frameBytes = 0;  // Function::frameBytes
+    // Its constants, in its cells from firstConstant on, set as each call begins.
+    std::uint32_t firstConstant = 0;
+    std::vector<std::int64_t> constants;
     // The cells of its by-value parameters of a class type, each pointing to
     // its caller's cells, and how many.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> valueParameters;
@@ -205,7 +238,6 @@ struct Program {
     std::vector<Instruction> code;
     std::vector<Site> sites;                 // one for each instruction
     std::vector<LoweredFunction> functions;  // the first is main
-    std::vector<Cell> constants;
     std::vector<const char*> texts;
     std::vector<Shape> shapes;
     std::vector<Placing> places;

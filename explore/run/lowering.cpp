@@ -48,9 +48,46 @@ private:
     const Script& script_;
 };
 
+Op arithmeticOf(Operator operation) {
+    switch (operation) {
+        case Operator::kPlus:
+            return Op::kAdd;
+        case Operator::kMinus:
+            return Op::kSubtract;
+        case Operator::kTimes:
+            return Op::kMultiply;
+        case Operator::kRemainder:
+            return Op::kRemainder;
+        default:
+            return Op::kArithmetic;
+    }
+}
+
+bool isArithmetic(Op op) {
+    return op == Op::kArithmetic || op == Op::kAdd || op == Op::kSubtract || op == Op::kMultiply ||
+           op == Op::kRemainder;
+}
+
+bool isComparison(Operator operation) {
+    switch (operation) {
+        case Operator::kLess:
+        case Operator::kGreater:
+        case Operator::kLessEqual:
+        case Operator::kGreaterEqual:
+        case Operator::kEqual:
+        case Operator::kNotEqual:
+            return true;
+        default:
+            return false;
+    }
+}
+
 Operand plus(Operand operand, std::uint32_t cells) {
     if (operand.access == Access::kThrough) {
-        operand.offset += cells;
+        if (operand.offset + cells > 0xFFFF) {
+            throw NotLowered("an object too large");
+        }
+        operand.offset = static_cast<std::uint16_t>(operand.offset + cells);
     } else {
         operand.index += cells;
     }
@@ -142,6 +179,7 @@ private:
     void patch(std::size_t jump) { program_.code[jump].n = static_cast<std::int32_t>(here()); }
     std::size_t here() const { return program_.code.size(); }
     Operand constant(std::int64_t value);
+    void placeConstants(LoweredFunction& lowered, std::size_t firstCall);
     int text(const std::string& text);
     int shapeOf(const Type& type);
     Site at(ExpressionId id) const;
@@ -193,6 +231,7 @@ private:
     void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held);
     void sum(ExpressionId id, Operand destination);
     Lowered binary(ExpressionId id);
+    Lowered subscript(ExpressionId id);
     Lowered logical(ExpressionId id);
     Lowered increment(ExpressionId id);
     Lowered assign(ExpressionId id);
@@ -200,7 +239,10 @@ private:
     void shift(ExpressionId id);
     void print(ExpressionId id, ExpressionId shift);
     Operand call(ExpressionId id, Operand destination);
-    Operand bind(const Type& reference, ExpressionId source, bool extendLifetime);
+    // `extended`: with extendLifetime, the first of the cells of what it makes.
+    Operand bind(const Type& reference, ExpressionId source, bool extendLifetime,
+                 std::uint32_t extended = 0);
+    bool bindsItself(const Type& reference, ExpressionId source) const;
     Lowered snapshot(Lowered value, ExpressionId later);
     Operand slotOf(const Expression& name);
     void place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
@@ -218,11 +260,13 @@ private:
     // The function being lowered.
     const Function* function_ = nullptr;
     std::vector<Operand> slots_;
-    std::vector<bool> mayDangle_;  // slots of references a declaration may leave dangling
+    std::vector<bool> mayDangle_;           // slots of references a declaration may leave dangling
+    std::vector<bool> characterReference_;  // slots of char& and const char&
     std::vector<int> danglingLine_;
     std::vector<bool> elided_;  // slots of named locals that are the result itself
     std::uint32_t top_ = 1;
     std::uint32_t cellCount_ = 1;
+    std::vector<std::int64_t> constants_;
     std::vector<Owned> locals_;
     std::vector<Owned> temporaries_;
     std::vector<Loop> loops_;
@@ -256,12 +300,39 @@ void Lowering::mark(Op op, ExpressionId id) {
     }
 }
 
+// A constant of the function, given a cell of its frame once it is lowered.
 Operand Lowering::constant(std::int64_t value) {
-    Cell cell{};
-    cell.scalar = value;
-    cell.initialised = true;
-    program_.constants.push_back(cell);
-    return {static_cast<std::uint32_t>(program_.constants.size() - 1), 0, Access::kConstant};
+    const auto known = std::find(constants_.begin(), constants_.end(), value);
+    if (known != constants_.end()) {
+        return {static_cast<std::uint32_t>(known - constants_.begin()), 0, Access::kConstant};
+    }
+    constants_.push_back(value);
+    return {static_cast<std::uint32_t>(constants_.size() - 1), 0, Access::kConstant};
+}
+
+// Gives the function's constants the cells past its others, where each call
+// finds them.
+void Lowering::placeConstants(LoweredFunction& lowered, std::size_t firstCall) {
+    const std::uint32_t first = cellCount_;
+    const auto placed = [first](Operand& operand) {
+        if (operand.access == Access::kConstant) {
+            operand = frameCell(first + operand.index);
+        }
+    };
+    for (std::size_t i = lowered.entry; i < program_.code.size(); ++i) {
+        Instruction& instruction = program_.code[i];
+        placed(instruction.a);
+        placed(instruction.b);
+        placed(instruction.c);
+    }
+    for (std::size_t i = firstCall; i < program_.calls.size(); ++i) {
+        for (Call::Argument& argument : program_.calls[i].arguments) {
+            placed(argument.source);
+        }
+    }
+    lowered.firstConstant = first;
+    lowered.constants = constants_;
+    cellCount_ += static_cast<std::uint32_t>(constants_.size());
 }
 
 int Lowering::text(const std::string& text) {
@@ -366,9 +437,12 @@ void Lowering::function(int index) {
         program_.functions[static_cast<std::size_t>(lowered_[static_cast<std::size_t>(index)])];
     lowered.function = index;
     lowered.entry = here();
+    const std::size_t firstCall = program_.calls.size();
+    constants_.clear();
     const auto slots = static_cast<std::size_t>(function.slotCount);
     slots_.assign(slots, {});
     mayDangle_.assign(slots, false);
+    characterReference_.assign(slots, false);
     danglingLine_.assign(slots, 0);
     elided_.assign(slots, false);
     top_ = 1;
@@ -383,7 +457,11 @@ void Lowering::function(int index) {
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
         const std::uint32_t cell = allocate(1);
         slots_[static_cast<std::size_t>(parameter.slot)] =
-            parameter.type.isScalar() ? frameCell(cell) : through(cell);
+            parameter.type.isScalar() && !parameter.type.isReference ? frameCell(cell)
+                                                                     : through(cell);
+        characterReference_[static_cast<std::size_t>(parameter.slot)] =
+            parameter.type.isReference && parameter.type.isScalar() &&
+            parameter.type.base == BaseType::kChar;
         if (!parameter.type.isReference && !parameter.type.isScalar()) {
             lowered.valueParameters.push_back({cell, cells_.of(parameter.type)});
         }
@@ -413,7 +491,9 @@ void Lowering::function(int index) {
         emit(Op::kCheckOutput, at(body.end));
         emit(Op::kReturn, {});
     }
+    placeConstants(lowered, firstCall);
     lowered.cells = cellCount_;
+    lowered.frameBytes = function.frameBytes;
     lowered.depth = maxDepth_;
 }
 
@@ -538,10 +618,18 @@ std::size_t Lowering::test(ExpressionId condition, bool jumpIfTrue) {
     endFullExpression(mark, expression.where, condition, expression.writes || expression.calls);
     Site site = at(condition);
     site.first = value.id;
-    const std::size_t jump =
-        emit(jumpIfTrue ? Op::kJumpUnlessZero : Op::kJumpIfZero, site, value.at);
     top_ = top;
-    return jump;
+    // A comparison tested at once is one instruction with its jump.
+    Instruction& last = program_.code.back();
+    if (!destroys && value.value && last.op == Op::kArithmetic &&
+        last.a.access == value.at.access && last.a.index == value.at.index &&
+        isComparison(static_cast<Operator>(last.n))) {
+        last.op = Op::kJumpOnComparison;
+        last.a = {static_cast<std::uint32_t>(last.n), static_cast<std::uint16_t>(jumpIfTrue),
+                  Access::kFrame};
+        return here() - 1;
+    }
+    return emit(jumpIfTrue ? Op::kJumpUnlessZero : Op::kJumpIfZero, site, value.at);
 }
 
 void Lowering::expressionStatement(ExpressionId expression) {
@@ -553,6 +641,8 @@ void Lowering::expressionStatement(ExpressionId expression) {
     top_ = top;
 }
 
+// A loop is laid out with its test at the end too, so that each run but the
+// first takes one jump, back to the body where the test holds.
 void Lowering::loop(StatementId id) {
     const SyntaxStatement& statement = script_.at(id);
     const bool isDo = statement.form == StatementForm::kDoWhile;
@@ -567,6 +657,9 @@ void Lowering::loop(StatementId id) {
     if (!isDo) {
         beginStatement(id);
         exit = test(statement.expression, false);
+    }
+    const std::size_t body = here();
+    if (!isDo) {
         noteOrder(id, statement.expression);
     }
     loops_.push_back({locals_.size(), locals_.size(), {}, {}});
@@ -580,10 +673,15 @@ void Lowering::loop(StatementId id) {
         statement_ = id;
         spansWanted_ = false;
         emit(Op::kTail, at(statement.end), {}, {}, {}, static_cast<std::int32_t>(id));
-        exit = test(statement.expression, false);
+        program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(top);
+    } else {
+        if (recording_) {
+            emit(Op::kLoopNext, {});
+        }
+        beginStatement(id);
+        program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(body);
+        patch(exit);
     }
-    program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(top);
-    patch(exit);
     for (const std::size_t jump : open.breaks) {
         patch(jump);
     }
@@ -605,9 +703,22 @@ void Lowering::forLoop(StatementId id) {
     }
     if (recording_) {
         emit(Op::kLoopEnter, {});
+        emit(Op::kLoopNext, {});
     }
-    const std::size_t first = emit(Op::kJump, {});
-    const std::size_t again = here();
+    std::size_t exit = 0;
+    const bool tested = statement.expression != ExpressionId::kNone;
+    if (tested) {
+        statement_ = id;
+        exit = test(statement.expression, false);
+    }
+    const std::size_t body = here();
+    loops_.push_back({mark, locals_.size(), {}, {}});
+    scoped(statement.body);
+    Loop open = std::move(loops_.back());
+    loops_.pop_back();
+    for (const std::size_t jump : open.continues) {
+        patch(jump);
+    }
     if (recording_) {
         emit(Op::kLoopNext, {});
     }
@@ -615,28 +726,10 @@ void Lowering::forLoop(StatementId id) {
     if (statement.step != ExpressionId::kNone) {
         expressionStatement(statement.step);
     }
-    const std::size_t toTest = emit(Op::kJump, {});
-    patch(first);
-    if (recording_) {
-        emit(Op::kLoopNext, {});
-    }
-    patch(toTest);
-    std::size_t exit = 0;
-    const bool tested = statement.expression != ExpressionId::kNone;
-    if (tested) {
-        statement_ = id;
-        exit = test(statement.expression, false);
-    }
-    loops_.push_back({mark, locals_.size(), {}, {}});
-    scoped(statement.body);
-    Loop open = std::move(loops_.back());
-    loops_.pop_back();
-    for (const std::size_t jump : open.continues) {
-        program_.code[jump].n = static_cast<std::int32_t>(again);
-    }
-    program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(again);
     std::size_t done = 0;
     if (tested) {
+        statement_ = id;
+        program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(body);
         patch(exit);
         if (recording_) {
             emit(Op::kLoopExit, {});
@@ -644,6 +737,8 @@ void Lowering::forLoop(StatementId id) {
         destroyLocals(mark, {SpanKey::Kind::kExpression, static_cast<int>(statement.expression)},
                       -1);
         done = emit(Op::kJump, {});
+    } else {
+        program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(body);
     }
     // A break has destroyed the loop's locals already, with its own span.
     for (const std::size_t jump : open.breaks) {
@@ -680,10 +775,13 @@ void Lowering::returnStatement(StatementId id) {
         const Type& result = function.result;
         unsigned note = 0;
         if (result.isReference) {
-            const Operand object = bind(result, statement.expression, false);
+            const bool character = result.isScalar() && result.base == BaseType::kChar;
+            const Operand object = character ? scalar(statement.expression).at
+                                             : bind(result, statement.expression, false);
             Site site = at(statement.where);
             site.expression = statement.expression;
-            emit(Op::kReturnReference, site, object, {}, {}, static_cast<std::int32_t>(top));
+            emit(Op::kReturnReference, site, object, {character ? 1U : 0U, 0, Access::kFrame}, {},
+                 static_cast<std::int32_t>(top));
         } else if (result.isClass()) {
             const bool elided = statement.returnsNamedLocal &&
                                 elided_[static_cast<std::size_t>(std::max(expression.slot, 0))] &&
@@ -721,6 +819,8 @@ void Lowering::returnStatement(StatementId id) {
         emit(Op::kScriptEnd, at(script_.end));
         emit(Op::kCheckOutput, at(script_.end));
         emit(Op::kHalt, {});
+    } else if (program_.code.back().op == Op::kReturnScalar) {
+        program_.code.back().b.index = 1;  // nothing to destroy between: it returns itself
     } else {
         emit(Op::kReturn, {});
     }
@@ -771,6 +871,10 @@ void Lowering::destroyLocals(std::size_t mark, SpanKey span, int keptSlot) {
 
 void Lowering::destroy(const Owned& owned, bool parameterNote) {
     (void)parameterNote;
+    if (owned.type.isReference) {
+        emit(Op::kForgetCharacter, {}, owned.at);
+        return;
+    }
     if (owned.type.isScalar()) {
         return;
     }
@@ -812,11 +916,16 @@ void Lowering::declare(const Declarator& declarator, std::size_t index) {
     const Type& type = declarator.type;
     if (type.isReference) {
         const std::uint32_t cell = allocate(1);
-        const std::uint32_t temporariesFrom = top_;
         const ExpressionId source = script_.argument(declarator.firstArgument, 0);
-        const Operand bound = bind(type, source, true);
+        // What the reference makes lives as long as it: its cells come before
+        // those of the declaration's temporaries.
+        const std::uint32_t extended = allocate(
+            bindsItself(type, source) ? (type.isScalar() ? 1 : 0) : cells_.of(type.object()));
+        const std::uint32_t temporariesFrom = top_;
+        const Operand bound = bind(type, source, true, extended);
         emit(Op::kBind, at(declarator.where), frameCell(cell), bound);
         slots_[slot] = through(cell);
+        characterReference_[slot] = type.isScalar() && type.base == BaseType::kChar;
         if (script_.at(source).calls) {
             emit(Op::kDanglingBinding, at(declarator.where), frameCell(cell), {}, {},
                  static_cast<std::int32_t>(temporariesFrom));
@@ -905,8 +1014,15 @@ Lowering::Lowered Lowering::scalar(ExpressionId id) {
 Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
     const Expression& expression = script_.at(id);
     switch (expression.kind) {
-        case ExpressionKind::kName:
-            return {slotOf(expression), id, false};
+        case ExpressionKind::kName: {
+            const Operand slot = slotOf(expression);
+            if (!characterReference_[static_cast<std::size_t>(expression.slot)]) {
+                return {slot, id, false};
+            }
+            const std::uint32_t designation = allocate(1);
+            emit(Op::kCharacterOf, at(id), frameCell(designation), frameCell(slot.index));
+            return {{designation, 0, Access::kCharacter}, id, false};
+        }
         case ExpressionKind::kCharacter: {
             const auto value = static_cast<std::int64_t>(expression.value);
             return {constant(static_cast<signed char>(static_cast<unsigned char>(value & 0xFF))),
@@ -959,15 +1075,19 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kCall: {
             const Operand result = frameCell(allocate(1));
             const Operand value = call(id, result);
-            return {value, id, !expression.type.isReference && !expression.lvalue};
+            return {value, id, !expression.lvalue};
         }
         case ExpressionKind::kCout:
         case ExpressionKind::kEndl:
         case ExpressionKind::kText:
         case ExpressionKind::kConstruct:
         case ExpressionKind::kBraces:
-        case ExpressionKind::kConditional:
         case ExpressionKind::kSubscript:
+            if (script_.at(expression.first).type.isArray()) {
+                notLowered("an array");
+            }
+            return subscript(id);
+        case ExpressionKind::kConditional:
             break;
     }
     notLowered("an expression");
@@ -1003,9 +1123,28 @@ Lowering::Lowered Lowering::binary(ExpressionId id) {
     Site site = at(id);
     site.first = left.id;
     site.second = right.id;
-    emit(Op::kArithmetic, site, value, left.at, right.at,
+    emit(arithmeticOf(expression.operation), site, value, left.at, right.at,
          static_cast<std::int32_t>(expression.operation));
     return {value, id, true};
+}
+
+// A character of a String: read through its const subscript, or designated
+// by its writable one.
+Lowering::Lowered Lowering::subscript(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand string = object(expression.first);
+    const Lowered index = scalar(expression.second);
+    mark(Op::kMarkOwn, id);
+    const bool isConst = script_.at(expression.first).type.isConst;
+    const std::uint32_t value = allocate(1);
+    Site site = at(id);
+    site.second = index.id;
+    traced();
+    emit(Op::kSubscript, site, frameCell(value), string, index.at, isConst ? 1 : 0);
+    if (isConst) {
+        return {frameCell(value), id, true};
+    }
+    return {{value, 0, Access::kCharacter}, id, false};
 }
 
 Lowering::Lowered Lowering::logical(ExpressionId id) {
@@ -1043,7 +1182,8 @@ Lowering::Lowered Lowering::increment(ExpressionId id) {
     site.first = target.id;
     const Type& type = script_.at(expression.first).type;
     emit(Op::kIncrement, site, target.at, old,
-         {static_cast<std::uint32_t>(type.base), prefix ? 1U : 0U, Access::kFrame},
+         {static_cast<std::uint32_t>(type.base), static_cast<std::uint16_t>(prefix ? 1 : 0),
+          Access::kFrame},
          static_cast<std::int32_t>(expression.operation));
     if (prefix) {
         return target;
@@ -1073,7 +1213,17 @@ Lowering::Lowered Lowering::assign(ExpressionId id) {
         return {whole, expression.first, false};
     }
     const Lowered source = snapshot(scalar(expression.second), expression.first);
+    const std::size_t afterSource = here();
     const Lowered destination = scalar(expression.first);
+    Instruction& last = program_.code.back();
+    // An int computed just before into a cell of its own is computed into the variable.
+    if (here() == afterSource && source.value && type.base == BaseType::kInt &&
+        destination.at.access == Access::kFrame && isArithmetic(last.op) &&
+        last.a.access == Access::kFrame && last.a.index == source.at.index) {
+        last.a = destination.at;
+        mark(Op::kMarkOwn, id);
+        return destination;
+    }
     mark(Op::kMarkOwn, id);
     Site site = at(id);
     site.first = source.id;
@@ -1113,7 +1263,7 @@ bool Lowering::isPrvalueObject(ExpressionId id) const {
         case ExpressionKind::kBinary:
             return expression.type.isString();
         case ExpressionKind::kCall:
-            return !expression.type.isReference && expression.type.isClass();
+            return !expression.lvalue && expression.type.isClass();
         default:
             return false;
     }
@@ -1450,12 +1600,15 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
     const Function& declared = script_.functions[static_cast<std::size_t>(expression.function)];
     const int defining = declared.definition >= 0 ? declared.definition : expression.function;
     const Function& function = script_.functions[static_cast<std::size_t>(defining)];
-    emit(Op::kCallCheck, at(id));
+    const int count = expression.argumentCount;
+    // The check comes before the arguments, the first one's step with it.
+    emit(Op::kCallCheck, at(id), {}, {}, {}, count > 0 ? 1 : 0);
     Call lowered;
     lowered.depth = depth_;
-    const int count = expression.argumentCount;
     for (int next = 0; next < count; ++next) {
-        emit(Op::kStep, at(id), {}, {}, {}, 1);
+        if (next > 0) {
+            emit(Op::kStep, at(id), {}, {}, {}, 1);
+        }
         const int i = options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
         const ExpressionId argument = script_.argument(expression.firstArgument, i);
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
@@ -1481,7 +1634,10 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
     const std::size_t index = program_.calls.size() - 1;
     callsToPatch_.push_back({index, defining});
     emit(Op::kCall, at(id), destination, {}, {}, static_cast<std::int32_t>(index));
-    if (expression.type.isReference) {
+    if (function.result.isReference) {
+        if (function.result.isScalar() && function.result.base == BaseType::kChar) {
+            return {destination.index, 0, Access::kCharacter};
+        }
         return through(destination.index);
     }
     return destination;
@@ -1490,26 +1646,48 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
 // The object a reference of type `reference` binds to: the source itself,
 // or a temporary made from it for a const reference, which lives as long as
 // a declared reference (`extendLifetime`) or the full expression.
-Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLifetime) {
+// Whether a reference of type `reference` binds to `source` itself.
+bool Lowering::bindsItself(const Type& reference, ExpressionId source) const {
+    const Expression& expression = script_.at(source);
+    return sameObjectType(expression.type, reference.object()) &&
+           (expression.lvalue || expression.xvalue);
+}
+
+Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLifetime,
+                       std::uint32_t extended) {
     const Expression& expression = script_.at(source);
     const Type target = reference.object();
-    if (target.base == BaseType::kChar) {
-        notLowered("a reference to a char");
-    }
-    const bool sameObject =
-        sameObjectType(expression.type, target) && (expression.lvalue || expression.xvalue);
-    if (sameObject) {
+    if (bindsItself(reference, source)) {
         if (expression.xvalue && extendLifetime) {
             notLowered("a reference extending a temporary's life through its part");
         }
-        return target.isScalar() ? scalar(source).at : object(source);
+        if (!target.isScalar()) {
+            return object(source);
+        }
+        const Lowered value = scalar(source);
+        if (value.at.access != Access::kCharacter) {
+            return value.at;
+        }
+        // A character of a String is referred to through a reference of its
+        // own, which its String's end or new buffer leaves dangling.
+        const Operand pointer = frameCell(allocate(1));
+        const Operand characterReference = frameCell(extendLifetime ? extended : allocate(1));
+        emit(Op::kBindCharacter, at(source), pointer, value.at, characterReference);
+        Type owned = target;
+        owned.isReference = true;
+        if (extendLifetime) {
+            locals_.push_back({characterReference, owned, false});
+        } else {
+            temporaries_.push_back({characterReference, owned, false});
+        }
+        return through(pointer.index);
     }
     if (target.isArray()) {
         notLowered("an array");
     }
     Operand made;
     if (extendLifetime) {
-        made = frameCell(allocate(cells_.of(target)));
+        made = frameCell(extended);
         into(source, made, target);
         if (!target.isScalar()) {
             locals_.push_back({made, target, false});

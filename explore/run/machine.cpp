@@ -38,6 +38,24 @@ std::string_view symbolOf(Operator operation) {
     }
 }
 
+// `a op b` for a comparison: 1 or 0.
+inline std::int64_t compare(Operator operation, std::int64_t a, std::int64_t b) {
+    switch (operation) {
+        case Operator::kLess:
+            return a < b ? 1 : 0;
+        case Operator::kGreater:
+            return a > b ? 1 : 0;
+        case Operator::kLessEqual:
+            return a <= b ? 1 : 0;
+        case Operator::kGreaterEqual:
+            return a >= b ? 1 : 0;
+        case Operator::kEqual:
+            return a == b ? 1 : 0;
+        default:
+            return a != b ? 1 : 0;
+    }
+}
+
 // `a op b` on ints, as C++ computes it; signed overflow and division by zero
 // are undefined behaviour, and refused. C++ leaves a % b undefined wherever
 // a / b overflows (INT_MIN % -1), though the remainder itself would fit.
@@ -73,17 +91,12 @@ std::int64_t arithmetic(Operator operation, std::int64_t a, std::int64_t b, Loca
             result = operation == Operator::kDivide ? a / b : a % b;
             break;
         case Operator::kLess:
-            return a < b ? 1 : 0;
         case Operator::kGreater:
-            return a > b ? 1 : 0;
         case Operator::kLessEqual:
-            return a <= b ? 1 : 0;
         case Operator::kGreaterEqual:
-            return a >= b ? 1 : 0;
         case Operator::kEqual:
-            return a == b ? 1 : 0;
         case Operator::kNotEqual:
-            return a != b ? 1 : 0;
+            return compare(operation, a, b);
         default:
             break;
     }
@@ -120,6 +133,40 @@ unsigned short countOf(std::int64_t number, std::string_view what, Location wher
     return static_cast<unsigned short>(number);
 }
 
+// `a op b` where it is an int and needs no refusal: a comparison, or +, -
+// or * within an int; else false, for arithmetic() to compute or refuse.
+inline bool quickly(Operator operation, std::int64_t a, std::int64_t b, std::int64_t& result) {
+    switch (operation) {
+        case Operator::kPlus:
+            result = a + b;
+            break;
+        case Operator::kMinus:
+            result = a - b;
+            break;
+        case Operator::kTimes:
+            result = a * b;
+            break;
+        case Operator::kDivide:
+        case Operator::kRemainder:
+            if (b == 0 || (b == -1 && a == kSmallestInt)) {
+                return false;
+            }
+            result = operation == Operator::kDivide ? a / b : a % b;
+            return true;
+        case Operator::kLess:
+        case Operator::kGreater:
+        case Operator::kLessEqual:
+        case Operator::kGreaterEqual:
+        case Operator::kEqual:
+        case Operator::kNotEqual:
+            result = compare(operation, a, b);
+            return true;
+        default:
+            return false;
+    }
+    return result >= kSmallestInt && result <= kLargestInt;
+}
+
 bool within(const Cell* cell, const Cell* first, std::size_t count) {
     const std::less_equal<const Cell*> atOrAfter;
     const std::less<const Cell*> before;
@@ -140,8 +187,7 @@ Machine::Machine(const Script& script, std::string_view source, const Program& p
       maxSteps_(options.maxSteps),
       recording_(options.statements),
       capture_(capture),
-      results_(results),
-      constants_(program.constants) {
+      results_(results) {
     if (recording_) {
         spans_.resize(script.expressions.size());
     }
@@ -184,24 +230,20 @@ void Machine::closeRecord() {
     recordOpen_ = false;
 }
 
-void Machine::step(std::uint64_t count) {
-    steps_ += count;
-    if (steps_ > maxSteps_) {
-        throw ScriptError(stepAt_,
-                          "this run takes more than " + std::to_string(maxSteps_) +
-                              " steps, the most the explorer runs (each statement run is a "
-                              "step, and each further declarator of a declaration, each "
-                              "argument of a call, and each member or element of a struct or "
-                              "an array made, copied, assigned or destroyed; a loop without "
-                              "end?); it is refused rather than shown in part");
-    }
+void Machine::refuseSteps() const {
+    throw ScriptError(*stepAt_, "this run takes more than " + std::to_string(maxSteps_) +
+                                    " steps, the most the explorer runs (each statement run is a "
+                                    "step, and each further declarator of a declaration, each "
+                                    "argument of a call, and each member or element of a struct or "
+                                    "an array made, copied, assigned or destroyed; a loop without "
+                                    "end?); it is refused rather than shown in part");
 }
 
-void Machine::beginRecord(StatementKind kind, int id, Location where, std::string_view source,
-                          bool resumed) {
+void Machine::beginRecord(StatementKind kind, int id, const Location& where,
+                          std::string_view source, bool resumed) {
     closeRecord();
     if (!resumed) {
-        stepAt_ = where;
+        stepAt_ = &where;
         step();
     }
     if (!recording_) {
@@ -228,12 +270,7 @@ void Machine::beginRecord(StatementKind kind, int id, Location where, std::strin
     recordOpen_ = true;
 }
 
-void Machine::beginStatement(StatementId id, Location where) {
-    if (!recording_) {
-        stepAt_ = where;
-        step();
-        return;
-    }
+void Machine::beginStatement(StatementId id) {
     const SyntaxStatement& statement = script_.at(id);
     activations_.back().firstRecord = results_.statements.size();
     const std::size_t begin = statement.where.offset;
@@ -255,21 +292,35 @@ void Machine::resumeStatement() {
 
 // ---- Frames
 
-Cell* Machine::pushFrame(std::uint32_t cells) {
-    if (chunks_.empty()) {
-        chunks_.emplace_back(std::max<std::size_t>(kFirstChunk, cells));
+Cell* Machine::pushFrame(const LoweredFunction& function) {
+    const std::uint32_t cells = function.cells;
+    Cell* base = top_;
+    if (top_ == nullptr || top_ + cells > end_) {
+        base = nextChunk(cells);
     }
-    if (used_ + cells > chunks_[chunk_].size()) {
-        ++chunk_;
-        used_ = 0;
-        if (chunk_ == chunks_.size()) {
-            chunks_.emplace_back(std::max<std::size_t>(2 * chunks_.back().size(), cells));
-        } else if (chunks_[chunk_].size() < cells) {
-            chunks_[chunk_] = std::vector<Cell>(cells);
-        }
+    top_ = base + cells;
+    Cell* constant = base + function.firstConstant;
+    for (const std::int64_t value : function.constants) {
+        constant->scalar = value;
+        constant->initialised = true;
+        ++constant;
     }
-    Cell* base = chunks_[chunk_].data() + used_;
-    used_ += cells;
+    return base;
+}
+
+Cell* Machine::nextChunk(std::uint32_t cells) {
+    // The next chunk, made once, twice the last or as large as the frame.
+    ++chunk_;
+    if (chunk_ >= chunks_.size()) {
+        const std::size_t size =
+            std::max<std::size_t>(chunks_.empty() ? kFirstChunk : 2 * chunks_.back().size(), cells);
+        chunks_.emplace_back(size);
+        chunk_ = chunks_.size() - 1;
+    } else if (chunks_[chunk_].size() < cells) {
+        chunks_[chunk_] = std::vector<Cell>(cells);
+    }
+    Cell* const base = chunks_[chunk_].data();
+    end_ = base + chunks_[chunk_].size();
     return base;
 }
 
@@ -280,8 +331,9 @@ void Machine::run() {
     Activation activation;
     activation.function = &lowered;
     activation.chunk = chunk_;
-    activation.used = used_;
-    activation.base = pushFrame(lowered.cells);
+    activation.top = top_;
+    activation.end = end_;
+    activation.base = pushFrame(lowered);
     activation.base[0].object = nullptr;
     base_ = activation.base;
     activations_.push_back(activation);
@@ -294,39 +346,38 @@ void Machine::run() {
     }
 }
 
-void Machine::holdFrame(const Function& function, Location where) {
-    stackBytes_ += function.frameBytes;
-    if (stackBytes_ > kMaxStackBytes) {
-        throw ScriptError(where,
-                          "this call makes main and the " + std::to_string(activations_.size()) +
-                              " calls active here hold more than " + describeBytes(kMaxStackBytes) +
-                              " on the stack (each call's parameters, variables and "
-                              "temporaries counted in full), the most the explorer runs: "
-                              "half the compiled program's 8 MiB stack (a recursion too "
-                              "deep?); it is refused rather than shown in part");
-    }
+void Machine::refuseStack(Location where) const {
+    throw ScriptError(where, "this call makes main and the " + std::to_string(activations_.size()) +
+                                 " calls active here hold more than " +
+                                 describeBytes(kMaxStackBytes) +
+                                 " on the stack (each call's parameters, variables and "
+                                 "temporaries counted in full), the most the explorer runs: "
+                                 "half the compiled program's 8 MiB stack (a recursion too "
+                                 "deep?); it is refused rather than shown in part");
 }
 
 void Machine::call(std::size_t pc) {
     const Instruction& instruction = program_.code[pc];
     const Call& call = program_.calls[static_cast<std::size_t>(instruction.n)];
     const LoweredFunction& callee = program_.functions[static_cast<std::size_t>(call.function)];
-    const Function& function = script_.functions[static_cast<std::size_t>(callee.function)];
-    const Location where = program_.sites[pc].where;
     const int depth = activations_.back().depth + call.depth;
     if (depth + callee.depth > kMaxRunDepth) {
         // The interpreter knows where such nesting is refused.
         throw NotLowered("nesting near the explorer's limit");
     }
-    holdFrame(function, where);
-    Activation activation;
+    stackBytes_ += callee.frameBytes;
+    if (stackBytes_ > kMaxStackBytes) {
+        refuseStack(program_.sites[pc].where);
+    }
+    Activation& activation = activations_.emplace_back();
     activation.function = &callee;
     activation.returnTo = pc + 1;
     activation.chunk = chunk_;
-    activation.used = used_;
+    activation.top = top_;
+    activation.end = end_;
     activation.loops = loops_.size();
     activation.depth = depth;
-    Cell* base = pushFrame(callee.cells);
+    Cell* base = pushFrame(callee);
     base[0].object = at(instruction.a);
     for (const Call::Argument& argument : call.arguments) {
         Cell* source = at(argument.source);
@@ -338,19 +389,18 @@ void Machine::call(std::size_t pc) {
     }
     activation.base = base;
     if (recording_) {
+        const Activation& caller = activations_[activations_.size() - 2];
         activation.record = static_cast<int>(results_.callRecords.size());
-        results_.callRecords.push_back({function.name, activations_.back().record, where.line});
+        results_.callRecords.push_back(
+            {script_.functions[static_cast<std::size_t>(callee.function)].name, caller.record,
+             program_.sites[pc].where.line});
     }
-    activations_.push_back(activation);
     base_ = base;
 }
 
 std::size_t Machine::returnFromCall() {
-    const Activation activation = activations_.back();
-    activations_.pop_back();
-    const Function& function =
-        script_.functions[static_cast<std::size_t>(activation.function->function)];
-    stackBytes_ -= function.frameBytes;
+    const Activation& activation = activations_.back();
+    stackBytes_ -= activation.function->frameBytes;
     while (loops_.size() > activation.loops) {
         if (loops_.back() > kShownIterations) {
             --laterLoops_;
@@ -358,10 +408,15 @@ std::size_t Machine::returnFromCall() {
         loops_.pop_back();
     }
     chunk_ = activation.chunk;
-    used_ = activation.used;
+    top_ = activation.top;
+    end_ = activation.end;
+    const std::size_t returnTo = activation.returnTo;
+    activations_.pop_back();
     base_ = activations_.back().base;
-    resumeStatement();
-    return activation.returnTo;
+    if (recording_) {
+        resumeStatement();
+    }
+    return returnTo;
 }
 
 // ---- Strings and objects
@@ -378,6 +433,9 @@ void Machine::hold(const String& string, Location where) {
 void Machine::release(const String& string) { heldBytes_ -= bytesHeld(string); }
 
 void Machine::destroyString(Cell* cell) {
+    if (!characterReferences_.empty()) {
+        loseCharactersOf(cell, -1);
+    }
     String& string = cell->string();
     release(string);
     cell->live = false;
@@ -414,11 +472,14 @@ void Machine::objectCopy(Cell* to, Cell* from, const Shape& shape) {
     step(shape.parts);
 }
 
-void Machine::objectAssign(Cell* to, Cell* from, const Shape& shape) {
+void Machine::objectAssign(Cell* to, Cell* from, const Shape& shape, std::int32_t by) {
     step(shape.parts);
     for (const Shape::Leaf& leaf : shape.leaves) {
         if (leaf.string) {
             String& string = to->string();
+            if (to != from && !characterReferences_.empty()) {
+                loseCharactersOf(to, by);
+            }
             release(string);
             string = from->string();
             hold(string, {});
@@ -519,37 +580,111 @@ void Machine::placeParts(Cell* object, const Type& type, int whole, Location dec
 
 // Refuses a reference returned to an object that dies as the function
 // returns: one of its locals or by-value parameters, or a temporary of the
-// return statement; else gives it to the caller.
-void Machine::returnReference(std::size_t pc) {
+// return statement (a character of one, for `character`).
+void Machine::refuseDangling(const Cell* target, bool character, std::size_t pc) {
     const Instruction& instruction = program_.code[pc];
-    Cell* target = at(instruction.a);
-    const Activation& activation = activations_.back();
-    const LoweredFunction& function = *activation.function;
+    const LoweredFunction& function = *activations_.back().function;
     const Function& declared = script_.functions[static_cast<std::size_t>(function.function)];
     const char* what = nullptr;
     bool temporary = false;
     if (within(target, base_, function.cells)) {
         const auto index = static_cast<std::size_t>(target - base_);
         temporary = index >= static_cast<std::size_t>(instruction.n);
-        what = temporary                                                    ? "a temporary"
-               : index <= static_cast<std::size_t>(declared.parameterCount) ? "a by-value parameter"
-                                                                            : "a local object";
+        what = temporary ? (character ? "a temporary String" : "a temporary")
+               : index <= static_cast<std::size_t>(declared.parameterCount)
+                   ? "a by-value parameter"
+                   : (character ? "a local String" : "a local object");
     }
     for (const auto& [cell, count] : function.valueParameters) {
         if (within(target, base_[cell].object, count)) {
             what = "a by-value parameter";
         }
     }
-    if (what != nullptr) {
-        const char* const dies =
-            temporary ? "at the end of the return statement" : "as the function returns";
-        throw ScriptError(program_.sites[pc].where,
-                          std::string("this returns a reference to ") + what + ", which dies " +
-                              dies +
-                              ": the caller would use a dangling reference, which is "
-                              "undefined behaviour in C++");
+    if (what == nullptr) {
+        return;
     }
-    base_[0].object->object = target;
+    const char* const dies =
+        temporary ? "at the end of the return statement" : "as the function returns";
+    throw ScriptError(program_.sites[pc].where,
+                      std::string("this returns a reference to ") +
+                          (character ? "a character of " : "") + what + ", which dies " + dies +
+                          ": the caller would use a dangling reference, which is "
+                          "undefined behaviour in C++");
+}
+
+void Machine::returnReference(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    if (instruction.b.index == 0) {
+        Cell* target = at(instruction.a);
+        refuseDangling(target, false, pc);
+        base_[0].object->object = target;
+        return;
+    }
+    Character character{nullptr, nullptr, 0};
+    if (instruction.a.access == Access::kCharacter) {
+        character = base_[instruction.a.index].character;
+    } else {
+        character.owner = at(instruction.a);
+    }
+    refuseDangling(character.owner, character.at != nullptr, pc);
+    base_[0].object->character = character;
+}
+
+std::int64_t Machine::readCharacter(const Character& character, std::size_t pc, bool second) {
+    if (character.at != nullptr) {
+        return static_cast<signed char>(*character.at);
+    }
+    if (!character.owner->initialised) {
+        refuseUnread(pc, second);
+    }
+    return character.owner->scalar;
+}
+
+void Machine::writeCharacter(const Character& character, std::int64_t value, std::size_t pc) {
+    if (character.at == nullptr) {
+        store(character.owner, value);
+        return;
+    }
+    const auto stored = static_cast<char>(value);
+    const String& owner = character.owner->string();
+    // By String's contract the index equal to the length designates the
+    // terminator, and any index of an empty String does.
+    const bool terminator = character.index == owner.getLength() || owner.getLength() == 0;
+    if (stored != '\0' && terminator) {
+        throw ScriptError(program_.sites[pc].where,
+                          "this writes a character other than '\\0' over the String's "
+                          "terminator (index " +
+                              std::to_string(character.index) + " of a String of length " +
+                              std::to_string(owner.getLength()) +
+                              "): printing it afterwards would read past its buffer, so it "
+                              "is refused; only '\\0' may be written there");
+    }
+    *character.at = stored;
+}
+
+// Leaves dangling the references to characters of `string`, whose buffer the
+// = or += `by` replaces (-1: the String dies).
+void Machine::loseCharactersOf(const Cell* string, std::int32_t by) {
+    for (Cell* reference : characterReferences_) {
+        if (reference->character.owner == string) {
+            reference->character = {nullptr, nullptr, 0};
+            reference->lostBy = by;
+        }
+    }
+}
+
+void Machine::refuseLostCharacter(const Cell& reference, std::size_t pc) const {
+    const Expression& name = script_.at(program_.sites[pc].expression);
+    std::string lost = "a String that has been destroyed";
+    if (reference.lostBy >= 0) {
+        const Expression& by = script_.at(static_cast<ExpressionId>(reference.lostBy));
+        lost = "a String whose buffer the " + std::string(by.op) + " at line " +
+               std::to_string(by.where.line) + " replaced";
+    }
+    throw ScriptError(name.where, "'" + std::string(name.name) + "' refers to a character of " +
+                                      lost +
+                                      ": the reference dangles, and using it is undefined "
+                                      "behaviour in C++");
 }
 
 void Machine::refuseUnread(std::size_t pc, bool second) const {
@@ -647,13 +782,29 @@ void Machine::appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const
 
 // ---- The loop
 
+template <Operator kOperation>
+void Machine::binary(const Instruction& instruction, std::size_t pc) {
+    const std::int64_t a = read(instruction.b, pc, false);
+    const std::int64_t b = read(instruction.c, pc, true);
+    std::int64_t result = 0;
+    if (!quickly(kOperation, a, b, result)) {
+        result = arithmetic(kOperation, a, b, program_.sites[pc].where);
+    }
+    store(at(instruction.a), result);
+}
+
 void Machine::execute(std::size_t pc) {
     const Instruction* const code = program_.code.data();
     for (;;) {
         const Instruction& instruction = code[pc];
         switch (instruction.op) {
             case Op::kStatement:
-                beginStatement(static_cast<StatementId>(instruction.n), program_.sites[pc].where);
+                if (!recording_) {
+                    stepAt_ = &program_.sites[pc].where;
+                    step();
+                    break;
+                }
+                beginStatement(static_cast<StatementId>(instruction.n));
                 break;
             case Op::kTail: {
                 const SyntaxStatement& statement =
@@ -666,6 +817,11 @@ void Machine::execute(std::size_t pc) {
                 break;
             }
             case Op::kBlockEnd: {
+                if (!recording_) {
+                    stepAt_ = &program_.sites[pc].where;
+                    step();
+                    break;
+                }
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
                 beginRecord(StatementKind::kBlockEnd, instruction.n, statement.end, "}");
@@ -738,6 +894,16 @@ void Machine::execute(std::size_t pc) {
                     continue;
                 }
                 break;
+            case Op::kJumpOnComparison: {
+                const std::int64_t a = read(instruction.b, pc, false);
+                const std::int64_t b = read(instruction.c, pc, true);
+                if (compare(static_cast<Operator>(instruction.a.index), a, b) ==
+                    instruction.a.offset) {
+                    pc = static_cast<std::size_t>(instruction.n);
+                    continue;
+                }
+                break;
+            }
             case Op::kJumpUnlessZero:
                 if (read(instruction.a, pc, false) != 0) {
                     pc = static_cast<std::size_t>(instruction.n);
@@ -748,7 +914,7 @@ void Machine::execute(std::size_t pc) {
                 return;
             case Op::kCopyScalar: {
                 const std::int64_t value = read(instruction.b, pc, false);
-                store(at(instruction.a), converted(baseOf(instruction.c), value));
+                write(instruction.a, converted(baseOf(instruction.c), value), pc);
                 break;
             }
             case Op::kUninitialise:
@@ -757,10 +923,26 @@ void Machine::execute(std::size_t pc) {
             case Op::kArithmetic: {
                 const std::int64_t a = read(instruction.b, pc, false);
                 const std::int64_t b = read(instruction.c, pc, true);
-                store(at(instruction.a), arithmetic(static_cast<Operator>(instruction.n), a, b,
-                                                    program_.sites[pc].where));
+                const auto operation = static_cast<Operator>(instruction.n);
+                std::int64_t result = 0;
+                if (!quickly(operation, a, b, result)) {
+                    result = arithmetic(operation, a, b, program_.sites[pc].where);
+                }
+                store(at(instruction.a), result);
                 break;
             }
+            case Op::kAdd:
+                binary<Operator::kPlus>(instruction, pc);
+                break;
+            case Op::kSubtract:
+                binary<Operator::kMinus>(instruction, pc);
+                break;
+            case Op::kMultiply:
+                binary<Operator::kTimes>(instruction, pc);
+                break;
+            case Op::kRemainder:
+                binary<Operator::kRemainder>(instruction, pc);
+                break;
             case Op::kNot:
                 store(at(instruction.a), read(instruction.b, pc, false) == 0 ? 1 : 0);
                 break;
@@ -770,14 +952,16 @@ void Machine::execute(std::size_t pc) {
                                  program_.sites[pc].where));
                 break;
             case Op::kIncrement: {
-                Cell* target = at(instruction.a);
                 const std::int64_t before = read(instruction.a, pc, false);
                 const Operator change = static_cast<Operator>(instruction.n) == Operator::kIncrement
                                             ? Operator::kPlus
                                             : Operator::kMinus;
                 // The operand is promoted to int, changed, and converted back.
-                const std::int64_t after = arithmetic(change, before, 1, program_.sites[pc].where);
-                store(target, converted(baseOf(instruction.c), after));
+                std::int64_t after = 0;
+                if (!quickly(change, before, 1, after)) {
+                    after = arithmetic(change, before, 1, program_.sites[pc].where);
+                }
+                write(instruction.a, converted(baseOf(instruction.c), after), pc);
                 if (instruction.c.offset == 0) {
                     store(at(instruction.b), before);
                 }
@@ -786,9 +970,12 @@ void Machine::execute(std::size_t pc) {
             case Op::kCompound: {
                 const std::int64_t b = read(instruction.b, pc, true);
                 const std::int64_t a = read(instruction.a, pc, false);
-                store(at(instruction.a), converted(baseOf(instruction.c),
-                                                   arithmetic(static_cast<Operator>(instruction.n),
-                                                              a, b, program_.sites[pc].where)));
+                const auto operation = static_cast<Operator>(instruction.n);
+                std::int64_t result = 0;
+                if (!quickly(operation, a, b, result)) {
+                    result = arithmetic(operation, a, b, program_.sites[pc].where);
+                }
+                write(instruction.a, converted(baseOf(instruction.c), result), pc);
                 break;
             }
             case Op::kTruth:
@@ -823,16 +1010,26 @@ void Machine::execute(std::size_t pc) {
                 break;
             }
             case Op::kStringAssign: {
-                String& string = at(instruction.a)->string();
+                Cell* const target = at(instruction.a);
+                String& string = target->string();
                 const String& source = at(instruction.b)->string();
+                if (&string != &source && !characterReferences_.empty()) {
+                    loseCharactersOf(target,
+                                     static_cast<std::int32_t>(program_.sites[pc].expression));
+                }
                 release(string);
                 string = source;
                 hold(string, program_.sites[pc].where);
                 break;
             }
             case Op::kStringAppend: {
-                String& string = at(instruction.a)->string();
+                Cell* const target = at(instruction.a);
+                String& string = target->string();
                 const String& source = at(instruction.b)->string();
+                if (!characterReferences_.empty()) {
+                    loseCharactersOf(target,
+                                     static_cast<std::int32_t>(program_.sites[pc].expression));
+                }
                 release(string);
                 string += source;
                 hold(string, program_.sites[pc].where);
@@ -844,6 +1041,58 @@ void Machine::execute(std::size_t pc) {
             case Op::kLength:
                 store(at(instruction.a), at(instruction.b)->string().getLength());
                 break;
+            case Op::kSubscript: {
+                Cell* const owner = at(instruction.b);
+                String& string = owner->string();
+                const unsigned short position =
+                    countOf(read(instruction.c, pc, true), "index",
+                            script_.at(program_.sites[pc].second).where);
+                Cell* const value = at(instruction.a);
+                if (instruction.n != 0) {
+                    store(value,
+                          converted(BaseType::kChar, static_cast<const String&>(string)[position]));
+                } else {
+                    value->character = {&string[position], owner, position};
+                }
+                break;
+            }
+            case Op::kBindCharacter: {
+                const Character character = base_[instruction.b.index].character;
+                Cell* const pointer = at(instruction.a);
+                if (character.at == nullptr) {
+                    pointer->object = character.owner;
+                    break;
+                }
+                Cell* const reference = at(instruction.c);
+                reference->character = character;
+                reference->refersToCharacter = true;
+                reference->lostBy = -1;
+                characterReferences_.push_back(reference);
+                pointer->object = reference;
+                break;
+            }
+            case Op::kCharacterOf: {
+                Cell* const target = at(instruction.b)->object;
+                Cell* const designation = at(instruction.a);
+                if (!target->refersToCharacter) {
+                    designation->character = {nullptr, target, 0};
+                    break;
+                }
+                if (target->character.at == nullptr) {
+                    refuseLostCharacter(*target, pc);
+                }
+                designation->character = target->character;
+                break;
+            }
+            case Op::kForgetCharacter: {
+                Cell* const reference = at(instruction.a);
+                if (reference->refersToCharacter) {
+                    reference->refersToCharacter = false;
+                    characterReferences_.erase(std::find(characterReferences_.begin(),
+                                                         characterReferences_.end(), reference));
+                }
+                break;
+            }
             case Op::kObjectDefault:
                 objectDefault(at(instruction.a),
                               program_.shapes[static_cast<std::size_t>(instruction.n)],
@@ -855,7 +1104,8 @@ void Machine::execute(std::size_t pc) {
                 break;
             case Op::kObjectAssign:
                 objectAssign(at(instruction.a), at(instruction.b),
-                             program_.shapes[static_cast<std::size_t>(instruction.n)]);
+                             program_.shapes[static_cast<std::size_t>(instruction.n)],
+                             static_cast<std::int32_t>(instruction.c.index));
                 break;
             case Op::kObjectDestroy:
                 objectDestroy(at(instruction.a),
@@ -901,6 +1151,7 @@ void Machine::execute(std::size_t pc) {
                                           " deep here, the most the explorer runs (a recursion "
                                           "without end?); it is refused rather than shown in part");
                 }
+                step(static_cast<std::uint64_t>(instruction.n));
                 break;
             case Op::kCall:
                 call(pc);
@@ -910,6 +1161,10 @@ void Machine::execute(std::size_t pc) {
                 const std::int64_t value = read(instruction.a, pc, false);
                 if (base_[0].object != nullptr) {
                     store(base_[0].object, converted(static_cast<BaseType>(instruction.n), value));
+                }
+                if (instruction.b.index != 0) {
+                    pc = returnFromCall();
+                    continue;
                 }
                 break;
             }

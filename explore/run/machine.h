@@ -55,8 +55,10 @@ private:
         const LoweredFunction* function = nullptr;
         Cell* base = nullptr;
         std::size_t returnTo = 0;
-        std::size_t chunk = 0;  // where the caller's cells end, to free this call's
-        std::size_t used = 0;
+        // Where the caller's cells end, to free this call's.
+        std::size_t chunk = 0;
+        Cell* top = nullptr;
+        Cell* end = nullptr;
         int record = 0;               // its index in Results::callRecords
         std::size_t firstRecord = 0;  // the first run of the statement running in it
         std::size_t loops = 0;        // its loops' first entry in loops_
@@ -66,39 +68,56 @@ private:
     // ---- The loop
     void execute(std::size_t pc);
     Cell* at(const Operand& operand) {
-        switch (operand.access) {
-            case Access::kFrame:
-                return base_ + operand.index;
-            case Access::kThrough:
-                return base_[operand.index].object + operand.offset;
-            case Access::kConstant:
-                return &constants_[operand.index];
-        }
-        return nullptr;
+        return operand.access == Access::kThrough ? base_[operand.index].object + operand.offset
+                                                  : base_ + operand.index;
     }
     std::int64_t read(const Operand& operand, std::size_t pc, bool second) {
+        if (operand.access == Access::kCharacter) {
+            return readCharacter(base_[operand.index].character, pc, second);
+        }
         const Cell* cell = at(operand);
         if (!cell->initialised) {
             refuseUnread(pc, second);
         }
         return cell->scalar;
     }
+    std::int64_t readCharacter(const Character& character, std::size_t pc, bool second);
+    // Stores `value`, converted already, in the scalar or the char `operand` designates.
+    void write(const Operand& operand, std::int64_t value, std::size_t pc) {
+        if (operand.access == Access::kCharacter) {
+            writeCharacter(base_[operand.index].character, value, pc);
+            return;
+        }
+        store(at(operand), value);
+    }
+    void writeCharacter(const Character& character, std::int64_t value, std::size_t pc);
     static void store(Cell* cell, std::int64_t value) {
         cell->scalar = value;
         cell->initialised = true;
     }
     [[noreturn]] void refuseUnread(std::size_t pc, bool second) const;
+    // a = b `kOperation` c, on ints.
+    template <Operator kOperation>
+    void binary(const Instruction& instruction, std::size_t pc);
 
     // ---- Records
-    void beginRecord(StatementKind kind, int id, Location where, std::string_view source,
+    // `where` outlives the run: a step past the limit is refused there.
+    void beginRecord(StatementKind kind, int id, const Location& where, std::string_view source,
                      bool resumed = false);
     void closeRecord();
-    void beginStatement(StatementId id, Location where);
+    void beginStatement(StatementId id);
     void resumeStatement();
-    void step(std::uint64_t count = 1);
+    void step(std::uint64_t count = 1) {
+        steps_ += count;
+        if (steps_ > maxSteps_) {
+            refuseSteps();
+        }
+    }
+    [[noreturn]] void refuseSteps() const;
 
     // ---- Frames
-    Cell* pushFrame(std::uint32_t cells);
+    Cell* pushFrame(const LoweredFunction& function);
+    Cell* nextChunk(std::uint32_t cells);
     void call(std::size_t pc);
     std::size_t returnFromCall();
     void unwind();
@@ -114,15 +133,18 @@ private:
     void release(const String& string);
     void objectDefault(Cell* cell, const Shape& shape, bool valueInitialise);
     void objectCopy(Cell* to, Cell* from, const Shape& shape);
-    void objectAssign(Cell* to, Cell* from, const Shape& shape);
+    void objectAssign(Cell* to, Cell* from, const Shape& shape, std::int32_t by);
     void objectDestroy(Cell* cell, const Shape& shape);
     void print(std::size_t pc);
     void place(Cell* object, const Placing& placing);
     void placeParts(Cell* object, const Type& type, int whole, Location declared);
     void returnReference(std::size_t pc);
+    void refuseDangling(const Cell* object, bool character, std::size_t pc);
+    void loseCharactersOf(const Cell* string, std::int32_t by);
+    [[noreturn]] void refuseLostCharacter(const Cell& reference, std::size_t pc) const;
 
     // ---- Checks
-    void holdFrame(const Function& function, Location where);
+    [[noreturn]] void refuseStack(Location where) const;
     void checkOutput(Location where) const;
     int resolve(const SpanKey& key);
     bool differsInOtherOrder(ExpressionId root) const;
@@ -138,20 +160,22 @@ private:
     CaptureBuffer& capture_;
     Results& results_;
     AllocationReader allocations_ = nullptr;
-    std::vector<Cell> constants_;
 
     // The stack of cells: chunks that never move, each twice the last.
     std::vector<std::vector<Cell>> chunks_;
     std::size_t chunk_ = 0;
-    std::size_t used_ = 0;
+    Cell* top_ = nullptr;  // the first cell free
+    Cell* end_ = nullptr;  // the end of the chunk it is in
     std::vector<Activation> activations_;
-    Cell* base_ = nullptr;
-    std::vector<std::uint32_t> loops_;  // the run of each open loop, innermost last
+    Cell* base_ = nullptr;                    // the running call's cells
+    std::vector<Cell*> characterReferences_;  // the live references to characters
+    std::vector<std::uint32_t> loops_;        // the run of each open loop, innermost last
     int laterLoops_ = 0;
 
     std::size_t heldBytes_ = 0;
     std::uint64_t steps_ = 0;
-    Location stepAt_;
+    const Location* stepAt_ =
+        nullptr;  // where the statement run last is, to refuse a step past the limit
     std::uint64_t stackBytes_ = 0;
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;
