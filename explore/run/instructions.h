@@ -55,6 +55,7 @@ struct Cell {
         std::int64_t scalar;
         Cell* object;
         Character character;
+        const char* text;
     };
     // A reference to a character (refersToCharacter): once its String dies
     // or replaces its buffer, `character.at` is null, and lostBy the = or +=
@@ -77,7 +78,7 @@ enum class Access : std::uint8_t {
 
 struct Operand {
     std::uint32_t index = 0;
-    std::uint16_t offset = 0;
+    std::uint32_t offset = 0;
     Access access = Access::kFrame;
 };
 
@@ -86,23 +87,27 @@ struct Operand {
 // (Options::maxHeldBytes), every String destroyed released.
 enum class Op : std::uint8_t {
     // ---- Runs and steps
-    kStatement,    // n: a StatementId; a step, then, recording, the statement's run
-    kTail,         // n: a do-while's StatementId; the run of its `while (...)`
-    kBlockEnd,     // n: a block's StatementId; the run of its `}`
-    kScriptEnd,    // the run of main's end
-    kStep,         // n steps
-    kLoopEnter,    // recording: a loop of the frame starts counting its runs
-    kLoopNext,     // recording: its next run
-    kLoopExit,     // recording: it ends
-    kNoteFirst,    // recording: Note flags n on the first run of the frame's statement
-    kNoteLast,     // recording: Note flags n on the last run
-    kNoteOrder,    // recording: n, a StatementId whose trace may differ in the other order
-    kMarkBegin,    // n, an ExpressionId: where its trace begins (the order check)
-    kMarkOwn,      // n: where its own trace begins, after its operands'
-    kMarkEnd,      // n: where it ends
-    kSpan,         // attribution: n indexes Program::spans, the span of the lines to come
-    kPlace,        // attribution: the object at a made the variable Program::places[n]
-    kCheckOutput,  // refuses output past its limit (a full expression's or a block's end)
+    kStatement,         // n: a StatementId; a step, then, recording, the statement's run
+    kTail,              // n: a do-while's StatementId; the run of its `while (...)`
+    kBlockEnd,          // n: a block's StatementId; the run of its `}`
+    kScriptEnd,         // the run of main's end
+    kStep,              // n steps
+    kLoopEnter,         // recording: a loop of the frame starts counting its runs
+    kLoopNext,          // recording: its next run
+    kLoopExit,          // recording: it ends
+    kNoteFirst,         // recording: Note flags n on the first run of the frame's statement
+    kNoteLast,          // recording: Note flags n on the last run
+    kNoteOrder,         // recording: n, a StatementId whose trace may differ in the other order
+    kMarkBegin,         // n, an ExpressionId: where its trace begins (the order check)
+    kMarkOwn,           // n: where its own trace begins, after its operands'
+    kMarkEnd,           // n: where it ends
+    kOpenAccesses,      // the accesses of an unsequenced operator's operands are noted from here
+    kMiddleOfAccesses,  // its second operand's from here
+    kCompareAccesses,   // refuses a scalar changed in one and used in the other; n 1: the outermost
+    kNoteAccess,        // the scalar a, read (n 0) or changed (n 1) through the site's expression
+    kSpan,              // attribution: n indexes Program::spans, the span of the lines to come
+    kPlace,             // attribution: the object at a made the variable Program::places[n]
+    kCheckOutput,       // refuses output past its limit (a full expression's or a block's end)
     // ---- Control
     kJump,        // to n
     kJumpIfZero,  // reads a; to n if 0
@@ -126,28 +131,31 @@ enum class Op : std::uint8_t {
     // ---- Strings
     kStringDefault,  // a = String()
     kStringLength,   // a = String(b read as a length)
-    kStringText,     // a = String(Program::texts[n])
+    kStringText,     // a = String(Program::texts[n]), or, n -1, the text in b
+    kLoadText,       // a holds the text Program::texts[n], or, n -1, the one in b
     kStringCopy,     // a = String(b)
     kStringSum,      // a = b + c
     kStringAssign,   // a = b
     kStringAppend,   // a += b
-    kStringDestroy,  // ~a; n: 1 for a by-value parameter (kParametersDieAtTheEnd)
+    kStringDestroy,  // ~a; c.index 1: only if it was made; n 1: a parameter, noted so
     kLength,         // a = b.getLength()
     kSubscript,      // a = b[c read as an index]: n 1, the char read (const); else its designation
+    kElement,        // a points to element c read of the array b of n elements, a.offset cells each
     // ---- Structs, n indexing Program::shapes
     kObjectDefault,  // default-initialise a; c.index 1 to value-initialise
     kObjectCopy,     // a = copy of b
     kObjectAssign,   // a = b, member by member; c.index, the ExpressionId of the =
-    kObjectDestroy,  // destroy a, newest part first; c.index 1 for a by-value parameter
+    kObjectDestroy,  // destroy a, newest part first; c.offset 1: only if the cell c.index is not 0
     // ---- Output
     kPrintString,  // std::cout << a
-    kPrintText,    // std::cout << Program::texts[n]
+    kPrintText,    // std::cout << Program::texts[n], or, n -1, the text in a
     kPrintScalar,  // std::cout << a read, as the BaseType n
     kPrintEndl,    // std::cout << std::endl
     // ---- References and calls
     kBind,             // a points to b's cell
     kBindCharacter,    // a refers to the char b designates: through c, a reference to a character
     kCharacterOf,      // a designates the char the reference b refers to; refuses one dangling
+    kDesignate,        // a designates the char b is (a designation, or a char object)
     kForgetCharacter,  // the reference to a character a dies
     kDanglingBinding,  // a reference a bound to a temporary of cells n and past is left dangling
     kCheckBound,    // refuses the use of the reference a left dangling by its declaration at line n
@@ -176,6 +184,17 @@ struct Site {
     ExpressionId first = ExpressionId::kNone;
     ExpressionId second = ExpressionId::kNone;
     StatementId statement = StatementId::kNone;
+    Location where;
+    // The levels of statements and expressions open as it runs, and the
+    // first of those entered since the instruction before (Program::levels,
+    // up to the next instruction's), which a run nested too deep refuses.
+    int depth = 0;
+    std::size_t levels = 0;
+};
+
+// A statement or an expression entered, at its depth within its function.
+struct Level {
+    int depth = 0;
     Location where;
 };
 
@@ -236,7 +255,8 @@ struct LoweredFunction {
 // A checked script lowered for one OperandOrder and one set of Options.
 struct Program {
     std::vector<Instruction> code;
-    std::vector<Site> sites;                 // one for each instruction
+    std::vector<Site> sites;  // one for each instruction
+    std::vector<Level> levels;
     std::vector<LoweredFunction> functions;  // the first is main
     std::vector<const char*> texts;
     std::vector<Shape> shapes;

@@ -84,10 +84,7 @@ bool isComparison(Operator operation) {
 
 Operand plus(Operand operand, std::uint32_t cells) {
     if (operand.access == Access::kThrough) {
-        if (operand.offset + cells > 0xFFFF) {
-            throw NotLowered("an object too large");
-        }
-        operand.offset = static_cast<std::uint16_t>(operand.offset + cells);
+        operand.offset += cells;
     } else {
         operand.index += cells;
     }
@@ -119,9 +116,17 @@ private:
     };
     // An object that dies at a block's end or a full expression's, newest first.
     struct Owned {
+        Owned() = default;
+        Owned(Operand cells, const Type& of, bool isParameter)
+            : at(cells), type(of), parameter(isParameter) {}
+
         Operand at;
         Type type;
         bool parameter = false;
+        // Made only if an operand of &&, || or ?: ran: destroyed if it was made.
+        bool conditional = false;
+        ExpressionId madeBy = ExpressionId::kNone;  // the prvalue it materialises
+        Operand flag;  // a conditional struct's: the cell saying whether it was made
     };
     // A loop or a block open, with what its jumps need.
     struct Loop {
@@ -136,7 +141,7 @@ private:
     class Node {
     public:
         Node(Lowering& lowering, ExpressionId id) : lowering_(lowering), id_(id) {
-            lowering_.enterLevel();
+            lowering_.enterLevel(lowering_.script_.at(id).where);
             lowering_.spans_.push_back({SpanKey::Kind::kExpression, static_cast<int>(id)});
             lowering_.mark(Op::kMarkBegin, id);
         }
@@ -180,11 +185,16 @@ private:
     std::size_t here() const { return program_.code.size(); }
     Operand constant(std::int64_t value);
     void placeConstants(LoweredFunction& lowered, std::size_t firstCall);
-    int text(const std::string& text);
+    // A text: Program::texts[literal], or, for -1, the one in `cell`.
+    struct Text {
+        Operand cell;
+        std::int32_t literal = -1;
+    };
+    Text textOf(ExpressionId id);
     int shapeOf(const Type& type);
     Site at(ExpressionId id) const;
     Site at(Location where) const;
-    void enterLevel();
+    void enterLevel(Location where);
     [[noreturn]] static void notLowered(const char* what);
 
     // ---- Cells
@@ -214,7 +224,7 @@ private:
     void returnPath(SpanKey span, int keptSlot);
     void endFullExpression(std::size_t mark, Location where, ExpressionId expression, bool writes);
     void destroyLocals(std::size_t mark, SpanKey span, int keptSlot = -1);
-    void destroy(const Owned& owned, bool parameterNote);
+    void destroy(const Owned& owned);
 
     // ---- Expressions
     Lowered scalar(ExpressionId id);
@@ -228,10 +238,20 @@ private:
     Operand stringOperand(ExpressionId id);
     void stringFrom(ExpressionId argument, ExpressionId node, Operand destination, Location held);
     void aggregate(const Type& type, int firstArgument, int count, Operand destination);
+    void fromList(const Type& type, ExpressionId list, Operand destination);
+    Operand element(ExpressionId id);
     void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held);
     void sum(ExpressionId id, Operand destination);
     Lowered binary(ExpressionId id);
     Lowered subscript(ExpressionId id);
+    // ?: runs its test and one of its operands, `chosen` lowering each; no
+    // temporary may be made in only one of them.
+    template <typename Chosen>
+    void conditional(ExpressionId id, const Chosen& chosen);
+    Lowered conditionalScalar(ExpressionId id);
+    std::vector<Operand> madeConditionally(std::size_t first, std::size_t end);
+    void flag(const std::vector<Operand>& flags, bool made);
+    Operand conditionalObject(ExpressionId id);
     Lowered logical(ExpressionId id);
     Lowered increment(ExpressionId id);
     Lowered assign(ExpressionId id);
@@ -243,7 +263,16 @@ private:
     Operand bind(const Type& reference, ExpressionId source, bool extendLifetime,
                  std::uint32_t extended = 0);
     bool bindsItself(const Type& reference, ExpressionId source) const;
+    Operand extendWhole(ExpressionId source, const Type& target);
     Lowered snapshot(Lowered value, ExpressionId later);
+    // The accesses of the operands of an operator whose operands are compared
+    // as they run (Expression::unsequencedAtRun): each read and change of a
+    // scalar within them noted, in the order the interpreter makes them.
+    void openAccesses(const Expression& unsequenced);
+    void middleOfAccesses(const Expression& unsequenced);
+    void compareAccesses(ExpressionId unsequenced);
+    void noteRead(const Lowered& value);
+    void noteChange(const Lowered& target, Location where);
     Operand slotOf(const Expression& name);
     void place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
                Location declared);
@@ -273,6 +302,8 @@ private:
     std::vector<SpanKey> spans_;
     int depth_ = 0;
     int maxDepth_ = 0;
+    int comparing_ = 0;           // the unsequenced operators open around the expression lowered
+    std::size_t levelsTied_ = 0;  // the levels entered so far that an instruction is tied to
     bool spansWanted_ = false;
     StatementId statement_ = StatementId::kNone;
 };
@@ -282,6 +313,9 @@ private:
 std::size_t Lowering::emit(Op op, Site site, Operand a, Operand b, Operand c, std::int32_t n) {
     program_.code.push_back({op, a, b, c, n});
     site.statement = statement_;
+    site.levels = levelsTied_;
+    levelsTied_ = program_.levels.size();
+    site.depth = depth_;
     program_.sites.push_back(site);
     return program_.code.size() - 1;
 }
@@ -335,9 +369,20 @@ void Lowering::placeConstants(LoweredFunction& lowered, std::size_t firstCall) {
     cellCount_ += static_cast<std::uint32_t>(constants_.size());
 }
 
-int Lowering::text(const std::string& text) {
-    program_.texts.push_back(text.c_str());
-    return static_cast<int>(program_.texts.size() - 1);
+// A text evaluated: a literal, or the cell of the one that ?: chooses.
+Lowering::Text Lowering::textOf(ExpressionId id) {
+    const Node node(*this, id);
+    const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kText) {
+        program_.texts.push_back(expression.text.c_str());
+        return {{}, static_cast<std::int32_t>(program_.texts.size() - 1)};
+    }
+    const Operand cell = frameCell(allocate(1));
+    conditional(id, [&](ExpressionId chosen) {
+        const Text text = textOf(chosen);
+        emit(Op::kLoadText, {}, cell, text.cell, {}, text.literal);
+    });
+    return {cell, -1};
 }
 
 int Lowering::shapeOf(const Type& type) {
@@ -346,15 +391,17 @@ int Lowering::shapeOf(const Type& type) {
             return static_cast<int>(i);
         }
     }
-    if (type.isArray()) {
-        notLowered("an array");
-    }
     Shape shape;
     shape.type = type.object();
     shape.parts = layoutOf(script_, type).parts;
-    std::vector<Type> pending{type};
-    // The leaves in the order of the cells: depth first, members in order.
+    // The leaves in the order of the cells: depth first, members and elements in order.
     const auto addLeaves = [&](const Type& whole, const auto& self) -> void {
+        if (whole.isArray()) {
+            for (int i = 0; i < whole.extent; ++i) {
+                self(whole.element(), self);
+            }
+            return;
+        }
         if (whole.isString()) {
             shape.leaves.push_back({true, BaseType::kString});
             return;
@@ -362,9 +409,6 @@ int Lowering::shapeOf(const Type& type) {
         if (whole.isScalar()) {
             shape.leaves.push_back({false, whole.base});
             return;
-        }
-        if (!whole.isStruct()) {
-            notLowered("an array in a struct");
         }
         const StructDefinition& definition =
             script_.structs[static_cast<std::size_t>(whole.structure)];
@@ -390,9 +434,13 @@ Site Lowering::at(Location where) const {
     return site;
 }
 
-void Lowering::enterLevel() {
+// A level of the nesting of statements and expressions entered at `where`,
+// tied to the next instruction: a run nested past kMaxRunDepth is refused at
+// the first level past it.
+void Lowering::enterLevel(Location where) {
     ++depth_;
     maxDepth_ = std::max(maxDepth_, depth_);
+    program_.levels.push_back({depth_, where});
 }
 
 std::uint32_t Lowering::allocate(std::uint32_t count) {
@@ -516,7 +564,7 @@ void Lowering::noteOrder(StatementId id, ExpressionId expression) {
 
 void Lowering::statement(StatementId id) {
     const SyntaxStatement& statement = script_.at(id);
-    enterLevel();
+    enterLevel(statement.where);
     switch (statement.form) {
         case StatementForm::kDeclaration:
             beginStatement(id);
@@ -625,8 +673,7 @@ std::size_t Lowering::test(ExpressionId condition, bool jumpIfTrue) {
         last.a.access == value.at.access && last.a.index == value.at.index &&
         isComparison(static_cast<Operator>(last.n))) {
         last.op = Op::kJumpOnComparison;
-        last.a = {static_cast<std::uint32_t>(last.n), static_cast<std::uint16_t>(jumpIfTrue),
-                  Access::kFrame};
+        last.a = {static_cast<std::uint32_t>(last.n), jumpIfTrue ? 1U : 0U, Access::kFrame};
         return here() - 1;
     }
     return emit(jumpIfTrue ? Op::kJumpUnlessZero : Op::kJumpIfZero, site, value.at);
@@ -838,8 +885,9 @@ void Lowering::endFullExpression(std::size_t mark, Location where, ExpressionId 
         while (temporaries_.size() > mark) {
             const Owned owned = temporaries_.back();
             temporaries_.pop_back();
-            parameters = parameters || (owned.parameter && !owned.type.isScalar());
-            destroy(owned, false);
+            parameters =
+                parameters || (owned.parameter && !owned.type.isScalar() && !owned.conditional);
+            destroy(owned);
         }
         if (parameters && recording_) {
             emit(Op::kNoteLast, {}, {}, {}, {},
@@ -863,14 +911,13 @@ void Lowering::destroyLocals(std::size_t mark, SpanKey span, int keptSlot) {
             owned.at.offset == slots_[static_cast<std::size_t>(keptSlot)].offset) {
             continue;
         }
-        destroy(owned, false);
+        destroy(owned);
     }
     // Only the lowering of straight-line code continues past a block's end:
     // a jump's destruction leaves the list as the code after it sees it.
 }
 
-void Lowering::destroy(const Owned& owned, bool parameterNote) {
-    (void)parameterNote;
+void Lowering::destroy(const Owned& owned) {
     if (owned.type.isReference) {
         emit(Op::kForgetCharacter, {}, owned.at);
         return;
@@ -880,10 +927,13 @@ void Lowering::destroy(const Owned& owned, bool parameterNote) {
     }
     traced();
     if (owned.type.isString()) {
-        emit(Op::kStringDestroy, {}, owned.at);
+        // One made conditionally: destroyed if made, a parameter noted where it dies.
+        emit(Op::kStringDestroy, {}, owned.at, {}, {owned.conditional ? 1U : 0U, 0, Access::kFrame},
+             owned.conditional && owned.parameter && recording_ ? 1 : 0);
         return;
     }
-    emit(Op::kObjectDestroy, {}, owned.at, {}, {}, shapeOf(owned.type));
+    emit(Op::kObjectDestroy, {}, owned.at, {},
+         {owned.flag.index, owned.conditional ? 1U : 0U, Access::kFrame}, shapeOf(owned.type));
 }
 
 void Lowering::declaration(const SyntaxStatement& statement) {
@@ -926,16 +976,13 @@ void Lowering::declare(const Declarator& declarator, std::size_t index) {
         emit(Op::kBind, at(declarator.where), frameCell(cell), bound);
         slots_[slot] = through(cell);
         characterReference_[slot] = type.isScalar() && type.base == BaseType::kChar;
-        if (script_.at(source).calls) {
+        if (script_.at(source).calls && !script_.at(source).xvalue) {
             emit(Op::kDanglingBinding, at(declarator.where), frameCell(cell), {}, {},
                  static_cast<std::int32_t>(temporariesFrom));
             mayDangle_[slot] = true;
             danglingLine_[slot] = declarator.where.line;
         }
         return;
-    }
-    if (type.isArray()) {
-        notLowered("an array");
     }
     Operand at;
     if (elided_[slot]) {
@@ -951,9 +998,10 @@ void Lowering::declare(const Declarator& declarator, std::size_t index) {
             break;
         case Initialiser::kEquals:
             if (script_.at(argument(0)).kind == ExpressionKind::kBraces) {
-                notLowered("a braced list");
+                fromList(type, argument(0), at);
+            } else {
+                into(argument(0), at, type);
             }
-            into(argument(0), at, type);
             break;
         case Initialiser::kParentheses:
         case Initialiser::kBraces: {
@@ -966,9 +1014,10 @@ void Lowering::declare(const Declarator& declarator, std::size_t index) {
                 } else {
                     stringFrom(argument(0), ExpressionId::kNone, at, declarator.where);
                 }
-            } else if (type.isStruct() && braces &&
-                       !(count == 1 && script_.at(argument(0)).type.isStruct() &&
-                         script_.at(argument(0)).kind != ExpressionKind::kBraces)) {
+            } else if (type.isArray() ||
+                       (type.isStruct() && braces &&
+                        !(count == 1 && script_.at(argument(0)).type.isStruct() &&
+                          script_.at(argument(0)).kind != ExpressionKind::kBraces))) {
                 aggregate(type, declarator.firstArgument, count, at);
             } else if (count == 0) {
                 defaultInto(type, at, true, declarator.where);
@@ -1037,6 +1086,7 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
                 return increment(id);
             }
             const Lowered operand = scalar(expression.first);
+            noteRead(operand);
             mark(Op::kMarkOwn, id);
             const Operand value = frameCell(allocate(1));
             Site site = at(id);
@@ -1084,13 +1134,50 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kBraces:
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
-                notLowered("an array");
+                return {element(id), id, false};
             }
             return subscript(id);
         case ExpressionKind::kConditional:
-            break;
+            return conditionalScalar(id);
     }
     notLowered("an expression");
+}
+
+void Lowering::openAccesses(const Expression& unsequenced) {
+    if (unsequenced.unsequencedAtRun) {
+        ++comparing_;
+        emit(Op::kOpenAccesses, {});
+    }
+}
+
+void Lowering::middleOfAccesses(const Expression& unsequenced) {
+    if (unsequenced.unsequencedAtRun) {
+        emit(Op::kMiddleOfAccesses, {});
+    }
+}
+
+void Lowering::compareAccesses(ExpressionId unsequenced) {
+    if (script_.at(unsequenced).unsequencedAtRun) {
+        --comparing_;
+        Site site;
+        site.expression = unsequenced;
+        emit(Op::kCompareAccesses, site, {}, {}, {}, comparing_ == 0 ? 1 : 0);
+    }
+}
+
+void Lowering::noteRead(const Lowered& value) {
+    if (comparing_ > 0 && !value.value && value.id != ExpressionId::kNone) {
+        Site site = at(value.id);
+        emit(Op::kNoteAccess, site, value.at, {}, {}, 0);
+    }
+}
+
+void Lowering::noteChange(const Lowered& target, Location where) {
+    if (comparing_ > 0) {
+        Site site = at(where);
+        site.expression = target.id;
+        emit(Op::kNoteAccess, site, target.at, {}, {}, 1);
+    }
 }
 
 // A read of `value` made now, before the evaluation of `later`, which could
@@ -1113,11 +1200,14 @@ Lowering::Lowered Lowering::snapshot(Lowered value, ExpressionId later) {
 
 Lowering::Lowered Lowering::binary(ExpressionId id) {
     const Expression& expression = script_.at(id);
-    if (expression.unsequencedAtRun) {
-        notLowered("an unsequenced operator");
-    }
-    const Lowered left = snapshot(scalar(expression.first), expression.second);
+    openAccesses(expression);
+    const Lowered first = scalar(expression.first);
+    noteRead(first);
+    const Lowered left = snapshot(first, expression.second);
+    middleOfAccesses(expression);
     const Lowered right = scalar(expression.second);
+    noteRead(right);
+    compareAccesses(id);
     mark(Op::kMarkOwn, id);
     const Operand value = frameCell(allocate(1));
     Site site = at(id);
@@ -1128,12 +1218,118 @@ Lowering::Lowered Lowering::binary(ExpressionId id) {
     return {value, id, true};
 }
 
+// An element of an array, its index checked against the array's bounds.
+Operand Lowering::element(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand array = object(expression.first);
+    const Lowered index = scalar(expression.second);
+    noteRead(index);
+    mark(Op::kMarkOwn, id);
+    const Type& type = script_.at(expression.first).type;
+    const std::uint32_t cells = cells_.of(type.element());
+    const Operand pointer = frameCell(allocate(1));
+    Site site = at(id);
+    site.second = index.id;
+    emit(Op::kElement, site, pointer, array, {index.at.index, index.at.offset, index.at.access},
+         type.extent);
+    program_.code.back().a.offset = cells;
+    return through(pointer.index);
+}
+
+template <typename Chosen>
+void Lowering::conditional(ExpressionId id, const Chosen& chosen) {
+    const Expression& expression = script_.at(id);
+    const Lowered test = scalar(expression.first);
+    noteRead(test);
+    Site site = at(id);
+    site.first = test.id;
+    const std::size_t otherwise = emit(Op::kJumpIfZero, site, test.at);
+    const std::size_t first = temporaries_.size();
+    chosen(expression.second);
+    const std::size_t second = temporaries_.size();
+    const std::size_t toFirstEnd = emit(Op::kJump, {});
+    patch(otherwise);
+    chosen(expression.third);
+    const std::vector<Operand> firstMade = madeConditionally(first, second);
+    const std::vector<Operand> secondMade = madeConditionally(second, temporaries_.size());
+    if (firstMade.empty() && secondMade.empty()) {
+        patch(toFirstEnd);
+    } else {
+        // Each path says which of the structs it made.
+        flag(secondMade, true);
+        flag(firstMade, false);
+        const std::size_t end = emit(Op::kJump, {});
+        patch(toFirstEnd);
+        flag(firstMade, true);
+        flag(secondMade, false);
+        patch(end);
+    }
+    mark(Op::kMarkOwn, id);
+}
+
+void Lowering::flag(const std::vector<Operand>& flags, bool made) {
+    for (const Operand& cell : flags) {
+        emit(Op::kCopyScalar, {}, cell, constant(made ? 1 : 0),
+             {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+    }
+}
+
+// The temporaries from `first` to `end` may not have been made: each String
+// among them is destroyed if it is live, each struct if its flag, a cell
+// given, says it was made; gives the flags.
+std::vector<Operand> Lowering::madeConditionally(std::size_t first, std::size_t end) {
+    std::vector<Operand> flags;
+    for (std::size_t i = first; i < end; ++i) {
+        Owned& owned = temporaries_[i];
+        owned.conditional = true;
+        if (!owned.type.isString() && !owned.type.isScalar() && !owned.type.isReference) {
+            owned.flag = frameCell(allocate(1));
+            flags.push_back(owned.flag);
+        }
+    }
+    return flags;
+}
+
+Lowering::Lowered Lowering::conditionalScalar(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand result = frameCell(allocate(1));
+    if (!expression.lvalue) {
+        conditional(id, [&](ExpressionId operand) {
+            const Lowered value = scalar(operand);
+            noteRead(value);
+            Site site = at(operand);
+            site.first = value.id;
+            emit(Op::kCopyScalar, site, result, value.at,
+                 {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+        });
+        return {result, id, true};
+    }
+    const bool character = expression.type.base == BaseType::kChar;
+    conditional(id, [&](ExpressionId operand) {
+        const Lowered value = scalar(operand);
+        emit(character ? Op::kDesignate : Op::kBind, at(operand), result, value.at);
+    });
+    if (character) {
+        return {{result.index, 0, Access::kCharacter}, id, false};
+    }
+    return {through(result.index), id, false};
+}
+
+// An lvalue ?: of objects: a pointer to the one chosen.
+Operand Lowering::conditionalObject(ExpressionId id) {
+    const Operand result = frameCell(allocate(1));
+    conditional(
+        id, [&](ExpressionId operand) { emit(Op::kBind, at(operand), result, object(operand)); });
+    return through(result.index);
+}
+
 // A character of a String: read through its const subscript, or designated
 // by its writable one.
 Lowering::Lowered Lowering::subscript(ExpressionId id) {
     const Expression& expression = script_.at(id);
     const Operand string = object(expression.first);
     const Lowered index = scalar(expression.second);
+    noteRead(index);
     mark(Op::kMarkOwn, id);
     const bool isConst = script_.at(expression.first).type.isConst;
     const std::uint32_t value = allocate(1);
@@ -1149,22 +1345,30 @@ Lowering::Lowered Lowering::subscript(ExpressionId id) {
 
 Lowering::Lowered Lowering::logical(ExpressionId id) {
     const Expression& expression = script_.at(id);
-    const Expression& second = script_.at(expression.second);
-    if (second.writes || second.calls) {
-        notLowered("a side effect on the right of && or ||");
-    }
     const Lowered left = scalar(expression.first);
+    noteRead(left);
     const Operand value = frameCell(allocate(1));
     Site site = at(id);
     site.first = left.id;
     emit(Op::kTruth, site, value, left.at);
     const std::size_t decided = emit(
         expression.operation == Operator::kAnd ? Op::kJumpIfZero : Op::kJumpUnlessZero, {}, value);
+    const std::size_t temporaries = temporaries_.size();
     const Lowered right = scalar(expression.second);
+    noteRead(right);
+    const std::vector<Operand> made = madeConditionally(temporaries, temporaries_.size());
     Site rightSite = at(id);
     rightSite.first = right.id;
     emit(Op::kTruth, rightSite, value, right.at);
-    patch(decided);
+    if (made.empty()) {
+        patch(decided);
+    } else {
+        flag(made, true);
+        const std::size_t end = emit(Op::kJump, {});
+        patch(decided);
+        flag(made, false);
+        patch(end);
+    }
     mark(Op::kMarkOwn, id);
     return {value, id, true};
 }
@@ -1172,7 +1376,9 @@ Lowering::Lowered Lowering::logical(ExpressionId id) {
 Lowering::Lowered Lowering::increment(ExpressionId id) {
     const Expression& expression = script_.at(id);
     const Lowered target = scalar(expression.first);
+    noteRead(target);
     mark(Op::kMarkOwn, id);
+    noteChange(target, expression.where);
     const bool prefix = expression.kind == ExpressionKind::kUnary;
     Operand old{};
     if (!prefix) {
@@ -1182,8 +1388,7 @@ Lowering::Lowered Lowering::increment(ExpressionId id) {
     site.first = target.id;
     const Type& type = script_.at(expression.first).type;
     emit(Op::kIncrement, site, target.at, old,
-         {static_cast<std::uint32_t>(type.base), static_cast<std::uint16_t>(prefix ? 1 : 0),
-          Access::kFrame},
+         {static_cast<std::uint32_t>(type.base), prefix ? 1U : 0U, Access::kFrame},
          static_cast<std::int32_t>(expression.operation));
     if (prefix) {
         return target;
@@ -1212,9 +1417,12 @@ Lowering::Lowered Lowering::assign(ExpressionId id) {
              {static_cast<std::uint32_t>(id), 0, Access::kFrame}, shapeOf(type));
         return {whole, expression.first, false};
     }
-    const Lowered source = snapshot(scalar(expression.second), expression.first);
+    const Lowered read = scalar(expression.second);
+    noteRead(read);
+    const Lowered source = snapshot(read, expression.first);
     const std::size_t afterSource = here();
     const Lowered destination = scalar(expression.first);
+    noteChange(destination, expression.where);
     Instruction& last = program_.code.back();
     // An int computed just before into a cell of its own is computed into the variable.
     if (here() == afterSource && source.value && type.base == BaseType::kInt &&
@@ -1243,9 +1451,13 @@ Lowering::Lowered Lowering::compound(ExpressionId id) {
         emit(Op::kStringAppend, at(id), string, source);
         return {};
     }
-    const Lowered source = snapshot(scalar(expression.second), expression.first);
+    const Lowered read = scalar(expression.second);
+    noteRead(read);
+    const Lowered source = snapshot(read, expression.first);
     const Lowered destination = scalar(expression.first);
+    noteRead(destination);
     mark(Op::kMarkOwn, id);
+    noteChange(destination, expression.where);
     Site site = at(id);
     site.first = destination.id;
     site.second = source.id;
@@ -1263,6 +1475,7 @@ bool Lowering::isPrvalueObject(ExpressionId id) const {
         case ExpressionKind::kBinary:
             return expression.type.isString();
         case ExpressionKind::kCall:
+        case ExpressionKind::kConditional:
             return !expression.lvalue && expression.type.isClass();
         default:
             return false;
@@ -1280,6 +1493,7 @@ Operand Lowering::objectKind(ExpressionId id) {
         const Operand temporary = cellsFor(expression.type);
         prvalueInto(id, temporary);
         keep(temporary, expression.type, false);
+        temporaries_.back().madeBy = id;
         return temporary;
     }
     switch (expression.kind) {
@@ -1297,6 +1511,16 @@ Operand Lowering::objectKind(ExpressionId id) {
             const Operand result = frameCell(allocate(1));
             return call(id, result);
         }
+        case ExpressionKind::kConditional:
+            if (expression.type.isClass()) {
+                return conditionalObject(id);
+            }
+            break;
+        case ExpressionKind::kSubscript:
+            if (script_.at(expression.first).type.isArray()) {
+                return element(id);
+            }
+            break;
         default:
             break;
     }
@@ -1312,9 +1536,9 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
     const Expression& expression = script_.at(source);
     if (type.isString()) {
         if (expression.type.base == BaseType::kText) {
-            { const Node node(*this, source); }
+            const Text from = textOf(source);
             traced();
-            emit(Op::kStringText, at(source), destination, {}, {}, text(expression.text));
+            emit(Op::kStringText, at(source), destination, from.cell, {}, from.literal);
             return;
         }
         if (isPrvalueObject(source)) {
@@ -1342,6 +1566,7 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
         notLowered("an array");
     }
     const Lowered value = scalar(source);
+    noteRead(value);
     Site site = at(source);
     site.first = value.id;
     emit(Op::kCopyScalar, site, destination, value.at,
@@ -1374,6 +1599,10 @@ void Lowering::prvalueInto(ExpressionId id, Operand destination) {
         case ExpressionKind::kCall:
             call(id, destination);
             return;
+        case ExpressionKind::kConditional:
+            conditional(id,
+                        [&](ExpressionId chosen) { into(chosen, destination, expression.type); });
+            return;
         default:
             break;
     }
@@ -1389,10 +1618,10 @@ void Lowering::stringFrom(ExpressionId argument, ExpressionId node, Operand dest
     Site site = at(held);
     site.expression = argument;
     if (expression.type.base == BaseType::kText) {
-        { const Node inner(*this, argument); }
+        const Text from = textOf(argument);
         mark(Op::kMarkOwn, node);
         traced();
-        emit(Op::kStringText, site, destination, {}, {}, text(expression.text));
+        emit(Op::kStringText, site, destination, from.cell, {}, from.literal);
         return;
     }
     if (expression.type.isString()) {
@@ -1411,6 +1640,7 @@ void Lowering::stringFrom(ExpressionId argument, ExpressionId node, Operand dest
         return;
     }
     const Lowered length = scalar(argument);
+    noteRead(length);
     mark(Op::kMarkOwn, node);
     traced();
     site.first = length.id;
@@ -1442,10 +1672,7 @@ void Lowering::defaultInto(const Type& type, Operand destination, bool valueInit
 // A struct from the initialisers at `firstArgument`; the members without one
 // are value-initialised. Each member made is a step.
 void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand destination) {
-    if (type.isArray()) {
-        notLowered("an array");
-    }
-    if (count == 1) {
+    if (type.isStruct() && count == 1) {
         const ExpressionId only = script_.argument(firstArgument, 0);
         const Expression& initialiser = script_.at(only);
         if (initialiser.kind != ExpressionKind::kBraces && initialiser.type.isStruct() &&
@@ -1454,21 +1681,47 @@ void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand
             return;
         }
     }
-    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(type.structure)];
-    for (int i = 0; i < definition.memberCount; ++i) {
-        const Type& memberType = script_.members[rangeIndex(definition.firstMember, i)].type;
-        const Operand part = plus(destination, cells_.offsetOf(type.structure, i));
+    const int parts = type.isArray()
+                          ? type.extent
+                          : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
+    for (int i = 0; i < parts; ++i) {
+        const Type memberType =
+            type.isArray()
+                ? type.element()
+                : script_
+                      .members[rangeIndex(
+                          script_.structs[static_cast<std::size_t>(type.structure)].firstMember, i)]
+                      .type;
+        const Operand part =
+            plus(destination, type.isArray() ? static_cast<std::uint32_t>(i) * cells_.of(memberType)
+                                             : cells_.offsetOf(type.structure, i));
         if (i < count) {
             const ExpressionId initialiser = script_.argument(firstArgument, i);
             if (script_.at(initialiser).kind == ExpressionKind::kBraces) {
-                notLowered("a braced list");
+                fromList(memberType, initialiser, part);
+            } else {
+                into(initialiser, part, memberType);
             }
-            into(initialiser, part, memberType);
         } else {
             defaultInto(memberType, part, true, {});
         }
         emit(Op::kStep, at(Location{}), {}, {}, {}, 1);
     }
+}
+
+// `type` made at `destination` from the braced list `list`.
+void Lowering::fromList(const Type& type, ExpressionId list, Operand destination) {
+    const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(list)});
+    const Expression& braces = script_.at(list);
+    if (type.isScalar() || type.isString()) {
+        if (braces.argumentCount == 0) {
+            defaultInto(type, destination, true, {});
+        } else {
+            into(script_.argument(braces.firstArgument, 0), destination, type);
+        }
+        return;
+    }
+    aggregate(type, braces.firstArgument, braces.argumentCount, destination);
 }
 
 // The operand of +, = or +=: a String, or a text converted to a temporary one.
@@ -1477,11 +1730,11 @@ Operand Lowering::stringOperand(ExpressionId id) {
     if (expression.type.base != BaseType::kText) {
         return object(id);
     }
-    { const Node node(*this, id); }
+    const Text from = textOf(id);
     const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(id)});
     const Operand temporary = cellsFor(Type{BaseType::kString});
     traced();
-    emit(Op::kStringText, at(id), temporary, {}, {}, text(expression.text));
+    emit(Op::kStringText, at(id), temporary, from.cell, {}, from.literal);
     keep(temporary, Type{BaseType::kString}, false);
     mark(Op::kMarkEnd, id);
     return temporary;
@@ -1489,18 +1742,19 @@ Operand Lowering::stringOperand(ExpressionId id) {
 
 void Lowering::sum(ExpressionId id, Operand destination) {
     const Expression& expression = script_.at(id);
-    if (expression.unsequencedAtRun) {
-        notLowered("an unsequenced operator");
-    }
+    openAccesses(expression);
     Operand left;
     Operand right;
     if (options_.order == OperandOrder::kLeftFirst) {
         left = stringOperand(expression.first);
+        middleOfAccesses(expression);
         right = stringOperand(expression.second);
     } else {
         right = stringOperand(expression.second);
+        middleOfAccesses(expression);
         left = stringOperand(expression.first);
     }
+    compareAccesses(id);
     mark(Op::kMarkOwn, id);
     traced();
     emit(Op::kStringSum, at(id), destination, left, right);
@@ -1520,6 +1774,12 @@ void Lowering::discard(ExpressionId id) {
     if (expression.kind == ExpressionKind::kCompound && expression.type.base == BaseType::kVoid) {
         const Node node(*this, id);
         compound(id);
+        return;
+    }
+    if (expression.kind == ExpressionKind::kConditional &&
+        expression.type.base == BaseType::kVoid) {
+        const Node node(*this, id);
+        conditional(id, [&](ExpressionId chosen) { discard(chosen); });
         return;
     }
     if (expression.type.isClass() || expression.type.base == BaseType::kVoid) {
@@ -1558,11 +1818,9 @@ void Lowering::print(ExpressionId id, ExpressionId shift) {
             return;
         }
         case BaseType::kText: {
-            {
-                const Node node(*this, id);
-            }
+            const Text printed = textOf(id);
             mark(Op::kMarkOwn, shift);
-            emit(Op::kPrintText, at(id), {}, {}, {}, text(expression.text));
+            emit(Op::kPrintText, at(id), printed.cell, {}, {}, printed.literal);
             return;
         }
         case BaseType::kEndl: {
@@ -1647,6 +1905,25 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
 // or a temporary made from it for a const reference, which lives as long as
 // a declared reference (`extendLifetime`) or the full expression.
 // Whether a reference of type `reference` binds to `source` itself.
+// A part of a temporary bound to a declared const reference: the whole
+// temporary lives as long as the reference, one of the block's locals.
+Operand Lowering::extendWhole(ExpressionId source, const Type& target) {
+    const Operand part = target.isScalar() ? scalar(source).at : object(source);
+    ExpressionId whole = source;
+    while (!isPrvalueObject(whole)) {
+        whole = script_.at(whole).first;  // a member's or an element's object
+    }
+    for (std::size_t i = temporaries_.size(); i > 0; --i) {
+        const Owned owned = temporaries_[i - 1];
+        if (owned.madeBy == whole) {
+            temporaries_.erase(temporaries_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            locals_.push_back(owned);
+            return part;
+        }
+    }
+    notLowered("a part of a temporary not found");
+}
+
 bool Lowering::bindsItself(const Type& reference, ExpressionId source) const {
     const Expression& expression = script_.at(source);
     return sameObjectType(expression.type, reference.object()) &&
@@ -1659,7 +1936,7 @@ Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLi
     const Type target = reference.object();
     if (bindsItself(reference, source)) {
         if (expression.xvalue && extendLifetime) {
-            notLowered("a reference extending a temporary's life through its part");
+            return extendWhole(source, target);
         }
         if (!target.isScalar()) {
             return object(source);

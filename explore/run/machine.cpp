@@ -361,10 +361,6 @@ void Machine::call(std::size_t pc) {
     const Call& call = program_.calls[static_cast<std::size_t>(instruction.n)];
     const LoweredFunction& callee = program_.functions[static_cast<std::size_t>(call.function)];
     const int depth = activations_.back().depth + call.depth;
-    if (depth + callee.depth > kMaxRunDepth) {
-        // The interpreter knows where such nesting is refused.
-        throw NotLowered("nesting near the explorer's limit");
-    }
     stackBytes_ += callee.frameBytes;
     if (stackBytes_ > kMaxStackBytes) {
         refuseStack(program_.sites[pc].where);
@@ -377,6 +373,8 @@ void Machine::call(std::size_t pc) {
     activation.end = end_;
     activation.loops = loops_.size();
     activation.depth = depth;
+    // Only a call whose nesting could pass the limit checks it at each instruction.
+    activation.deep = depth + callee.depth > kMaxRunDepth;
     Cell* base = pushFrame(callee);
     base[0].object = at(instruction.a);
     for (const Call::Argument& argument : call.arguments) {
@@ -509,7 +507,7 @@ void Machine::print(std::size_t pc) {
             std::cout << static_cast<const String&>(at(instruction.a)->string());
             break;
         case Op::kPrintText:
-            std::cout << program_.texts[static_cast<std::size_t>(instruction.n)];
+            std::cout << textOf(instruction.a, instruction.n);
             break;
         case Op::kPrintEndl:
             std::cout << std::endl;
@@ -560,19 +558,34 @@ void Machine::place(Cell* object, const Placing& placing) {
     attribution_->dropUnusedName(whole);
 }
 
+// Names the Strings among the parts of `object`, of `type`, whose name is the
+// part `whole` of Results::names. A part that holds no String takes no name.
 void Machine::placeParts(Cell* object, const Type& type, int whole, Location declared) {
-    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(type.structure)];
-    for (int i = 0; i < definition.memberCount; ++i) {
-        const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
-        Cell* part = object + memberOffset(script_, type.structure, i);
-        const NamePart step{whole, member.name, static_cast<std::uint64_t>(i)};
+    const int parts = type.isArray()
+                          ? type.extent
+                          : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
+    const std::uint32_t elementCells = type.isArray() ? cellsOf(script_, type.element()) : 0;
+    for (int i = 0; i < parts; ++i) {
+        NamePart step{whole, {}, static_cast<std::uint64_t>(i)};
+        Type partType = type.element();
+        Cell* part = object + static_cast<std::size_t>(i) * elementCells;
+        if (!type.isArray()) {
+            const StructDefinition& definition =
+                script_.structs[static_cast<std::size_t>(type.structure)];
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+            step.name = member.name;
+            partType = member.type;
+            part = object + memberOffset(script_, type.structure, i);
+        }
         const int name = attribution_->addName(step);
-        if (member.type.isString()) {
-            attribution_->place(part->string(), ObjectKind::kMember, name, declared);
+        if (partType.isString()) {
+            attribution_->place(part->string(),
+                                type.isArray() ? ObjectKind::kElement : ObjectKind::kMember, name,
+                                declared);
             continue;
         }
-        if (member.type.isStruct()) {
-            placeParts(part, member.type, name, declared);
+        if (!partType.isScalar()) {
+            placeParts(part, partType, name, declared);
         }
         attribution_->dropUnusedName(name);
     }
@@ -628,6 +641,77 @@ void Machine::returnReference(std::size_t pc) {
     }
     refuseDangling(character.owner, character.at != nullptr, pc);
     base_[0].object->character = character;
+}
+
+// Refuses the first level, of those instruction `pc` is tied to, that is
+// nested past kMaxRunDepth with the calls below it.
+void Machine::checkNesting(std::size_t pc) const {
+    const int below = activations_.back().depth;
+    const std::size_t end =
+        pc + 1 < program_.sites.size() ? program_.sites[pc + 1].levels : program_.levels.size();
+    for (std::size_t i = program_.sites[pc].levels; i < end; ++i) {
+        const Level& level = program_.levels[i];
+        if (below + level.depth > kMaxRunDepth) {
+            throw ScriptError(level.where, "calls, statements and expressions nest more than " +
+                                               std::to_string(kMaxRunDepth) +
+                                               " levels deep here, together, the most the "
+                                               "explorer runs; it is refused rather than shown "
+                                               "in part");
+        }
+    }
+}
+
+void Machine::noteAccess(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    const Site& site = program_.sites[pc];
+    const void* scalar = nullptr;
+    if (instruction.a.access == Access::kCharacter) {
+        const Character& character = base_[instruction.a.index].character;
+        scalar = character.at != nullptr ? static_cast<const void*>(character.at)
+                                         : static_cast<const void*>(character.owner);
+    } else {
+        scalar = at(instruction.a);
+    }
+    accesses_.push_back({scalar, {&script_.at(site.expression), instruction.n != 0, site.where}});
+}
+
+// Refuses a scalar changed by one operand of the unsequenced operator (the
+// accesses from its begin to its middle) and changed or read by the other.
+void Machine::compareAccesses(std::size_t pc) {
+    const std::size_t middle = accessMarks_.back();
+    accessMarks_.pop_back();
+    const std::size_t begin = accessMarks_.back();
+    accessMarks_.pop_back();
+    const Expression& unsequenced = script_.at(program_.sites[pc].expression);
+    // Two changes first: ++ and op= read the scalar they change.
+    for (const int changes : {2, 1}) {
+        for (std::size_t i = begin; i < middle; ++i) {
+            for (std::size_t j = middle; j < accesses_.size(); ++j) {
+                const Noted& first = accesses_[i];
+                const Noted& second = accesses_[j];
+                if (first.scalar == second.scalar &&
+                    static_cast<int>(first.access.change) +
+                            static_cast<int>(second.access.change) >=
+                        changes) {
+                    throw unsequencedAccesses(first.access, second.access, unsequenced, script_);
+                }
+            }
+        }
+    }
+    if (program_.code[pc].n != 0) {
+        accesses_.resize(begin);
+    }
+}
+
+std::int64_t Machine::readElsewhere(const Operand& operand, std::size_t pc, bool second) {
+    if (operand.access == Access::kCharacter) {
+        return readCharacter(base_[operand.index].character, pc, second);
+    }
+    const Cell* cell = at(operand);
+    if (!cell->initialised) {
+        refuseUnread(pc, second);
+    }
+    return cell->scalar;
 }
 
 std::int64_t Machine::readCharacter(const Character& character, std::size_t pc, bool second) {
@@ -790,13 +874,19 @@ void Machine::binary(const Instruction& instruction, std::size_t pc) {
     if (!quickly(kOperation, a, b, result)) {
         result = arithmetic(kOperation, a, b, program_.sites[pc].where);
     }
-    store(at(instruction.a), result);
+    store(base_ + instruction.a.index, result);  // a cell of the frame
 }
 
 void Machine::execute(std::size_t pc) {
     const Instruction* const code = program_.code.data();
+    // Whether the running call could nest past kMaxRunDepth, held here, set
+    // at each call and return.
+    bool deep = false;
     for (;;) {
         const Instruction& instruction = code[pc];
+        if (deep) {
+            checkNesting(pc);
+        }
         switch (instruction.op) {
             case Op::kStatement:
                 if (!recording_) {
@@ -874,6 +964,16 @@ void Machine::execute(std::size_t pc) {
                 break;
             case Op::kMarkEnd:
                 spans_[static_cast<std::size_t>(instruction.n)].end = capture_.size();
+                break;
+            case Op::kOpenAccesses:
+            case Op::kMiddleOfAccesses:
+                accessMarks_.push_back(accesses_.size());
+                break;
+            case Op::kCompareAccesses:
+                compareAccesses(pc);
+                break;
+            case Op::kNoteAccess:
+                noteAccess(pc);
                 break;
             case Op::kSpan:
                 attribution_->setSpan(
@@ -992,9 +1092,11 @@ void Machine::execute(std::size_t pc) {
                 break;
             }
             case Op::kStringText:
-                hold(*new (storage(at(instruction.a)))
-                         String(program_.texts[static_cast<std::size_t>(instruction.n)]),
+                hold(*new (storage(at(instruction.a))) String(textOf(instruction.b, instruction.n)),
                      program_.sites[pc].where);
+                break;
+            case Op::kLoadText:
+                at(instruction.a)->text = textOf(instruction.b, instruction.n);
                 break;
             case Op::kStringCopy: {
                 const String& source = at(instruction.b)->string();
@@ -1035,9 +1137,18 @@ void Machine::execute(std::size_t pc) {
                 hold(string, program_.sites[pc].where);
                 break;
             }
-            case Op::kStringDestroy:
-                destroyString(at(instruction.a));
+            case Op::kStringDestroy: {
+                Cell* const string = at(instruction.a);
+                if (instruction.c.index != 0 && !string->live) {
+                    break;
+                }
+                destroyString(string);
+                if (instruction.n != 0) {
+                    results_.statements.back().notes |=
+                        static_cast<unsigned>(Note::kParametersDieAtTheEnd);
+                }
                 break;
+            }
             case Op::kLength:
                 store(at(instruction.a), at(instruction.b)->string().getLength());
                 break;
@@ -1054,6 +1165,20 @@ void Machine::execute(std::size_t pc) {
                 } else {
                     value->character = {&string[position], owner, position};
                 }
+                break;
+            }
+            case Op::kElement: {
+                const std::int64_t index = read(instruction.c, pc, true);
+                if (index < 0 || index >= instruction.n) {
+                    throw ScriptError(
+                        script_.at(program_.sites[pc].second).where,
+                        "index " + std::to_string(index) + " is out of bounds: the array holds " +
+                            std::to_string(instruction.n) +
+                            " elements, and C++ leaves reading or writing past them undefined");
+                }
+                Cell* const array = at(instruction.b);
+                base_[instruction.a.index].object =
+                    array + static_cast<std::size_t>(index) * instruction.a.offset;
                 break;
             }
             case Op::kBindCharacter: {
@@ -1084,6 +1209,13 @@ void Machine::execute(std::size_t pc) {
                 designation->character = target->character;
                 break;
             }
+            case Op::kDesignate:
+                if (instruction.b.access == Access::kCharacter) {
+                    at(instruction.a)->character = base_[instruction.b.index].character;
+                } else {
+                    at(instruction.a)->character = {nullptr, at(instruction.b), 0};
+                }
+                break;
             case Op::kForgetCharacter: {
                 Cell* const reference = at(instruction.a);
                 if (reference->refersToCharacter) {
@@ -1108,6 +1240,9 @@ void Machine::execute(std::size_t pc) {
                              static_cast<std::int32_t>(instruction.c.index));
                 break;
             case Op::kObjectDestroy:
+                if (instruction.c.offset != 0 && base_[instruction.c.index].scalar == 0) {
+                    break;  // not made
+                }
                 objectDestroy(at(instruction.a),
                               program_.shapes[static_cast<std::size_t>(instruction.n)]);
                 break;
@@ -1156,6 +1291,7 @@ void Machine::execute(std::size_t pc) {
             case Op::kCall:
                 call(pc);
                 pc = activations_.back().function->entry;
+                deep = activations_.back().deep;
                 continue;
             case Op::kReturnScalar: {
                 const std::int64_t value = read(instruction.a, pc, false);
@@ -1164,6 +1300,7 @@ void Machine::execute(std::size_t pc) {
                 }
                 if (instruction.b.index != 0) {
                     pc = returnFromCall();
+                    deep = activations_.back().deep;
                     continue;
                 }
                 break;
@@ -1177,6 +1314,7 @@ void Machine::execute(std::size_t pc) {
                                   "undefined behaviour in C++: return one on every path");
             case Op::kReturn:
                 pc = returnFromCall();
+                deep = activations_.back().deep;
                 continue;
         }
         ++pc;

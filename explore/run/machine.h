@@ -5,6 +5,7 @@
 #ifndef TRACED_STRING_EXPLORE_MACHINE_H
 #define TRACED_STRING_EXPLORE_MACHINE_H
 
+#include <explore/front/checker.h>
 #include <explore/front/syntax.h>
 #include <explore/run/attribution.h>
 #include <explore/run/capture.h>
@@ -62,7 +63,8 @@ private:
         int record = 0;               // its index in Results::callRecords
         std::size_t firstRecord = 0;  // the first run of the statement running in it
         std::size_t loops = 0;        // its loops' first entry in loops_
-        int depth = 0;                // the levels of the interpreter's nesting open below it
+        int depth = 0;      // the levels of statements and expressions open in the calls below it
+        bool deep = false;  // whether its own could pass kMaxRunDepth
     };
 
     // ---- The loop
@@ -71,24 +73,28 @@ private:
         return operand.access == Access::kThrough ? base_[operand.index].object + operand.offset
                                                   : base_ + operand.index;
     }
+    // A scalar read: from a cell of the frame at once, else through readElsewhere().
     std::int64_t read(const Operand& operand, std::size_t pc, bool second) {
-        if (operand.access == Access::kCharacter) {
-            return readCharacter(base_[operand.index].character, pc, second);
+        if (operand.access != Access::kFrame) {
+            return readElsewhere(operand, pc, second);
         }
-        const Cell* cell = at(operand);
-        if (!cell->initialised) {
+        const Cell& cell = base_[operand.index];
+        if (!cell.initialised) {
             refuseUnread(pc, second);
         }
-        return cell->scalar;
+        return cell.scalar;
     }
+    std::int64_t readElsewhere(const Operand& operand, std::size_t pc, bool second);
     std::int64_t readCharacter(const Character& character, std::size_t pc, bool second);
     // Stores `value`, converted already, in the scalar or the char `operand` designates.
     void write(const Operand& operand, std::int64_t value, std::size_t pc) {
-        if (operand.access == Access::kCharacter) {
+        if (operand.access == Access::kFrame) {
+            store(base_ + operand.index, value);
+        } else if (operand.access == Access::kCharacter) {
             writeCharacter(base_[operand.index].character, value, pc);
-            return;
+        } else {
+            store(at(operand), value);
         }
-        store(at(operand), value);
     }
     void writeCharacter(const Character& character, std::int64_t value, std::size_t pc);
     static void store(Cell* cell, std::int64_t value) {
@@ -123,6 +129,10 @@ private:
     void unwind();
 
     // ---- Strings and objects
+    // Program::texts[literal], or, for -1, the text in `cell`'s.
+    const char* textOf(const Operand& cell, std::int32_t literal) {
+        return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)] : at(cell)->text;
+    }
     // Where a String is made in `cell`, from now on live.
     static void* storage(Cell* cell) {
         cell->live = true;
@@ -139,6 +149,9 @@ private:
     void place(Cell* object, const Placing& placing);
     void placeParts(Cell* object, const Type& type, int whole, Location declared);
     void returnReference(std::size_t pc);
+    void noteAccess(std::size_t pc);
+    void checkNesting(std::size_t pc) const;
+    void compareAccesses(std::size_t pc);
     void refuseDangling(const Cell* object, bool character, std::size_t pc);
     void loseCharactersOf(const Cell* string, std::int32_t by);
     [[noreturn]] void refuseLostCharacter(const Cell& reference, std::size_t pc) const;
@@ -169,7 +182,15 @@ private:
     std::vector<Activation> activations_;
     Cell* base_ = nullptr;                    // the running call's cells
     std::vector<Cell*> characterReferences_;  // the live references to characters
-    std::vector<std::uint32_t> loops_;        // the run of each open loop, innermost last
+    // The scalars read and changed within the operands of unsequenced
+    // operators (kOpenAccesses), and where each operator's operands' begin.
+    struct Noted {
+        const void* scalar = nullptr;
+        ScalarAccess access;
+    };
+    std::vector<Noted> accesses_;
+    std::vector<std::size_t> accessMarks_;
+    std::vector<std::uint32_t> loops_;  // the run of each open loop, innermost last
     int laterLoops_ = 0;
 
     std::size_t heldBytes_ = 0;
