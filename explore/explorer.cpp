@@ -5,13 +5,11 @@
 #include <explore/front/parser.h>
 #include <explore/run/allocation_counter.h>
 #include <explore/run/capture.h>
-#include <explore/run/interpreter.h>
 #include <explore/run/lowering.h>
 #include <explore/run/machine.h>
 #include <explore/run/trace_lines.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -49,47 +47,23 @@ std::uint64_t countedSoFar(bool bytes) {
     return bytes ? count.bytes : count.calls;
 }
 
-// Runs main with `Runner` and records what each statement wrote and allocated.
-template <typename Runner, typename... Lowered>
+// Runs main on the machine and records what each statement wrote and allocated.
 void runStatements(const Script& script, std::string_view source, const Options& options,
-                   Results& results, const Lowered&... program) {
+                   Results& results) {
+    const Program program = lower(script, options);
     CaptureBuffer capture(options.maxOutputBytes);
     {
         const CoutCapture redirected(capture);
         const ArrayAllocationCounting counting;
-        Runner runner(script, source, program..., options, capture, results);
-        runner.countAllocationsWith(&countedSoFar);
+        Machine machine(script, source, program, options, capture, results);
+        machine.countAllocationsWith(&countedSoFar);
         try {
-            runner.run();
+            machine.run();
         } catch (const std::bad_alloc&) {
             throw ScriptError(script.end, "out of memory while running this script");
         }
     }
     results.raw = capture.text();
-}
-
-// Runs main on the machine where it runs the script, else on the interpreter.
-void runStatements(const Script& script, std::string_view source, const Options& options,
-                   Results& results) {
-    const char* const engine = std::getenv("EXPLORE_RUN");
-    const std::string_view forced = engine != nullptr ? engine : "";
-    if (forced != "interpreter") {
-        try {
-            const Program program = lower(script, options);
-            runStatements<Machine>(script, source, options, results, program);
-            return;
-        } catch (const NotLowered& reason) {
-            if (forced == "machine") {
-                throw ScriptError(script.end,
-                                  std::string("not run by the machine: ") + reason.what());
-            }
-            Results fresh;
-            fresh.order = results.order;
-            fresh.script = results.script;
-            results = std::move(fresh);
-        }
-    }
-    runStatements<Interpreter>(script, source, options, results);
 }
 
 // Counts each statement's trace lines: its output less what it printed.

@@ -159,14 +159,29 @@ enum class Op : std::uint8_t {
     kForgetCharacter,  // the reference to a character a dies
     kDanglingBinding,  // a reference a bound to a temporary of cells n and past is left dangling
     kCheckBound,    // refuses the use of the reference a left dangling by its declaration at line n
-    kCallCheck,     // refuses a call past kMaxCallDepth
-    kCall,          // n: Program::calls; a: the cell the result goes to
-    kReturnScalar,  // the result is a read, converted to the BaseType n
+    kCallCheck,     // refuses a call past kMaxCallDepth; then n steps, its first argument's
+    kCall,          // n: Program::calls; a: the cell the result goes to (or refers to)
+    kReturnScalar,  // the result is a read, converted to the BaseType n; b.index 1: and returns
     kReturnReference,  // the result refers to a (b.index 1: a char); n: the return's first
                        // temporary
     kFallOff,          // refuses a non-void function that ends without a return
     kReturn,           // back to the caller
 };
+
+// Whether `operation` compares two scalars.
+inline bool isComparison(Operator operation) {
+    switch (operation) {
+        case Operator::kLess:
+        case Operator::kGreater:
+        case Operator::kLessEqual:
+        case Operator::kGreaterEqual:
+        case Operator::kEqual:
+        case Operator::kNotEqual:
+            return true;
+        default:
+            return false;
+    }
+}
 
 struct Instruction {
     Op op = Op::kHalt;

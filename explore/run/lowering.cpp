@@ -68,20 +68,6 @@ bool isArithmetic(Op op) {
            op == Op::kRemainder;
 }
 
-bool isComparison(Operator operation) {
-    switch (operation) {
-        case Operator::kLess:
-        case Operator::kGreater:
-        case Operator::kLessEqual:
-        case Operator::kGreaterEqual:
-        case Operator::kEqual:
-        case Operator::kNotEqual:
-            return true;
-        default:
-            return false;
-    }
-}
-
 Operand plus(Operand operand, std::uint32_t cells) {
     if (operand.access == Access::kThrough) {
         operand.offset += cells;
@@ -136,8 +122,8 @@ private:
         std::vector<std::size_t> continues;
     };
 
-    // Entering an expression as the interpreter evaluates it: a level, its
-    // span, and where its trace lies when the order check wants it.
+    // Entering an expression to evaluate it: a level of the run's nesting,
+    // its span, and where its trace lies when the order check wants it.
     class Node {
     public:
         Node(Lowering& lowering, ExpressionId id) : lowering_(lowering), id_(id) {
@@ -158,7 +144,7 @@ private:
         ExpressionId id_;
     };
 
-    // A span of the interpreter's own while it lives.
+    // A span that the lines written while it lives are tied to, by TraceLine's rules.
     class SpanScope {
     public:
         // A span of no expression is the one at hand.
@@ -219,6 +205,7 @@ private:
     void expressionStatement(ExpressionId expression);
     void loop(StatementId id);
     void forLoop(StatementId id);
+    Loop loopBody(StatementId body, std::size_t breakMark);
     void jump(StatementId id, bool isBreak);
     void returnStatement(StatementId id);
     void returnPath(SpanKey span, int keptSlot);
@@ -267,7 +254,7 @@ private:
     Lowered snapshot(Lowered value, ExpressionId later);
     // The accesses of the operands of an operator whose operands are compared
     // as they run (Expression::unsequencedAtRun): each read and change of a
-    // scalar within them noted, in the order the interpreter makes them.
+    // scalar within them noted, in the order C++ makes them in this run.
     void openAccesses(const Expression& unsequenced);
     void middleOfAccesses(const Expression& unsequenced);
     void compareAccesses(ExpressionId unsequenced);
@@ -709,13 +696,7 @@ void Lowering::loop(StatementId id) {
     if (!isDo) {
         noteOrder(id, statement.expression);
     }
-    loops_.push_back({locals_.size(), locals_.size(), {}, {}});
-    scoped(statement.body);
-    Loop open = std::move(loops_.back());
-    loops_.pop_back();
-    for (const std::size_t jump : open.continues) {
-        patch(jump);
-    }
+    const Loop open = loopBody(statement.body, locals_.size());
     if (isDo) {
         statement_ = id;
         spansWanted_ = false;
@@ -759,13 +740,7 @@ void Lowering::forLoop(StatementId id) {
         exit = test(statement.expression, false);
     }
     const std::size_t body = here();
-    loops_.push_back({mark, locals_.size(), {}, {}});
-    scoped(statement.body);
-    Loop open = std::move(loops_.back());
-    loops_.pop_back();
-    for (const std::size_t jump : open.continues) {
-        patch(jump);
-    }
+    const Loop open = loopBody(statement.body, mark);
     if (recording_) {
         emit(Op::kLoopNext, {});
     }
@@ -799,6 +774,19 @@ void Lowering::forLoop(StatementId id) {
     }
     locals_.resize(mark);
     top_ = top;
+}
+
+// A loop's body, its locals dying at each run's end; a continue jumps to just
+// after it, a break (whose jumps it gives) leaves the locals from `breakMark` on.
+Lowering::Loop Lowering::loopBody(StatementId body, std::size_t breakMark) {
+    loops_.push_back({breakMark, locals_.size(), {}, {}});
+    scoped(body);
+    Loop open = std::move(loops_.back());
+    loops_.pop_back();
+    for (const std::size_t jump : open.continues) {
+        patch(jump);
+    }
+    return open;
 }
 
 // A break or a continue: the locals of the blocks it leaves die, with its span.
@@ -1534,24 +1522,14 @@ Operand Lowering::objectKind(ExpressionId id) {
 void Lowering::into(ExpressionId source, Operand destination, const Type& type) {
     const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(source)});
     const Expression& expression = script_.at(source);
-    if (type.isString()) {
-        if (expression.type.base == BaseType::kText) {
-            const Text from = textOf(source);
-            traced();
-            emit(Op::kStringText, at(source), destination, from.cell, {}, from.literal);
-            return;
-        }
-        if (isPrvalueObject(source)) {
-            const Node node(*this, source);
-            prvalueInto(source, destination);
-            return;
-        }
-        const Operand from = object(source);
+    if (type.isString() && expression.type.base == BaseType::kText) {
+        const Text from = textOf(source);
         traced();
-        emit(Op::kStringCopy, at(source), destination, from);
+        emit(Op::kStringText, at(source), destination, from.cell, {}, from.literal);
         return;
     }
-    if (type.isStruct()) {
+    if (type.isClass()) {
+        // A prvalue initialises the object itself; an lvalue is copied.
         if (isPrvalueObject(source)) {
             const Node node(*this, source);
             prvalueInto(source, destination);
@@ -1559,7 +1537,11 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
         }
         const Operand from = object(source);
         traced();
-        emit(Op::kObjectCopy, at(source), destination, from, {}, shapeOf(type));
+        if (type.isString()) {
+            emit(Op::kStringCopy, at(source), destination, from);
+        } else {
+            emit(Op::kObjectCopy, at(source), destination, from, {}, shapeOf(type));
+        }
         return;
     }
     if (!type.isScalar()) {

@@ -14,11 +14,11 @@
 
 namespace explore {
 
-// Raised for a script using what the machine does not run yet, which the
-// interpreter then runs.
-class NotLowered : public std::runtime_error {
+// Raised for a checked script the lowering cannot take: a fault of the
+// explorer's own, as the checker refuses what the subset leaves out.
+class NotLowered : public std::logic_error {
 public:
-    using std::runtime_error::runtime_error;
+    using std::logic_error::logic_error;
 };
 
 // The cells an object of `type` takes in a frame, and those before member

@@ -12,8 +12,6 @@
 namespace explore {
 namespace {
 
-std::size_t bytesHeld(const String& string) { return std::size_t{string.getLength()} + 1; }
-
 constexpr std::int64_t kSmallestInt = std::numeric_limits<int>::min();
 constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
 
@@ -56,19 +54,9 @@ inline std::int64_t compare(Operator operation, std::int64_t a, std::int64_t b) 
     }
 }
 
-// `a op b` on ints, as C++ computes it; signed overflow and division by zero
-// are undefined behaviour, and refused. C++ leaves a % b undefined wherever
-// a / b overflows (INT_MIN % -1), though the remainder itself would fit.
-std::int64_t arithmetic(Operator operation, std::int64_t a, std::int64_t b, Location where) {
-    const auto undefined = [&](const std::string& what) {
-        throw ScriptError(where, std::to_string(a) + " " + std::string(symbolOf(operation)) + " " +
-                                     std::to_string(b) + " " + what +
-                                     ", which is undefined behaviour in C++");
-    };
-    const auto overflows = [](std::int64_t result) {
-        return result > kLargestInt || result < kSmallestInt;
-    };
-    std::int64_t result = 0;
+// `a op b` where it is an int and needs no refusal: a comparison, or +, -
+// or * within an int; else false, for arithmetic() to compute or refuse.
+inline bool quickly(Operator operation, std::int64_t a, std::int64_t b, std::int64_t& result) {
     switch (operation) {
         case Operator::kPlus:
             result = a + b;
@@ -81,29 +69,39 @@ std::int64_t arithmetic(Operator operation, std::int64_t a, std::int64_t b, Loca
             break;
         case Operator::kDivide:
         case Operator::kRemainder:
-            if (b == 0) {
-                undefined("divides by zero");
-            }
-            if (operation == Operator::kRemainder && overflows(a / b)) {
-                undefined("overflows an int: its quotient, " + std::to_string(a / b) +
-                          ", does not fit (signed overflow)");
+            if (b == 0 || (b == -1 && a == kSmallestInt)) {
+                return false;
             }
             result = operation == Operator::kDivide ? a / b : a % b;
-            break;
-        case Operator::kLess:
-        case Operator::kGreater:
-        case Operator::kLessEqual:
-        case Operator::kGreaterEqual:
-        case Operator::kEqual:
-        case Operator::kNotEqual:
-            return compare(operation, a, b);
+            return true;
         default:
-            break;
+            if (isComparison(operation)) {
+                result = compare(operation, a, b);
+                return true;
+            }
+            return false;
     }
-    if (overflows(result)) {
-        undefined("overflows an int (signed overflow)");
+    return result >= kSmallestInt && result <= kLargestInt;
+}
+
+// `a op b` on ints, as C++ computes it; signed overflow and division by zero
+// are undefined behaviour, and refused. C++ leaves a % b undefined wherever
+// a / b overflows (INT_MIN % -1), though the remainder itself would fit.
+std::int64_t arithmetic(Operator operation, std::int64_t a, std::int64_t b, Location where) {
+    std::int64_t result = 0;
+    if (quickly(operation, a, b, result)) {
+        return result;
     }
-    return result;
+    std::string what = "overflows an int (signed overflow)";
+    if ((operation == Operator::kDivide || operation == Operator::kRemainder) && b == 0) {
+        what = "divides by zero";
+    } else if (operation == Operator::kRemainder) {
+        what = "overflows an int: its quotient, " + std::to_string(a / b) +
+               ", does not fit (signed overflow)";
+    }
+    throw ScriptError(where, std::to_string(a) + " " + std::string(symbolOf(operation)) + " " +
+                                 std::to_string(b) + " " + what +
+                                 ", which is undefined behaviour in C++");
 }
 
 // `number` converted to `type`, as C++ converts it: an unsigned short takes
@@ -131,40 +129,6 @@ unsigned short countOf(std::int64_t number, std::string_view what, Location wher
                                      "65536; numbers from 0 to 65535 are supported");
     }
     return static_cast<unsigned short>(number);
-}
-
-// `a op b` where it is an int and needs no refusal: a comparison, or +, -
-// or * within an int; else false, for arithmetic() to compute or refuse.
-inline bool quickly(Operator operation, std::int64_t a, std::int64_t b, std::int64_t& result) {
-    switch (operation) {
-        case Operator::kPlus:
-            result = a + b;
-            break;
-        case Operator::kMinus:
-            result = a - b;
-            break;
-        case Operator::kTimes:
-            result = a * b;
-            break;
-        case Operator::kDivide:
-        case Operator::kRemainder:
-            if (b == 0 || (b == -1 && a == kSmallestInt)) {
-                return false;
-            }
-            result = operation == Operator::kDivide ? a / b : a % b;
-            return true;
-        case Operator::kLess:
-        case Operator::kGreater:
-        case Operator::kLessEqual:
-        case Operator::kGreaterEqual:
-        case Operator::kEqual:
-        case Operator::kNotEqual:
-            result = compare(operation, a, b);
-            return true;
-        default:
-            return false;
-    }
-    return result >= kSmallestInt && result <= kLargestInt;
 }
 
 bool within(const Cell* cell, const Cell* first, std::size_t count) {
@@ -419,16 +383,11 @@ std::size_t Machine::returnFromCall() {
 
 // ---- Strings and objects
 
-void Machine::hold(const String& string, Location where) {
-    heldBytes_ += bytesHeld(string);
-    if (heldBytes_ > maxHeldBytes_) {
-        throw ScriptError(where, "the Strings alive here hold more than " +
-                                     describeBytes(maxHeldBytes_) +
-                                     " at once, more than the explorer allows");
-    }
+void Machine::refuseHeld(const Location& where) const {
+    throw ScriptError(where, "the Strings alive here hold more than " +
+                                 describeBytes(maxHeldBytes_) +
+                                 " at once, more than the explorer allows");
 }
-
-void Machine::release(const String& string) { heldBytes_ -= bytesHeld(string); }
 
 void Machine::destroyString(Cell* cell) {
     if (!characterReferences_.empty()) {
@@ -787,12 +746,10 @@ void Machine::refuseUnread(std::size_t pc, bool second) const {
 
 // ---- Checks
 
-void Machine::checkOutput(Location where) const {
-    if (capture_.overflowed()) {
-        throw ScriptError(where, "the script writes more than " + describeBytes(capture_.limit()) +
-                                     " of output, more than the explorer shows; it is "
-                                     "refused rather than shown in part");
-    }
+void Machine::refuseOutput(const Location& where) const {
+    throw ScriptError(where, "the script writes more than " + describeBytes(capture_.limit()) +
+                                 " of output, more than the explorer shows; it is "
+                                 "refused rather than shown in part");
 }
 
 int Machine::resolve(const SpanKey& key) {

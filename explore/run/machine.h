@@ -139,8 +139,16 @@ private:
         return cell->bytes;
     }
     void destroyString(Cell* cell);
-    void hold(const String& string, Location where);
-    void release(const String& string);
+    // Counts `string`'s bytes (its length + 1) among those the live Strings
+    // hold, refusing at `where` what passes Options::maxHeldBytes.
+    void hold(const String& string, const Location& where) {
+        heldBytes_ += std::size_t{string.getLength()} + 1;
+        if (heldBytes_ > maxHeldBytes_) {
+            refuseHeld(where);
+        }
+    }
+    void release(const String& string) { heldBytes_ -= std::size_t{string.getLength()} + 1; }
+    [[noreturn]] void refuseHeld(const Location& where) const;
     void objectDefault(Cell* cell, const Shape& shape, bool valueInitialise);
     void objectCopy(Cell* to, Cell* from, const Shape& shape);
     void objectAssign(Cell* to, Cell* from, const Shape& shape, std::int32_t by);
@@ -158,7 +166,12 @@ private:
 
     // ---- Checks
     [[noreturn]] void refuseStack(Location where) const;
-    void checkOutput(Location where) const;
+    void checkOutput(const Location& where) const {
+        if (capture_.overflowed()) {
+            refuseOutput(where);
+        }
+    }
+    [[noreturn]] void refuseOutput(const Location& where) const;
     int resolve(const SpanKey& key);
     bool differsInOtherOrder(ExpressionId root) const;
     void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
