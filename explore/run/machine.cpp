@@ -402,8 +402,7 @@ void Machine::destroyString(Cell* cell) {
 void Machine::objectDefault(Cell* cell, const Shape& shape, bool valueInitialise) {
     for (const Shape::Leaf& leaf : shape.leaves) {
         if (leaf.string) {
-            hold(*new (cell->bytes) String(), {});
-            cell->live = true;
+            hold(made(cell, new (cell->bytes) String()), {});
         } else {
             cell->initialised = valueInitialise;
             cell->scalar = 0;
@@ -416,9 +415,7 @@ void Machine::objectDefault(Cell* cell, const Shape& shape, bool valueInitialise
 void Machine::objectCopy(Cell* to, Cell* from, const Shape& shape) {
     for (const Shape::Leaf& leaf : shape.leaves) {
         if (leaf.string) {
-            String* copy = new (to->bytes) String(static_cast<const String&>(from->string()));
-            to->live = true;
-            hold(*copy, {});
+            hold(made(to, new (to->bytes) String(static_cast<const String&>(from->string()))), {});
         } else {
             to->scalar = from->scalar;
             to->initialised = from->initialised;
@@ -1038,34 +1035,40 @@ void Machine::execute(std::size_t pc) {
             case Op::kTruth:
                 store(at(instruction.a), read(instruction.b, pc, false) != 0 ? 1 : 0);
                 break;
-            case Op::kStringDefault:
-                hold(*new (storage(at(instruction.a))) String(), program_.sites[pc].where);
+            case Op::kStringDefault: {
+                Cell* const cell = at(instruction.a);
+                hold(made(cell, new (cell->bytes) String()), program_.sites[pc].where);
                 break;
+            }
             case Op::kStringLength: {
                 const Site& site = program_.sites[pc];
                 const unsigned short length = countOf(read(instruction.b, pc, false), "length",
                                                       script_.at(site.expression).where);
-                hold(*new (storage(at(instruction.a))) String(length), site.where);
+                Cell* const cell = at(instruction.a);
+                hold(made(cell, new (cell->bytes) String(length)), site.where);
                 break;
             }
-            case Op::kStringText:
-                hold(*new (storage(at(instruction.a))) String(textOf(instruction.b, instruction.n)),
-                     program_.sites[pc].where);
+            case Op::kStringText: {
+                const char* const text = textOf(instruction.b, instruction.n);
+                Cell* const cell = at(instruction.a);
+                hold(made(cell, new (cell->bytes) String(text)), program_.sites[pc].where);
                 break;
+            }
             case Op::kLoadText:
                 at(instruction.a)->text = textOf(instruction.b, instruction.n);
                 break;
             case Op::kStringCopy: {
                 const String& source = at(instruction.b)->string();
-                hold(*new (storage(at(instruction.a))) String(source), program_.sites[pc].where);
+                Cell* const cell = at(instruction.a);
+                hold(made(cell, new (cell->bytes) String(source)), program_.sites[pc].where);
                 break;
             }
             case Op::kStringSum: {
                 const String& left = at(instruction.b)->string();
                 const String& right = at(instruction.c)->string();
+                Cell* const cell = at(instruction.a);
                 // The result of + initialises the String itself: no copy.
-                hold(*new (storage(at(instruction.a))) String(left + right),
-                     program_.sites[pc].where);
+                hold(made(cell, new (cell->bytes) String(left + right)), program_.sites[pc].where);
                 break;
             }
             case Op::kStringAssign: {

@@ -133,10 +133,12 @@ private:
     const char* textOf(const Operand& cell, std::int32_t literal) {
         return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)] : at(cell)->text;
     }
-    // Where a String is made in `cell`, from now on live.
-    static void* storage(Cell* cell) {
+    // `string`, just constructed in `cell`, from now on live there: a refused
+    // run destroys it. (Marked once made, so that a constructor that throws
+    // leaves nothing to destroy.)
+    static String& made(Cell* cell, String* string) {
         cell->live = true;
-        return cell->bytes;
+        return *string;
     }
     void destroyString(Cell* cell);
     // Counts `string`'s bytes (its length + 1) among those the live Strings
