@@ -185,6 +185,10 @@ inline bool isComparison(Operator operation) {
 
 struct Instruction {
     Op op = Op::kHalt;
+    // Without records (Options::statements false), the step of the statement
+    // run just before it, taken first (refused at Site::stepAt): kStatement,
+    // kTail, kBlockEnd and kScriptEnd are steps only then.
+    std::uint8_t steps = 0;
     Operand a;
     Operand b;
     Operand c;
@@ -205,6 +209,7 @@ struct Site {
     // up to the next instruction's), which a run nested too deep refuses.
     int depth = 0;
     std::size_t levels = 0;
+    Location stepAt;  // where its Instruction::steps is refused
 };
 
 // A statement or an expression entered, at its depth within its function.

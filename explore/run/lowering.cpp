@@ -167,8 +167,13 @@ private:
     // Emits the span at hand before an instruction that writes trace lines.
     void traced();
     void mark(Op op, ExpressionId id);
-    void patch(std::size_t jump) { program_.code[jump].n = static_cast<std::int32_t>(here()); }
+    void patch(std::size_t jump) { program_.code[jump].n = static_cast<std::int32_t>(label()); }
     std::size_t here() const { return program_.code.size(); }
+    // Where the next instruction goes, a jump's target: after every step so far.
+    std::size_t label();
+    // A statement's run: its step, which without records the next
+    // instruction takes (Instruction::steps).
+    void run(Op op, Location where, std::int32_t id);
     Operand constant(std::int64_t value);
     void placeConstants(LoweredFunction& lowered, std::size_t firstCall);
     // A text: Program::texts[literal], or, for -1, the one in `cell`.
@@ -291,14 +296,45 @@ private:
     int maxDepth_ = 0;
     int comparing_ = 0;           // the unsequenced operators open around the expression lowered
     std::size_t levelsTied_ = 0;  // the levels entered so far that an instruction is tied to
+    bool pendingStep_ = false;    // a step for the next instruction to take, refused at:
+    Location pendingStepAt_;
     bool spansWanted_ = false;
     StatementId statement_ = StatementId::kNone;
 };
 
 [[noreturn]] void Lowering::notLowered(const char* what) { throw NotLowered(what); }
 
+std::size_t Lowering::label() {
+    if (pendingStep_) {
+        pendingStep_ = false;
+        emit(Op::kStatement, at(pendingStepAt_));
+    }
+    return here();
+}
+
+void Lowering::run(Op op, Location where, std::int32_t id) {
+    if (recording_) {
+        emit(op, at(where), {}, {}, {}, id);
+        return;
+    }
+    label();
+    pendingStep_ = true;
+    pendingStepAt_ = where;
+}
+
 std::size_t Lowering::emit(Op op, Site site, Operand a, Operand b, Operand c, std::int32_t n) {
-    program_.code.push_back({op, a, b, c, n});
+    Instruction instruction;
+    instruction.op = op;
+    instruction.a = a;
+    instruction.b = b;
+    instruction.c = c;
+    instruction.n = n;
+    if (pendingStep_) {
+        pendingStep_ = false;
+        instruction.steps = 1;
+        site.stepAt = pendingStepAt_;
+    }
+    program_.code.push_back(instruction);
     site.statement = statement_;
     site.levels = levelsTied_;
     levelsTied_ = program_.levels.size();
@@ -471,7 +507,7 @@ void Lowering::function(int index) {
     LoweredFunction& lowered =
         program_.functions[static_cast<std::size_t>(lowered_[static_cast<std::size_t>(index)])];
     lowered.function = index;
-    lowered.entry = here();
+    lowered.entry = label();
     const std::size_t firstCall = program_.calls.size();
     constants_.clear();
     const auto slots = static_cast<std::size_t>(function.slotCount);
@@ -514,14 +550,14 @@ void Lowering::function(int index) {
     block(function.body, true);
     statement_ = StatementId::kNone;
     if (index == script_.main) {
-        emit(Op::kScriptEnd, at(script_.end));
+        run(Op::kScriptEnd, script_.end, 0);
         destroyLocals(0, {SpanKey::Kind::kScriptEnd, 0});
         emit(Op::kCheckOutput, at(script_.end));
         emit(Op::kHalt, {});
     } else if (function.result.base != BaseType::kVoid) {
         emit(Op::kFallOff, at(body.end));
     } else {
-        emit(Op::kBlockEnd, at(body.end), {}, {}, {}, static_cast<std::int32_t>(function.body));
+        run(Op::kBlockEnd, body.end, static_cast<std::int32_t>(function.body));
         destroyLocals(0, {SpanKey::Kind::kClosing, static_cast<int>(function.body)});
         emit(Op::kCheckOutput, at(body.end));
         emit(Op::kReturn, {});
@@ -536,7 +572,7 @@ void Lowering::beginStatement(StatementId id) {
     const SyntaxStatement& statement = script_.at(id);
     statement_ = id;
     spansWanted_ = recording_ && statement.orderSensitive && !statement.callsInside;
-    emit(Op::kStatement, at(statement.where), {}, {}, {}, static_cast<std::int32_t>(id));
+    run(Op::kStatement, statement.where, static_cast<std::int32_t>(id));
 }
 
 void Lowering::noteOrder(StatementId id, ExpressionId expression) {
@@ -624,7 +660,7 @@ void Lowering::block(StatementId id, bool body) {
     }
     if (!body) {
         statement_ = StatementId::kNone;
-        emit(Op::kBlockEnd, at(statement.end), {}, {}, {}, static_cast<std::int32_t>(id));
+        run(Op::kBlockEnd, statement.end, static_cast<std::int32_t>(id));
         const bool writes = locals_.size() > mark;
         destroyLocals(mark, {SpanKey::Kind::kClosing, static_cast<int>(id)});
         if (writes) {
@@ -683,7 +719,7 @@ void Lowering::loop(StatementId id) {
     if (recording_) {
         emit(Op::kLoopEnter, {});
     }
-    const std::size_t top = here();
+    const std::size_t top = label();
     if (recording_) {
         emit(Op::kLoopNext, {});
     }
@@ -692,7 +728,7 @@ void Lowering::loop(StatementId id) {
         beginStatement(id);
         exit = test(statement.expression, false);
     }
-    const std::size_t body = here();
+    const std::size_t body = label();
     if (!isDo) {
         noteOrder(id, statement.expression);
     }
@@ -700,7 +736,7 @@ void Lowering::loop(StatementId id) {
     if (isDo) {
         statement_ = id;
         spansWanted_ = false;
-        emit(Op::kTail, at(statement.end), {}, {}, {}, static_cast<std::int32_t>(id));
+        run(Op::kTail, statement.end, static_cast<std::int32_t>(id));
         program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(top);
     } else {
         if (recording_) {
@@ -739,7 +775,7 @@ void Lowering::forLoop(StatementId id) {
         statement_ = id;
         exit = test(statement.expression, false);
     }
-    const std::size_t body = here();
+    const std::size_t body = label();
     const Loop open = loopBody(statement.body, mark);
     if (recording_) {
         emit(Op::kLoopNext, {});
@@ -851,7 +887,7 @@ void Lowering::returnStatement(StatementId id) {
     returnPath({SpanKey::Kind::kStatement, static_cast<int>(id)}, kept);
     if (isMain) {
         statement_ = StatementId::kNone;
-        emit(Op::kScriptEnd, at(script_.end));
+        run(Op::kScriptEnd, script_.end, 0);
         emit(Op::kCheckOutput, at(script_.end));
         emit(Op::kHalt, {});
     } else if (program_.code.back().op == Op::kReturnScalar) {

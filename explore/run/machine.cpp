@@ -841,6 +841,10 @@ void Machine::execute(std::size_t pc) {
         if (deep) {
             checkNesting(pc);
         }
+        if (instruction.steps != 0) {
+            stepAt_ = &program_.sites[pc].stepAt;
+            step();
+        }
         switch (instruction.op) {
             case Op::kStatement:
                 if (!recording_) {
