@@ -5,7 +5,8 @@
 #include <explore/front/parser.h>
 #include <explore/run/allocation_counter.h>
 #include <explore/run/capture.h>
-#include <explore/run/interpreter.h>
+#include <explore/run/lowering.h>
+#include <explore/run/machine.h>
 #include <explore/run/trace_lines.h>
 
 #include <algorithm>
@@ -47,17 +48,18 @@ std::uint64_t countedSoFar(bool bytes) {
     return bytes ? count.bytes : count.calls;
 }
 
-// Runs main and records what each statement wrote and allocated.
+// Runs main on the machine and records what each statement wrote and allocated.
 void runStatements(const Script& script, std::string_view source, const Options& options,
                    Results& results) {
+    const Program program = lower(script, options);
     CaptureBuffer capture(options.maxOutputBytes);
     {
         const CoutCapture redirected(capture);
         const ArrayAllocationCounting counting;
-        Interpreter interpreter(script, source, options, capture, results);
-        interpreter.countAllocationsWith(&countedSoFar);
+        Machine machine(script, source, program, options, capture, results);
+        machine.countAllocationsWith(&countedSoFar);
         try {
-            interpreter.run();
+            machine.run();
         } catch (const std::bad_alloc&) {
             throw ScriptError(script.end, "out of memory while running this script");
         }

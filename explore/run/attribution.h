@@ -26,7 +26,7 @@ namespace explore {
 // after which the address may be used again. It is made a temporary (made by
 // the span at hand), or, if constructed by the line just after an operator+=
 // or operator+ line, that operation's working String (String's contract: the
-// working String is what those write next). The interpreter then places what
+// working String is what those write next). The machine then places what
 // it keeps for the script (a variable, a parameter, their members and
 // elements), naming it.
 class Attribution final : public traced_string::TraceObserver {
