@@ -48,14 +48,26 @@ void forEachLineOf(const Results& results, const StatementRun& statement, Printe
                    TraceLine traceLine) {
     std::uint64_t index = statement.firstLine;
     const bool attributed = results.attributed;
+    const std::uint64_t lineCount = results.lines.size();
     forEachPiece(results, statement.output, [&](std::string_view piece, bool isPrinted) {
         if (isPrinted) {
             printed(piece);
             return;
         }
-        for (TraceLineScanner lines(piece); !lines.done(); ++index) {
-            const String::Operation operation = lines.next();
-            if (attributed && results.lineAt(index).operation != operation) {
+        TraceLineScanner lines(piece);
+        if (!attributed) {
+            for (; !lines.done(); ++index) {
+                traceLine(lines.next(), index);
+            }
+            return;
+        }
+        for (; !lines.done(); ++index) {
+            if (index >= lineCount) {
+                throw std::logic_error(
+                    "a statement wrote more trace lines than the run's attribution has");
+            }
+            const String::Operation operation = results.lineAt(index).operation;
+            if (!lines.skip(operation)) {
                 throw std::logic_error("a trace line's attribution names another operation");
             }
             traceLine(operation, index);
