@@ -75,9 +75,9 @@ void addTraceLines(const Results& results, Span span, Cost& cost) {
 }
 
 // Adds to the run's totals the trace lines of `statement` in a run with
-// attribution: those of Results::lines from its firstLine whose texts fill
-// its output but what it printed. The lengths are checked here, and the bytes
-// by the views that show the lines, as checking them costs more than the rest.
+// attribution: those of Results::lines from its firstLine whose texts fill its
+// output less what it printed. Their lengths are checked here, and their
+// bytes by the views that show the lines, as that costs more than the rest.
 void addAttributedLines(Results& results, const StatementRun& statement) {
     const std::vector<TraceLine>& lines = results.lines;
     std::size_t index = static_cast<std::size_t>(statement.firstLine);

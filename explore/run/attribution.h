@@ -65,6 +65,12 @@ public:
     void check() const;
 
 private:
+    // A String and the index of Results::objects it is.
+    struct Known {
+        const String* string = nullptr;
+        int object = -1;
+    };
+
     // Adds the line, if it neither makes nor ends a String, acts on one of
     // recent_ and has room in Results::lines, as most lines do, and says
     // whether it did: this way calls nothing and allocates nothing.
@@ -88,17 +94,11 @@ private:
     int made(const String& string);
     // Ends `object`, which `string` was, at the line at hand.
     void destroyed(const String& string, int object);
-
-    Results& results_;
-    traced_string::TraceObserver* previous_;
-    // A String and the index of Results::objects it is.
-    struct Known {
-        const String* string = nullptr;
-        int object = -1;
-    };
     // Keeps `string`, the `object` at hand, among the Strings known recently.
     void remember(const String& string, int object);
 
+    Results& results_;
+    traced_string::TraceObserver* previous_;
     std::unordered_map<const String*, int> live_;
     // The two Strings found or made last, newest first: most lines act on the
     // String of the line before, or of the line before that (copying

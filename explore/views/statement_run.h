@@ -42,7 +42,10 @@ void checkAttribution(const Results& results);
 
 // Calls printed(piece) for what `statement` printed and traceLine(operation,
 // index) for each of its trace lines, in order; `index` is the line's in
-// Results::lines, which a run with attribution gives (checkAttribution).
+// Results::lines, which a run with attribution gives (checkAttribution). With
+// attribution, each line's bytes are checked against the operation that
+// Results::lines gives it, raising std::logic_error where they differ or
+// where Results::lines has fewer lines.
 template <typename Printed, typename TraceLine>
 void forEachLineOf(const Results& results, const StatementRun& statement, Printed printed,
                    TraceLine traceLine) {
