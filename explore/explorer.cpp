@@ -76,12 +76,45 @@ void addTraceLines(const Results& results, Span span, Cost& cost) {
     });
 }
 
+// Adds to the run's totals the trace lines of `statement` in a run with
+// attribution: those of Results::lines from its firstLine whose texts fill its
+// output less what it printed. Their lengths are checked here, and their
+// bytes by the views that show the lines, as that costs more than the rest.
+void addAttributedLines(Results& results, const StatementRun& statement) {
+    const std::vector<TraceLine>& lines = results.lines;
+    std::size_t index = static_cast<std::size_t>(statement.firstLine);
+    Cost& totals = results.totals;
+    forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
+        if (printed) {
+            return;
+        }
+        const std::size_t first = index;
+        std::size_t taken = 0;
+        for (; taken < piece.size(); ++index) {
+            if (index >= lines.size()) {
+                throw std::logic_error("a statement wrote more trace lines than its attribution");
+            }
+            const auto operation = static_cast<int>(lines[index].operation);
+            taken += kTraceTexts.length(operation);
+            ++totals.calls[static_cast<std::size_t>(operation)];
+        }
+        if (taken != piece.size()) {
+            throw std::logic_error("a statement's attribution names other trace lines");
+        }
+        totals.traceLines += index - first;
+    });
+}
+
 // Counts each statement's trace lines and the run's totals, which alone keep
 // the calls of each operation.
 void countTraceLines(Results& results) {
     for (StatementRun& statement : results.statements) {
         const std::uint64_t before = results.totals.traceLines;
-        addTraceLines(results, statement.output, results.totals);
+        if (results.attributed) {
+            addAttributedLines(results, statement);
+        } else {
+            addTraceLines(results, statement.output, results.totals);
+        }
         statement.cost.traceLines = results.totals.traceLines - before;
         results.totals.allocations += statement.cost.allocations;
         results.totals.allocatedBytes += statement.cost.allocatedBytes;
