@@ -1156,6 +1156,7 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kText:
         case ExpressionKind::kConstruct:
         case ExpressionKind::kBraces:
+            notLowered("a scalar");
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
                 return {element(id), id, false};
@@ -1783,6 +1784,14 @@ void Lowering::discard(ExpressionId id) {
     if (expression.kind == ExpressionKind::kBinary && expression.operation == Operator::kShift) {
         const Node node(*this, id);
         shift(id);
+        return;
+    }
+    if (expression.type.base == BaseType::kText || expression.type.base == BaseType::kStream) {
+        // A text or std::cout alone does nothing; of a ?: of texts only the conditions run.
+        if (expression.kind == ExpressionKind::kConditional) {
+            const Node node(*this, id);
+            conditional(id, [&](ExpressionId chosen) { discard(chosen); });
+        }
         return;
     }
     if (isPrvalueObject(id)) {

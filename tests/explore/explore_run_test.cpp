@@ -30,7 +30,10 @@ struct CompiledCase {
     }
 
 // None of these has a + whose operands both make traced calls, so the order
-// the compiler of this test chose for them does not matter.
+// the compiler of this test chose for them does not matter. One leaves values
+// unused, as a learner may, of which the compilers warn.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-value"
 const CompiledCase kCompiledCases[] = {
     COMPILED_CASE("the demonstration", String s1("aaa"); String s2("bbb"); s1 += s2;
                   std::cout << "s1+s2=" << s1 << std::endl;),
@@ -116,12 +119,21 @@ const CompiledCase kCompiledCases[] = {
                   String b("b"); bool first = true; (first ? a : b) += "!";
                   String c = first ? a : b; String d = !first ? a : String("new");
                   std::cout << a << b << c << d << std::endl;),
+    COMPILED_CASE("values left unused: texts, ?: of texts, std::cout, a number, Strings",
+                  String a("a");
+                  bool b = true; "never"; b ? "x" : "y"; !b  ? "x"
+                                                         : b ? "y"
+                                                             : "z";
+                  std::cout; 5; a; (a + a); "a"
+                                            "b";
+                  std::cout << a << std::endl;),
     COMPILED_CASE(
         "arrays: built in order, destroyed in reverse, missing ones default",
         String w[3] = {"x", "y"};
         String v[] = {"p", "q"}; int n[2] = {1};
         for (int i = 0; i < 3; ++i) { w[i] += v[i % 2]; } std::cout << w[2] << n[1];),
 };
+#pragma GCC diagnostic pop
 
 class CompiledCaseTest : public ::testing::TestWithParam<CompiledCase> {};
 
