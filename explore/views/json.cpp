@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,8 +42,9 @@ std::array<std::size_t, String::kOperationCount> callsInKeyOrder() {
     return order;
 }
 
-// The most characters an integer of up to 64 bits takes, its sign included.
-constexpr std::size_t kNumberRoom = 20;
+// The most bytes putting an integer of up to 64 bits takes: its sign, and
+// the 20 its digits are copied as.
+constexpr std::size_t kNumberRoom = 21;
 
 // Puts `text` at `at`, which has room for it, and returns its end.
 char* put(char* at, std::string_view text) {
@@ -63,13 +63,9 @@ constexpr std::array<char, 200> digitPairs() {
 }
 constexpr std::array<char, 200> kDigitPairs = digitPairs();
 
-// Puts `value` in decimal at `at`, which has room for kNumberRoom
-// characters, and returns its end. The digits are made from the last, two at
-// a time, and copied at once.
-char* putDigits(char* at, std::uint64_t value) {
-    // The digits end at kNumberRoom, so that the copy stays within the array.
-    std::array<char, 2 * kNumberRoom> digits{};
-    char* const end = digits.data() + kNumberRoom;
+// Puts the decimal digits of `value` just before `end` and returns how many
+// there are. They are made from the last, two at a time.
+std::size_t putDigitsBefore(char* end, std::uint64_t value) {
     char* first = end;
     for (; value >= 100U; value /= 100U) {
         first -= 2;
@@ -81,8 +77,23 @@ char* putDigits(char* at, std::uint64_t value) {
     } else {
         *--first = static_cast<char>('0' + value);
     }
-    std::memcpy(at, first, kNumberRoom);
-    return at + (end - first);
+    return static_cast<std::size_t>(end - first);
+}
+
+// The most decimal digits of a 64-bit number.
+constexpr std::size_t kMostDigits = 20;
+
+// The digits of a number, ending at kMostDigits, so that they are copied at
+// once as kMostDigits bytes that stay within the array.
+using Digits = std::array<char, 2 * kMostDigits>;
+
+// Puts `value` in decimal at `at`, which has room for kMostDigits
+// characters, and returns its end.
+char* putDigits(char* at, std::uint64_t value) {
+    Digits digits{};
+    const std::size_t count = putDigitsBefore(digits.data() + kMostDigits, value);
+    std::memcpy(at, digits.data() + kMostDigits - count, kMostDigits);
+    return at + count;
 }
 
 // Puts `value` in decimal at `at`, which has room for kNumberRoom characters,
@@ -105,6 +116,45 @@ char* putNumber(char* at, Integer value) {
     }
     return putDigits(at, magnitude);
 }
+
+// A number written again and again as it stays the same or grows by one
+// (the index of a trace line, a String's id, an iteration): its digits are
+// kept, and mostly only the last changes.
+class Counter {
+public:
+    Counter() { remake(); }
+
+    // Puts `value` in decimal at `at`, which has room for kNumberRoom
+    // characters, and returns its end.
+    template <typename Integer>
+    char* put(char* at, Integer value) {
+        if constexpr (std::is_signed_v<Integer>) {
+            if (value < 0) {
+                return putNumber(at, value);
+            }
+        }
+        const auto number = static_cast<std::uint64_t>(value);
+        if (number != value_) {
+            char& last = digits_[kMostDigits - 1];
+            const bool next = number == value_ + 1 && last != '9';
+            value_ = number;
+            if (next) {
+                ++last;
+            } else {
+                remake();
+            }
+        }
+        std::memcpy(at, digits_.data() + kMostDigits - count_, kMostDigits);
+        return at + count_;
+    }
+
+private:
+    void remake() { count_ = putDigitsBefore(digits_.data() + kMostDigits, value_); }
+
+    Digits digits_{};
+    std::size_t count_ = 0;
+    std::uint64_t value_ = 0;
+};
 
 // What a byte of a string is to the JSON writer.
 enum class ByteClass : unsigned char {
@@ -173,7 +223,10 @@ struct Piece {
 // the caller sees the failure on the stream.
 class Writer {
 public:
-    explicit Writer(std::ostream* out) : out_(out), buffer_(kChunk, '\0') { rewind(0); }
+    explicit Writer(std::ostream* out)
+        : out_(out), buffer_(out != nullptr ? kChunk : kFirstGathered, '\0') {
+        rewind(0);
+    }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     ~Writer() { flush(); }
@@ -207,10 +260,10 @@ public:
     void raw(std::string_view text) {
         if (out_ != nullptr && text.size() >= kChunk) {
             flush();
-            put(text);
+            send(text);
             return;
         }
-        advance(explore::put(room(text.size()), text));
+        advance(put(room(text.size()), text));
     }
     void raw(char c) {
         *room(1) = c;
@@ -263,8 +316,12 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 16;
+    // The room a gathering writer starts with, doubled as it fills.
+    static constexpr std::size_t kFirstGathered = 256;
     // The most bytes of a string escaped into the buffer at once.
     static constexpr std::size_t kEscapeBlock = 4096;
+    // The bytes a string's plain ASCII is checked and copied by at once.
+    static constexpr std::size_t kWord = sizeof(std::uint64_t);
 
     // Escapes the characters of `text` that begin from `at` to before `stop`
     // into `out`, which has room for them, noting in `valid` any invalid
@@ -273,42 +330,70 @@ private:
                               bool& valid) {
         const char* const bytes = text.data();
         while (at < stop) {
+            const std::size_t run = copied(text, at, stop);
+            if (run > at) {
+                out = put(out, std::string_view(bytes + at, run - at));
+                at = run;
+                if (at >= stop) {
+                    break;
+                }
+            }
             const auto byte = static_cast<unsigned char>(bytes[at]);
-            switch (kByteClasses[byte]) {
-                case ByteClass::kPlain:
-                    *out++ = bytes[at++];
-                    continue;
-                case ByteClass::kEscaped:
-                    out = putEscape(out, byte);
-                    ++at;
-                    continue;
-                case ByteClass::kTwo:
-                    if (at + 1 < text.size() &&
-                        continuation(static_cast<unsigned char>(bytes[at + 1]))) {
-                        out = explore::put(out, std::string_view(bytes + at, 2));
-                        at += 2;
-                        continue;
-                    }
-                    break;
-                case ByteClass::kThree:
-                    if (at + 2 < text.size() &&
-                        continuation(static_cast<unsigned char>(bytes[at + 1])) &&
-                        continuation(static_cast<unsigned char>(bytes[at + 2]))) {
-                        out = explore::put(out, std::string_view(bytes + at, 3));
-                        at += 3;
-                        continue;
-                    }
-                    break;
-                case ByteClass::kOtherLead:
-                    break;
+            if (kByteClasses[byte] == ByteClass::kEscaped) {
+                out = putEscape(out, byte);
+                ++at;
+                continue;
             }
             const auto [length, whole] = nextCharacter(text, at);
-            out = whole ? explore::put(out, std::string_view(bytes + at, length))
-                        : explore::put(out, "\xEF\xBF\xBD");
+            out = put(out, whole ? std::string_view(bytes + at, length) : "\xEF\xBF\xBD");
             valid = valid && whole;
             at += length;
         }
         return at;
+    }
+
+    // The end of the characters from `at` that are copied as they are, each
+    // beginning before `stop`: plain ASCII, and whole characters of two bytes
+    // and of the commonest three.
+    static std::size_t copied(std::string_view text, std::size_t at, std::size_t stop) {
+        const char* const bytes = text.data();
+        while (at < stop) {
+            // Tested in turn, the commonest first: a switch costs more.
+            const ByteClass kind = kByteClasses[static_cast<unsigned char>(bytes[at])];
+            if (kind == ByteClass::kThree && at + 2 < text.size() &&
+                continuations(bytes[at + 1], bytes[at + 2])) {
+                at += 3;
+            } else if (kind == ByteClass::kPlain) {
+                at += at + kWord <= stop && plainWord(bytes + at) ? kWord : 1;
+            } else if (kind == ByteClass::kTwo && at + 1 < text.size() &&
+                       continuations(bytes[at + 1], '\x80')) {
+                at += 2;
+            } else {
+                break;
+            }
+        }
+        return at;
+    }
+
+    // Whether each of the kWord bytes from `bytes` is plain (kByteClasses):
+    // ASCII, no control character, no '"' and no '\\'.
+    static bool plainWord(const char* bytes) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, kWord);
+        constexpr std::uint64_t kOnes = 0x0101010101010101U;
+        constexpr std::uint64_t kHigh = 0x8080808080808080U;
+        // The high bit of each byte below `limit`, of a word of ASCII bytes.
+        const auto below = [](std::uint64_t value, std::uint64_t limit) {
+            return (value - limit * kOnes) & ~value & kHigh;
+        };
+        return ((word & kHigh) | below(word, 0x20U) | below(word ^ ('"' * kOnes), 1U) |
+                below(word ^ ('\\' * kOnes), 1U)) == 0;
+    }
+
+    // Whether `a` and `b` both continue a UTF-8 character.
+    static bool continuations(char a, char b) {
+        return ((static_cast<unsigned char>(a) ^ 0x80U) | (static_cast<unsigned char>(b) ^ 0x80U)) <
+               0x40U;
     }
 
     // `bytes` in base64 (RFC 4648's alphabet, padded with '='), made a block
@@ -350,7 +435,7 @@ private:
         rewind(used);
     }
 
-    void put(std::string_view text) {
+    void send(std::string_view text) {
         if (*out_) {
             out_->write(text.data(), static_cast<std::streamsize>(text.size()));
         }
@@ -358,7 +443,7 @@ private:
 
     void flush() {
         if (out_ != nullptr) {
-            put(std::string_view(buffer_.data(), size()));
+            send(std::string_view(buffer_.data(), size()));
             rewind(0);
         }
     }
@@ -409,8 +494,8 @@ void writeCost(Writer& w, const Cost& cost) {
     w.advance(at);
 }
 
-// Room for a range: its keys, and four numbers.
-constexpr std::size_t kRangeRoom = 96;
+// Room for a range: its keys, and four numbers (at most 96 bytes).
+constexpr std::size_t kRangeRoom = 112;
 
 void writeRange(Writer& w, const SourceRange& range) {
     char* at = w.room(kRangeRoom);
@@ -576,7 +661,7 @@ private:
     std::pair<Piece, Piece> lastPieces_;
 };
 
-void writeObject(Writer& w, const TracedObject& object, ObjectParts& parts) {
+void writeObject(Writer& w, const TracedObject& object, ObjectParts& parts, Counter& ids) {
     const ObjectParts::Texts texts = parts.of(object);
     char* at = w.room(texts.declared.size() + texts.end.size() + 3 * kNumberRoom + 32);
     at = put(at, "{\"constructed\":");
@@ -584,16 +669,17 @@ void writeObject(Writer& w, const TracedObject& object, ObjectParts& parts) {
     at = put(at, texts.declared);
     at = object.destroyed == kNotDestroyed ? put(at, "null") : putNumber(at, object.destroyed);
     at = put(at, ",\"id\":");
-    at = putNumber(at, object.id);
+    at = ids.put(at, object.id);
     at = put(at, texts.end);
     w.advance(at);
 }
 
-// What follows each trace line's index and object in "lines": its operation
-// and span, made once for each span used.
-class LineEndings {
+// What each trace line's entry in "lines" is made of after `{"index":`: its
+// index and its String, which mostly stay the same or grow by one from line
+// to line, then its operation and its span, made once for each span used.
+class LineTexts {
 public:
-    explicit LineEndings(const Results& results) : results_(results), spans_(results.spans.size()) {
+    explicit LineTexts(const Results& results) : results_(results), spans_(results.spans.size()) {
         for (std::size_t i = 0; i < operations_.size(); ++i) {
             operations_[i] = ",\"operation\":\"" +
                              std::string(namesOf(static_cast<String::Operation>(i)).key) +
@@ -601,12 +687,15 @@ public:
         }
     }
 
-    // The most bytes an ending takes.
-    static constexpr std::size_t kRoom = 64 + kRangeRoom;
+    // The most bytes put().
+    static constexpr std::size_t kRoom = 2 * kNumberRoom + 64 + kRangeRoom;
 
-    // Puts the ending of `line` at `at`, which has room for kRoom bytes, and
-    // returns its end.
-    char* put(char* at, const TraceLine& line) {
+    // Puts the entry of `line`, the line at `index`, at `at`, which has room
+    // for kRoom bytes, and returns its end.
+    char* put(char* at, std::uint64_t index, const TraceLine& line) {
+        at = indices_.put(at, index);
+        at = explore::put(at, ",\"object\":");
+        at = objects_.put(at, line.object);
         at = explore::put(at, operations_[static_cast<std::size_t>(line.operation)]);
         Piece& span = spans_[static_cast<std::size_t>(line.span)];
         if (span.end == 0) {
@@ -620,6 +709,8 @@ public:
 
 private:
     const Results& results_;
+    Counter indices_;
+    Counter objects_;
     std::array<std::string, String::kOperationCount> operations_;
     std::vector<Piece> spans_;  // each span's range and the line's '}', by its index
     Writer pieces_{nullptr};
@@ -628,18 +719,14 @@ private:
 // The trace lines a statement's run wrote, each with its index among the
 // run's. A run may write millions: each line is put together in the buffer.
 void writeLines(Writer& w, const Results& results, const StatementRun& statement,
-                LineEndings& endings) {
+                LineTexts& texts) {
     w.raw('[');
     const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
     for (std::uint64_t index = statement.firstLine; index < end; ++index) {
-        const TraceLine& line = results.lineAt(index);
-        char* at = w.room(2 * kNumberRoom + 24 + LineEndings::kRoom);
+        char* at = w.room(16 + LineTexts::kRoom);
         // The first line has no comma before it.
         at = put(at, index == statement.firstLine ? "{\"index\":" : ",{\"index\":");
-        at = putNumber(at, index);
-        at = put(at, ",\"object\":");
-        at = putNumber(at, line.object);
-        w.advance(endings.put(at, line));
+        w.advance(texts.put(at, index, results.lineAt(index)));
     }
     w.raw(']');
 }
@@ -845,10 +932,11 @@ constexpr std::size_t kLongestOutputKept = 4096;
 
 // What the statements' entries share, and what their last runs wrote.
 struct StatementTexts {
-    explicit StatementTexts(const Results& results) : parts(results), endings(results) {}
+    explicit StatementTexts(const Results& results) : parts(results), lines(results) {}
 
     StatementParts parts;
-    LineEndings endings;
+    LineTexts lines;
+    Counter iterations;
     LastWritten<Cost, Cost> costs;
     LastWritten<std::string, std::string_view> outputs;
     SourcesWritten sources;
@@ -879,10 +967,10 @@ void writeStatement(Writer& w, const Results& results, const StatementRun& state
     at = put(at, ",\"frame\":");
     at = putNumber(at, statement.callRecord);
     at = put(at, part(StatementPart::kFunction));
-    at = putNumber(at, statement.iteration);
+    at = texts.iterations.put(at, statement.iteration);
     w.advance(put(at, part(StatementPart::kKind)));
     if (results.attributed) {
-        writeLines(w, results, statement, texts.endings);
+        writeLines(w, results, statement, texts.lines);
     }
     w.raw(part(StatementPart::kNotes));
     const std::string_view output = outputOf(results, statement);
@@ -924,9 +1012,10 @@ void writeResults(Writer& w, const Results& results) {
     if (results.attributed) {
         w.raw(",\"objects\":[");
         ObjectParts parts(results);
+        Counter ids;
         for (std::size_t i = 0; i < results.objects.size() && !w.failed(); ++i) {
             w.raw(i == 0 ? "" : ",");
-            writeObject(w, results.objects[i], parts);
+            writeObject(w, results.objects[i], parts, ids);
         }
         w.raw(']');
     }
