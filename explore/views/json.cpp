@@ -244,8 +244,9 @@ public:
     std::string_view text(Piece piece) const {
         return std::string_view(buffer_.data() + piece.begin, piece.end - piece.begin);
     }
-    // Forgets what was gathered.
+    // Forgets what was gathered, or what was gathered after its first `size` bytes.
     void clear() { rewind(0); }
+    void cut(std::size_t size) { rewind(size); }
 
     // Where the next `count` bytes go, the buffer written to the stream or,
     // gathering, grown if it lacks room for them; advance() then takes them.
@@ -552,6 +553,13 @@ void writeObjectEnd(Writer& w, const Results& results, const TracedObject& objec
     w.raw('}');
 }
 
+// What is kept to be copied where it recurs is held to texts of at most
+// kLongestKept bytes, and to kMostKept bytes for each kind of them, so that a
+// run of long names or long outputs takes no more memory than it did: what
+// is not kept is made again where it recurs.
+constexpr std::size_t kLongestKept = 4096;
+constexpr std::size_t kMostKept = std::size_t{16} << 20;
+
 // Whether the names of `a` and `b`, parts of Results::names or -1 for none,
 // are spelt alike.
 bool sameName(const Results& results, int a, int b) {
@@ -594,21 +602,22 @@ public:
             lastPieces_ = found->second;
             return texts(lastPieces_);
         }
-        // Past kMostKept, the parts are made each time.
-        Writer& into = made_.size() < kMostKept ? pieces_ : scratch_;
         scratch_.clear();
-        const Piece declared = make(into, [&] { writeDeclared(into, object); });
-        const Piece end = make(into, [&] { writeObjectEnd(into, results_, object, labels_); });
-        if (&into == &pieces_) {
-            last_ = &made_.emplace(object, std::make_pair(declared, end)).first->first;
-            lastPieces_ = {declared, end};
+        const Piece declared = make(scratch_, [&] { writeDeclared(scratch_, object); });
+        const Piece end =
+            make(scratch_, [&] { writeObjectEnd(scratch_, results_, object, labels_); });
+        if (scratch_.size() > kLongestKept || pieces_.size() + scratch_.size() > kMostKept) {
+            return {scratch_.text(declared), scratch_.text(end)};
         }
-        return {into.text(declared), into.text(end)};
+        const std::size_t base = pieces_.size();
+        pieces_.raw(scratch_.text({0, scratch_.size()}));
+        lastPieces_ = {{base + declared.begin, base + declared.end},
+                       {base + end.begin, base + end.end}};
+        last_ = &made_.emplace(object, lastPieces_).first->first;
+        return texts(lastPieces_);
     }
 
 private:
-    static constexpr std::size_t kMostKept = std::size_t{1} << 16;
-
     // Hashes what the parts are made from.
     struct Hash {
         const Results* results;
@@ -743,25 +752,41 @@ std::string_view kindName(StatementKind kind) {
     return "statement";
 }
 
-// Which statements' sources the document holds already, by StatementRun::id: a
-// statement's first run gives its source, and the runs after it refer to it
-// by their id, as a loop runs a statement a million times and a statement
-// resumes after each call it makes.
-class SourcesWritten {
+// Which source statements have run, by StatementRun::id, and a slot for
+// each that has run more than once in what is kept to be copied for its next
+// runs. A statement's first run gives its source, and the runs after it refer
+// to it by their id, as a loop runs a statement a million times and a
+// statement resumes after each call it makes; a long run's statements mostly
+// run either once (a script of a million `;`) or many times, and only those
+// that run again are worth keeping anything for.
+class StatementSlots {
 public:
-    // Whether the run is its statement's first, noting that it is written.
-    bool first(const StatementRun& statement) {
+    // The slot of `statement`'s source statement, made at its second run;
+    // kFirstRun at its first, which keeps nothing.
+    int of(const StatementRun& statement) {
         const auto id = static_cast<std::size_t>(statement.id);
-        if (id >= written_.size()) {
-            written_.resize(id + 1, false);
+        if (id >= slots_.size()) {
+            slots_.resize(id + 1, kNotRun);
         }
-        const bool first = !written_[id];
-        written_[id] = true;
-        return first;
+        int& slot = slots_[id];
+        if (slot == kNotRun) {
+            slot = kRanOnce;
+            return kFirstRun;
+        }
+        if (slot == kRanOnce) {
+            slot = next_++;
+        }
+        return slot;
     }
 
+    static constexpr int kFirstRun = -1;
+
 private:
-    std::vector<bool> written_;
+    static constexpr int kNotRun = -2;
+    static constexpr int kRanOnce = -3;
+
+    std::vector<int> slots_;
+    int next_ = 0;
 };
 
 std::string_view functionOf(const Results& results, const StatementRun& statement) {
@@ -822,26 +847,35 @@ void writePart(Writer& w, const Results& results, const StatementRun& statement,
     }
 }
 
-// The shared parts of each statement's entry, made at the first run of each
-// source statement and copied for each of its runs like it; a run unlike its
-// first has them made anew.
+// The shared parts of each statement's entry, kept from the second run of a
+// source statement (StatementSlots) and copied for each of its runs like it;
+// a run unlike it, or a first run, has them made anew.
 class StatementParts {
 public:
     explicit StatementParts(const Results& results) : results_(results) {}
 
     using Texts = std::array<std::string_view, kStatementPartCount>;
 
-    Texts of(const StatementRun& statement) {
-        const auto id = static_cast<std::size_t>(statement.id);
-        if (id >= made_.size()) {
-            made_.resize(id + 1);
+    // The parts of `statement`, a run whose source statement has `slot`.
+    Texts of(const StatementRun& statement, int slot) {
+        if (slot == StatementSlots::kFirstRun) {
+            return madeAnew(statement);
         }
-        Made& made = made_[id];
+        const auto at = static_cast<std::size_t>(slot);
+        if (at >= made_.size()) {
+            made_.resize(at + 1);
+        }
+        Made& made = made_[at];
         if (!made.made) {
+            const std::size_t before = pieces_.size();
             made = make(pieces_, statement);
-        } else if (!alike(made.from, statement)) {
-            scratch_.clear();
-            return texts(scratch_, make(scratch_, statement));
+            made.kept = pieces_.size() - before <= kLongestKept && pieces_.size() <= kMostKept;
+            if (!made.kept) {
+                pieces_.cut(before);
+            }
+        }
+        if (!made.kept || !alike(made.from, statement)) {
+            return madeAnew(statement);
         }
         return texts(pieces_, made);
     }
@@ -849,6 +883,7 @@ public:
 private:
     struct Made {
         bool made = false;
+        bool kept = false;  // whether they are in pieces_, short enough
         StatementRun from;  // the run they were made for
         std::array<Piece, kStatementPartCount> pieces;
     };
@@ -861,13 +896,18 @@ private:
     }
 
     Made make(Writer& into, const StatementRun& statement) const {
-        Made made{true, statement, {}};
+        Made made{true, false, statement, {}};
         for (std::size_t i = 0; i < kStatementPartCount; ++i) {
             made.pieces[i].begin = into.size();
             writePart(into, results_, statement, static_cast<StatementPart>(i));
             made.pieces[i].end = into.size();
         }
         return made;
+    }
+
+    Texts madeAnew(const StatementRun& statement) {
+        scratch_.clear();
+        return texts(scratch_, make(scratch_, statement));
     }
 
     static Texts texts(const Writer& from, const Made& made) {
@@ -879,7 +919,7 @@ private:
     }
 
     const Results& results_;
-    std::vector<Made> made_;  // by StatementRun::id
+    std::vector<Made> made_;  // by slot
     Writer pieces_{nullptr};
     Writer scratch_{nullptr};
 };
@@ -893,23 +933,36 @@ void keep(Cost& kept, const Cost& value) { kept = value; }
 void keep(std::string& kept, std::string_view value) { kept.assign(value); }
 
 // What each source statement's last run wrote of a value (its cost, its
-// output), by StatementRun::id, copied for the next run while the value stays
-// the same, as it does run after run of a statement in a loop.
+// output), kept from its second run (StatementSlots) and copied for the next
+// run while the value stays the same, as it does run after run of a
+// statement in a loop.
 template <typename Held, typename Value>
 class LastWritten {
 public:
-    // The text `write` writes of `value` for a run of statement `id`.
+    // The text `write` writes of `value` for a run of the source statement
+    // that has `slot`.
     template <typename Write>
-    std::string_view text(int id, const Value& value, Write write) {
-        const auto at = static_cast<std::size_t>(id);
+    std::string_view text(int slot, const Value& value, Write write) {
+        scratch_.clear();
+        if (slot == StatementSlots::kFirstRun) {
+            write(scratch_);
+            return scratch_.text({0, scratch_.size()});
+        }
+        const auto at = static_cast<std::size_t>(slot);
         if (at >= last_.size()) {
             last_.resize(at + 1);
         }
         Last& last = last_[at];
         if (!last.made || !same(last.value, value)) {
-            scratch_.clear();
             write(scratch_);
-            last.text.assign(scratch_.text({0, scratch_.size()}));
+            const std::string_view made = scratch_.text({0, scratch_.size()});
+            kept_ -= last.text.size();
+            last = Last{};
+            if (made.size() > kLongestKept || kept_ + made.size() > kMostKept) {
+                return made;
+            }
+            kept_ += made.size();
+            last.text.assign(made);
             keep(last.value, value);
             last.made = true;
         }
@@ -923,12 +976,13 @@ private:
         std::string text;
     };
     std::vector<Last> last_;
+    std::size_t kept_ = 0;  // the bytes of the texts kept
     Writer scratch_{nullptr};
 };
 
 // The longest output kept to be copied for the next run: a longer one is
 // written each time, not held twice more.
-constexpr std::size_t kLongestOutputKept = 4096;
+constexpr std::size_t kLongestOutputKept = 1024;
 
 // What the statements' entries share, and what their last runs wrote.
 struct StatementTexts {
@@ -939,7 +993,7 @@ struct StatementTexts {
     Counter iterations;
     LastWritten<Cost, Cost> costs;
     LastWritten<std::string, std::string_view> outputs;
-    SourcesWritten sources;
+    StatementSlots slots;
 };
 
 // Room for what a statement's entry holds besides its parts, its cost, its
@@ -948,13 +1002,14 @@ constexpr std::size_t kStatementRoom = 64 + 3 * kNumberRoom;
 
 void writeStatement(Writer& w, const Results& results, const StatementRun& statement,
                     StatementTexts& texts) {
-    const StatementParts::Texts parts = texts.parts.of(statement);
+    const int slot = texts.slots.of(statement);
+    const StatementParts::Texts parts = texts.parts.of(statement, slot);
     const auto part = [&parts](StatementPart which) {
         return parts[static_cast<std::size_t>(which)];
     };
     const Cost cost = costOf(results, statement);
     const std::string_view costText =
-        texts.costs.text(statement.id, cost, [&cost](Writer& into) { writeCost(into, cost); });
+        texts.costs.text(slot, cost, [&cost](Writer& into) { writeCost(into, cost); });
     char* at = w.room(kStatementRoom + part(StatementPart::kColumn).size() + costText.size() +
                       part(StatementPart::kFunction).size() + part(StatementPart::kKind).size());
     at = put(at, "{\"calledFrom\":");
@@ -976,12 +1031,12 @@ void writeStatement(Writer& w, const Results& results, const StatementRun& state
     const std::string_view output = outputOf(results, statement);
     const auto writeOutput = [output](Writer& into) { into.bytesAfterKey("output", output); };
     if (output.size() <= kLongestOutputKept) {
-        w.raw(texts.outputs.text(statement.id, output, writeOutput));
+        w.raw(texts.outputs.text(slot, output, writeOutput));
     } else {
         writeOutput(w);
     }
     w.raw(statement.resumed ? ",\"resumed\":true" : ",\"resumed\":false");
-    if (texts.sources.first(statement)) {
+    if (slot == StatementSlots::kFirstRun) {
         w.raw(',');
         w.bytes("source", statement.source);
     }
