@@ -5,7 +5,8 @@
 #include <explore/front/parser.h>
 #include <explore/run/allocation_counter.h>
 #include <explore/run/capture.h>
-#include <explore/run/interpreter.h>
+#include <explore/run/lowering.h>
+#include <explore/run/machine.h>
 #include <explore/run/trace_lines.h>
 
 #include <algorithm>
@@ -47,17 +48,18 @@ std::uint64_t countedSoFar(bool bytes) {
     return bytes ? count.bytes : count.calls;
 }
 
-// Runs main and records what each statement wrote and allocated.
+// Runs main on the machine and records what each statement wrote and allocated.
 void runStatements(const Script& script, std::string_view source, const Options& options,
                    Results& results) {
+    const Program program = lower(script, options);
     CaptureBuffer capture(options.maxOutputBytes);
     {
         const CoutCapture redirected(capture);
         const ArrayAllocationCounting counting;
-        Interpreter interpreter(script, source, options, capture, results);
-        interpreter.countAllocationsWith(&countedSoFar);
+        Machine machine(script, source, program, options, capture, results);
+        machine.countAllocationsWith(&countedSoFar);
         try {
-            interpreter.run();
+            machine.run();
         } catch (const std::bad_alloc&) {
             throw ScriptError(script.end, "out of memory while running this script");
         }
@@ -74,12 +76,45 @@ void addTraceLines(const Results& results, Span span, Cost& cost) {
     });
 }
 
+// Adds to the run's totals the trace lines of `statement` in a run with
+// attribution: those of Results::lines from its firstLine whose texts fill its
+// output less what it printed. Their lengths are checked here, and their
+// bytes by the views that show the lines, as that costs more than the rest.
+void addAttributedLines(Results& results, const StatementRun& statement) {
+    const std::vector<TraceLine>& lines = results.lines;
+    std::size_t index = static_cast<std::size_t>(statement.firstLine);
+    Cost& totals = results.totals;
+    forEachPiece(results, statement.output, [&](std::string_view piece, bool printed) {
+        if (printed) {
+            return;
+        }
+        const std::size_t first = index;
+        std::size_t taken = 0;
+        for (; taken < piece.size(); ++index) {
+            if (index >= lines.size()) {
+                throw std::logic_error("a statement wrote more trace lines than its attribution");
+            }
+            const auto operation = static_cast<int>(lines[index].operation);
+            taken += kTraceTexts.length(operation);
+            ++totals.calls[static_cast<std::size_t>(operation)];
+        }
+        if (taken != piece.size()) {
+            throw std::logic_error("a statement's attribution names other trace lines");
+        }
+        totals.traceLines += index - first;
+    });
+}
+
 // Counts each statement's trace lines and the run's totals, which alone keep
 // the calls of each operation.
 void countTraceLines(Results& results) {
     for (StatementRun& statement : results.statements) {
         const std::uint64_t before = results.totals.traceLines;
-        addTraceLines(results, statement.output, results.totals);
+        if (results.attributed) {
+            addAttributedLines(results, statement);
+        } else {
+            addTraceLines(results, statement.output, results.totals);
+        }
         statement.cost.traceLines = results.totals.traceLines - before;
         results.totals.allocations += statement.cost.allocations;
         results.totals.allocatedBytes += statement.cost.allocatedBytes;

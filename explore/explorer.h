@@ -1,94 +1,23 @@
 // SPDX-License-Identifier: MIT
-// string_explore's library: runs a piece of String code, a whole program or
-// the body of main, on the real String library, and reports what each
-// statement wrote and what it cost. It links its own copy of the library, the
-// same source built to tell it which String each trace line acted on
-// (traced_string/observation.h); a program linking the explorer must not link
-// traced_string::traced_string too.
+// string_explore's library: runs a piece of String code on the real String
+// library, and reports what each statement wrote and what it cost.
 //
 // A script is either a whole program (#include lines, using declarations,
-// structs, functions, then int main()) or the body of main: wrapped as
+// structs, functions, then int main()) or the body of main, read as if wrapped
+// as
 //     #include <traced_string/String.h>
 //     #include <iostream>
 //     int main() { /* the script */ }
-// Either way it is accepted only if the program compiles, and its run then
-// writes byte for byte what that program writes (built with clang; built with
-// g++ under OperandOrder::kRightFirst). What cannot run exactly as the
-// compiled program would is refused with Diagnostics before anything runs,
-// or, for the rules that depend on values (see "Refused while running"), when
-// it is reached; a refused script reports nothing but its Diagnostics.
+// Either way its run writes byte for byte what the compiled program writes
+// (built with clang; built with g++ under OperandOrder::kRightFirst). What
+// cannot run exactly so is refused with Diagnostics, before anything runs or
+// where the run reaches it, and a refused script reports nothing else.
+// docs/subset.md states the subset, its refusals and the rules of lifetimes
+// and order the run follows.
 //
-// The subset, in C++17:
-//   - whole programs: #include <traced_string/String.h>, <iostream>,
-//     <ostream>, <string> and <utility>; using namespace std, using
-//     std::cout, using std::endl; structs of Strings, scalars, structs and
-//     arrays; function declarations and definitions (no overloads), then int
-//     main(), with or without return;
-//   - types: String, int, bool, char, unsigned short, the script's structs,
-//     arrays of any of them; references (T&, const T&) as variables,
-//     parameters and results; functions returning void or any of these;
-//   - declarations with every initialiser C++ has for them (`T a;` `T a(...);`
-//     `T a{...};` `T a = ...;` `T a = {...};` `T a[] = {...};`), several
-//     declarators to a declaration;
-//   - expressions: names, calls, text, character, integer and bool literals,
-//     String(...) and String{...}, `+ - * / %`, comparisons, `&& || !`,
-//     `++ --`, `?:`, `=` and `+= -= *= /= %=` (chained where C++ allows it),
-//     `[]` on Strings and arrays, `.getLength()`, member access, and
-//     `std::cout << ...` (with std::endl);
-//   - statements: blocks, if/else, while, do/while, for (with a declaration
-//     in its head), break, continue, return, expression and empty statements;
-//   - comments.
-// Lifetimes follow C++17: temporaries and by-value parameters die at the end
-// of their full expression in reverse order of construction; a prvalue
-// initialises its object directly (no copy); a temporary bound to a const
-// reference lives as long as the reference; locals die at the end of their
-// block, newest first, as do members and array elements within their object;
-// a returned named local is not copied when every return of its function
-// names it, and copied otherwise, as g++ and clang do. `=` and `+=` evaluate
-// their right operand first, `[]` and `<<` their left, `&&`, `||` and `?:`
-// their first. C++ leaves open the order of the operands of + and of a
-// call's arguments: Options::order chooses it. It leaves open too the order of
-// the operands of the other operators, where g++ and clang both take the
-// left one first, and so does the explorer.
-//
-// Refused before running (each with a message saying what is supported):
-//   - a script over kMaxScriptBytes, one holding a NUL byte, invalid UTF-8
-//     outside literals, a carriage return not followed by a newline, or a
-//     backslash at the end of a line (line splicing);
-//   - anything outside the subset: other statements, types, operators,
-//     headers, directives, literal prefixes and suffixes, `\u` escapes,
-//     integer suffixes;
-//   - names: undeclared, declared twice in one scope, used in their own
-//     initialiser, keywords, reserved names, names written in capitals, the
-//     wrapped program's lower-case macros, and, under using namespace std,
-//     functions and structs named as the standard library names its own;
-//   - what C++ itself rejects: changing a const object, converting a number
-//     or a character to a String, `String a(0)`, declarations that declare
-//     functions, narrowing in braces, a non-const reference bound to a
-//     temporary or to a const object, calls of undeclared functions or with
-//     the wrong arguments, a function declared and called but never defined,
-//     break or continue outside a loop, a reference returned to a temporary;
-//   - what C++ accepts but runs other than it reads: 0 converted to a String
-//     (a null pointer), characters and bools as lengths or indices, literal
-//     numbers outside the type that takes them (C++ would wrap them),
-//     `String(a);` (it declares a);
-//   - expressions nested deeper than kMaxNesting, statements deeper than
-//     kMaxBlockNesting.
-// Several refusals are reported at once, up to kMaxDiagnostics, each with its
-// location: the parser and the checker go on at the next statement or
-// declaration.
-// Refused while running (with nothing shown but the refusal):
-//   - undefined behaviour: reading a scalar before it has a value, signed
-//     overflow, division by zero, an array index out of bounds, a function
-//     with a result ending without return, a reference returned to a local
-//     or a by-value parameter, writing a character other than '\0' over a
-//     String's terminator (the compiled program would read past the buffer
-//     when it prints that String);
-//   - a String's length or index outside 0 to 65535 (C++ would take it
-//     modulo 65536; a char or an unsigned short variable wraps, as in C++);
-//   - more than Options::maxSteps statements, calls nested deeper than
-//     kMaxCallDepth, output beyond Options::maxOutputBytes, Strings holding
-//     more than Options::maxHeldBytes at once.
+// It links its own copy of the String library, the same source built to tell
+// it which String each trace line acted on (traced_string/observation.h); a
+// program linking the explorer must not link traced_string::traced_string too.
 //
 // The library uses no operating-system call and no thread, so that it builds
 // for WebAssembly as it is.

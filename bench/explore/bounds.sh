@@ -3,9 +3,9 @@
 # Measures with /usr/bin/time the CPU time (user and system) and the peak
 # memory (maximum resident set) of string_explore in every view on the
 # scripts within its limits that cost it the most, each whole process with
-# its standard output on /dev/null, and checks them against the bound the
-# README states: 1 GiB and 15 s of CPU. Prints a table; exits 1 if a run
-# exceeds the bound.
+# its standard output on /dev/null, and checks them against the bound
+# docs/performance.md states: 1 GiB and 15 s of CPU. Prints a table; exits 1
+# if a run exceeds the bound.
 #   print_bomb, empty_bomb, empty_run, held, all_limits, all_traced, members, long_name,
 #   call_tree, long_declaration, long_call: written by bombs.cmake at build time
 #   steps, output, trace, calls, struct_array, doubling, array_loop, struct_copy, big_local: the

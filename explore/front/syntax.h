@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The explorer's front end, shared by the lexer, the parser, the checker and
-// the interpreter: source locations, the error they all raise, tokens, types
+// The explorer's front end, shared by the lexer, the parser, the checker, the
+// lowering and the machine: source locations, the error they all raise, tokens, types
 // and the syntax tree.
 //
 // The tree is held in flat arrays and linked by typed indices: an

@@ -40,6 +40,9 @@ Attribution::Attribution(Results& results)
 Attribution::~Attribution() { traced_string::observeTraces(previous_); }
 
 void Attribution::traced(String::Operation operation, const String& string) {
+    if (addForKnown(operation, string)) {
+        return;
+    }
     // A destructor tells this too, and must not throw: running out of memory
     // here is reported when the run ends.
     try {
@@ -49,23 +52,48 @@ void Attribution::traced(String::Operation operation, const String& string) {
     }
 }
 
+bool Attribution::addForKnown(String::Operation operation, const String& string) {
+    const std::vector<TraceLine>& lines = results_.lines;
+    if (constructs(operation) || operation == String::Operation::kDestructor ||
+        lines.size() == lines.capacity()) {
+        return false;
+    }
+    for (const Known& known : recent_) {
+        if (known.string == &string) {
+            append(operation, known.object);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Attribution::add(String::Operation operation, const String& string) {
-    const int object = constructs(operation) ? made(string) : objectAt(string);
     std::vector<TraceLine>& lines = results_.lines;
-    const auto index = static_cast<std::uint64_t>(lines.size());
     if (lines.size() == lines.capacity()) {
         // Four times as many at once: a long trace is copied less, and the
         // pages reserved beyond its end are never touched.
         lines.reserve(std::max<std::size_t>(kFirstLines, 4 * lines.capacity()));
     }
-    faulty_ = faulty_ || span_ < 0;
+    const int object = constructs(operation) ? made(string) : objectAt(string);
     if (operation == String::Operation::kDestructor) {
-        results_.objects[static_cast<std::size_t>(object)].destroyed = index;
-        live_.erase(&string);
-        lastString_ = nullptr;
+        destroyed(string, object);
     }
+    append(operation, object);
+}
+
+void Attribution::append(String::Operation operation, int object) {
+    faulty_ |= span_ < 0;
     working_ = makesWorkingString(operation) ? operation : String::Operation::kDefaultConstructor;
-    lines.push_back({operation, object, span_});
+    results_.lines.push_back({operation, object, span_});
+}
+
+void Attribution::destroyed(const String& string, int object) {
+    results_.objects[static_cast<std::size_t>(object)].destroyed =
+        static_cast<std::uint64_t>(results_.lines.size());
+    live_.erase(&string);
+    for (Known& known : recent_) {
+        known = known.string == &string ? Known() : known;
+    }
 }
 
 int Attribution::made(const String& string) {
@@ -80,24 +108,24 @@ int Attribution::made(const String& string) {
     }
     results_.objects.push_back(object);
     live_[&string] = id;
-    lastString_ = &string;
-    lastObject_ = id;
+    remember(string, id);
     return id;
 }
 
-int Attribution::objectAt(const String& string) {
-    if (&string == lastString_) {
-        return lastObject_;
-    }
+int Attribution::lookUp(const String& string) {
     const auto found = live_.find(&string);
     if (found == live_.end()) {
         // Kept apart as an object of its own, and reported once the run ends.
         faulty_ = true;
         return made(string);
     }
-    lastString_ = &string;
-    lastObject_ = found->second;
-    return lastObject_;
+    remember(string, found->second);
+    return found->second;
+}
+
+void Attribution::remember(const String& string, int object) {
+    recent_[1] = recent_[0];
+    recent_[0] = {&string, object};
 }
 
 void Attribution::place(const String& string, ObjectKind kind, int name, Location declared) {

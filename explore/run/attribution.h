@@ -11,6 +11,7 @@
 #include <traced_string/String.h>
 #include <traced_string/observation.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,7 @@ namespace explore {
 // after which the address may be used again. It is made a temporary (made by
 // the span at hand), or, if constructed by the line just after an operator+=
 // or operator+ line, that operation's working String (String's contract: the
-// working String is what those write next). The interpreter then places what
+// working String is what those write next). The machine then places what
 // it keeps for the script (a variable, a parameter, their members and
 // elements), naming it.
 class Attribution final : public traced_string::TraceObserver {
@@ -64,16 +65,45 @@ public:
     void check() const;
 
 private:
+    // A String and the index of Results::objects it is.
+    struct Known {
+        const String* string = nullptr;
+        int object = -1;
+    };
+
+    // Adds the line, if it neither makes nor ends a String, acts on one of
+    // recent_ and has room in Results::lines, as most lines do, and says
+    // whether it did: this way calls nothing and allocates nothing.
+    bool addForKnown(String::Operation operation, const String& string);
+    // Adds any line.
     void add(String::Operation operation, const String& string);
-    int objectAt(const String& string);
+    // Adds the line of `operation` on `object`, with room for it made.
+    void append(String::Operation operation, int object);
+    // The index of Results::objects that `string` is, one of the recent_ mostly.
+    int objectAt(const String& string) {
+        for (const Known& known : recent_) {
+            if (known.string == &string) {
+                return known.object;
+            }
+        }
+        return lookUp(string);
+    }
+    // That index found in live_, or, for a String not known, made.
+    int lookUp(const String& string);
+    // Adds a String to Results::objects, made by the line at hand.
     int made(const String& string);
+    // Ends `object`, which `string` was, at the line at hand.
+    void destroyed(const String& string, int object);
+    // Keeps `string`, the `object` at hand, among the Strings known recently.
+    void remember(const String& string, int object);
 
     Results& results_;
     traced_string::TraceObserver* previous_;
     std::unordered_map<const String*, int> live_;
-    // The String the last line acted on, as most lines act on the one before's.
-    const String* lastString_ = nullptr;
-    int lastObject_ = -1;
+    // The two Strings found or made last, newest first: most lines act on the
+    // String of the line before, or of the line before that (copying
+    // characters from one String into another, a line on each in turn).
+    std::array<Known, 2> recent_;
     int span_ = -1;
     // The operator+= or operator+ that the last line announced, whose working
     // String the next line constructs; kDefaultConstructor for none.

@@ -134,9 +134,11 @@ public:
           traceLines_(traceLines),
           printedPrefix_(printedPrefix),
           gloss_(gloss == Gloss::kOn),
-          labels_(results) {}
+          labels_(results),
+          widths_(results.objects.size(), kUnmeasured) {}
 
-    void write(TextWriter& writer, const StatementRun& statement) {
+    // Writes the lines of `statement`, which costs `cost`.
+    void write(TextWriter& writer, const StatementRun& statement, const Cost& cost) {
         const auto printed = [&](std::string_view piece) {
             writeLines(writer, printedPrefix_, piece, false);
         };
@@ -147,7 +149,7 @@ public:
                           });
             return;
         }
-        measure(statement);
+        measure(statement, cost);
         forEachLineOf(results_, statement, printed,
                       [&](String::Operation operation, std::uint64_t index) {
                           writer << rowOf(operation, index);
@@ -155,10 +157,13 @@ public:
     }
 
 private:
+    // The key of no row: the rows' keys are less than the Strings' count
+    // times String::kOperationCount.
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
     // A row found last, kept at hand: a statement's lines go back and forth
     // between a few Strings and operations for thousands of lines.
     struct Recent {
-        std::uint64_t key = 0;
+        std::uint64_t key = kNoKey;
         const std::string* row = nullptr;  // in rows_
     };
     // The longest row kept for the lines after: a longer one, that of a String
@@ -166,29 +171,30 @@ private:
     // take no more than this for each String and operation.
     static constexpr std::size_t kKeptRowBytes = 512;
 
-    // Finds the columns' widths for the statement's lines, and forgets the
-    // rows of the statement before.
-    void measure(const StatementRun& statement) {
-        widths_.clear();
+    // Finds the columns' widths for the lines of `statement`, which costs
+    // `cost`, and forgets the rows of the statement before.
+    void measure(const StatementRun& statement, const Cost& cost) {
         rows_.clear();
         recent_ = {};
         traceWidth_ = 0;
-        labelWidth_ = 0;
-        const auto widen = [&](String::Operation operation, std::uint64_t index) {
-            traceWidth_ = std::max(traceWidth_, traceLines_.columns(operation));
-            if (results_.attributed) {
-                labelWidth_ = std::max(labelWidth_, labelWidthOf(index));
+        for (std::size_t i = 0; i < cost.calls.size(); ++i) {
+            if (cost.calls[i] != 0) {
+                traceWidth_ =
+                    std::max(traceWidth_, traceLines_.columns(static_cast<String::Operation>(i)));
             }
-        };
+        }
+        labelWidth_ = 0;
         if (results_.attributed) {
             // The lines' operations are checked against the output as they are written.
             const std::uint64_t end = statement.firstLine + statement.cost.traceLines;
+            int last = -1;  // the String of the line before, mostly that of this line
             for (std::uint64_t index = statement.firstLine; index < end; ++index) {
-                widen(results_.lineAt(index).operation, index);
+                const int object = results_.lineAt(index).object;
+                if (object != last) {
+                    labelWidth_ = std::max(labelWidth_, labelWidthOf(object));
+                    last = object;
+                }
             }
-        } else {
-            forEachLineOf(
-                results_, statement, [](std::string_view) {}, widen);
         }
         labelWidth_ = std::min(labelWidth_, kLabelColumn);
     }
@@ -200,7 +206,7 @@ private:
         const std::uint64_t key =
             object * String::kOperationCount + static_cast<std::uint64_t>(operation);
         for (const Recent& recent : recent_) {
-            if (recent.row != nullptr && recent.key == key) {
+            if (recent.key == key) {
                 return *recent.row;
             }
         }
@@ -222,7 +228,7 @@ private:
         std::string row = traceLines_.prefix() + std::string(traceLines_.text(operation));
         row.append(traceWidth_ - traceLines_.columns(operation) + 2, ' ');
         if (results_.attributed) {
-            const std::string label = labelOf(index);
+            const std::string label = labelOf(results_.lineAt(index).object);
             row += label;
             if (gloss_) {
                 const std::size_t characters = TextWriter::characters(label);
@@ -235,21 +241,19 @@ private:
         return row + '\n';
     }
 
-    // The label, escaped, of the String that trace line `index` acted on.
-    std::string labelOf(std::uint64_t index) const {
-        const int object = results_.lineAt(index).object;
+    // The label, escaped, of `object`, an index of Results::objects.
+    std::string labelOf(int object) const {
         return escapeControls(labels_(results_.objects[static_cast<std::size_t>(object)]),
                               Breaks::kEscaped);
     }
 
-    // The characters of that label.
-    std::size_t labelWidthOf(std::uint64_t index) {
-        const int object = results_.lineAt(index).object;
-        auto found = widths_.find(object);
-        if (found == widths_.end()) {
-            found = widths_.emplace(object, TextWriter::characters(labelOf(index))).first;
+    // The characters of that label, found once for each String of the run.
+    std::size_t labelWidthOf(int object) {
+        std::uint32_t& width = widths_[static_cast<std::size_t>(object)];
+        if (width == kUnmeasured) {
+            width = static_cast<std::uint32_t>(TextWriter::characters(labelOf(object)));
         }
-        return found->second;
+        return width;
     }
 
     const Results& results_;
@@ -257,10 +261,12 @@ private:
     std::string_view printedPrefix_;
     bool gloss_;
     Labels labels_;
-    // The statement's widths, labels and rows.
+    // The characters of each String's label, by its id, kUnmeasured until needed.
+    static constexpr std::uint32_t kUnmeasured = ~std::uint32_t{0};
+    std::vector<std::uint32_t> widths_;
+    // The statement's widths and rows.
     std::size_t traceWidth_ = 0;
     std::size_t labelWidth_ = 0;
-    std::unordered_map<int, std::size_t> widths_;          // of the labels, by String
     std::unordered_map<std::uint64_t, std::string> rows_;  // by String and operation
     std::array<Recent, 2> recent_;
     std::string longRow_;  // the row last made that is not kept
@@ -329,14 +335,15 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
         }
         writer.right(static_cast<std::uint64_t>(statement.line), lineWidth) << " | ";
         writeHeading(writer, results, statement, sources.shortened(statement), continued);
-        lines.write(writer, statement);
+        const Cost cost = costOf(results, statement);
+        lines.write(writer, statement, cost);
         if (statement.orderDependent) {
             writer << gutter << " ! " << orderNote(results.order) << '\n';
         }
         for (const std::string& note : notesOf(statement, results.order)) {
             writer << gutter << " ! " << note << '\n';
         }
-        writer << gutter << " = " << costLine(costOf(results, statement)) << '\n';
+        writer << gutter << " = " << costLine(cost) << '\n';
     }
     folded.write(writer, gutter);
 }

@@ -12,11 +12,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,26 +114,10 @@ private:
         writer_ << oneLine(statement, kLifelinesStatementWidth);
         writeContext(writer_, results_, statement);
         writer_ << '\n';
-        std::uint64_t index = statement.firstLine;
-        forEachPiece(results_, statement.output, [&](std::string_view piece, bool printed) {
-            if (printed) {
-                writeLines(writer_, printedPrefix_, piece, false);
-                return;
-            }
-            // The piece holds the lines' trace texts, one after the other.
-            std::size_t taken = 0;
-            for (; taken < piece.size(); ++index) {
-                if (index >= results_.lines.size()) {
-                    throw std::logic_error(
-                        "a statement wrote more trace lines than the run's attribution has");
-                }
-                taken += String::traceText(results_.lineAt(index).operation).size();
-                writeRow(index);
-            }
-            if (taken != piece.size()) {
-                throw std::logic_error("a trace line's attribution names another operation");
-            }
-        });
+        forEachLineOf(
+            results_, statement,
+            [&](std::string_view piece) { writeLines(writer_, printedPrefix_, piece, false); },
+            [&](String::Operation, std::uint64_t index) { writeRow(index); });
     }
 
     void writeRow(std::uint64_t index) {
@@ -144,30 +128,43 @@ private:
         const Effect effect = namesOf(line.operation).effect;
         const auto touched =
             static_cast<std::size_t>(columnOf_[static_cast<std::size_t>(line.object)]);
+        LifelineColumn& column = columns_[touched];
         if (effect == Effect::kConstructs) {
-            columns_[touched].alive = true;
+            column.alive = true;
+            lastAlive_ = std::max(lastAlive_, column.offset);
             live_.insert(line.object);
         }
         // The row is written over the last one, in place: its number, its
-        // operation and each column's mark at the column's start.
+        // operation, and the marks that differ from the last one's, those of
+        // its String and of this one's.
         writeNumber(index + 1);
         if (line.operation != rowOperation_) {
             const std::string& name = operations_[static_cast<std::size_t>(line.operation)];
-            row_.replace(indexWidth_ + 2, name.size(), name);
+            std::memcpy(&row_[indexWidth_ + 2], name.data(), name.size());
             rowOperation_ = line.operation;
         }
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            row_[columns_[i].offset] = i == touched        ? markOf(effect)
-                                       : columns_[i].alive ? kAliveMark
-                                                           : ' ';
+        if (marked_ != touched && marked_ < columns_.size()) {
+            const LifelineColumn& last = columns_[marked_];
+            row_[last.offset] = last.alive ? kAliveMark : ' ';
         }
-        const std::size_t end = row_.find_last_not_of(' ') + 1;
+        row_[column.offset] = markOf(effect);
+        marked_ = touched;
+        const std::size_t end = std::max(lastAlive_, column.offset) + 1;
         row_[end] = '\n';  // row_ ends with a space, kept for this
         writer_ << std::string_view(row_).substr(0, end + 1);
         row_[end] = ' ';
         if (effect == Effect::kDestroys) {
-            columns_[touched].alive = false;
+            column.alive = false;
             live_.erase(line.object);
+            findLastAlive();
+        }
+    }
+
+    // Finds lastAlive_ from the columns.
+    void findLastAlive() {
+        lastAlive_ = 0;
+        for (const LifelineColumn& column : columns_) {
+            lastAlive_ = column.alive ? std::max(lastAlive_, column.offset) : lastAlive_;
         }
     }
 
@@ -229,6 +226,11 @@ private:
             offset += column.width + 1;
         }
         row_.assign(offset + 1, ' ');
+        for (const LifelineColumn& column : columns_) {
+            row_[column.offset] = column.alive ? kAliveMark : ' ';
+        }
+        findLastAlive();
+        marked_ = kUnmarked;
         rowNumber_ = 0;
         rowOperation_ = std::nullopt;
         writeHeader();
@@ -380,10 +382,15 @@ private:
     std::array<std::string, String::kOperationCount> operations_;  // each name, padded
     std::string heading_;
     std::string printedPrefix_;
-    // The row last written, followed by a space, and its number and operation.
+    // The row last written, followed by a space, and its number, its operation,
+    // the column it marked as acted on (kUnmarked for none) and the offset of
+    // the last column alive (0 for none).
     std::string row_;
     std::uint64_t rowNumber_ = 0;
     std::optional<String::Operation> rowOperation_;
+    static constexpr std::size_t kUnmarked = ~std::size_t{0};
+    std::size_t marked_ = kUnmarked;
+    std::size_t lastAlive_ = 0;
     std::set<int> live_;  // the Strings alive, as the rows are written
     // The section being planned or written: its columns, the Strings placed in
     // them, and the row it ends before.

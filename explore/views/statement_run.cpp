@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -70,10 +71,15 @@ void checkAttribution(const Results& results) {
     if (results.lines.size() != results.totals.traceLines) {
         throw std::logic_error("the run's attribution does not give every trace line");
     }
+    // The largest index, without a branch for each of the millions of lines
+    // a long run may have: a negative one is taken as larger than any
+    // String's, as their ids are ints.
+    std::uint32_t largest = 0;
     for (const TraceLine& line : results.lines) {
-        if (line.object < 0 || static_cast<std::size_t>(line.object) >= results.objects.size()) {
-            throw std::logic_error("a trace line names no String of the run");
-        }
+        largest = std::max(largest, static_cast<std::uint32_t>(line.object));
+    }
+    if (!results.lines.empty() && largest >= results.objects.size()) {
+        throw std::logic_error("a trace line names no String of the run");
     }
     for (const StatementRun& statement : results.statements) {
         if (statement.firstLine > results.lines.size() ||

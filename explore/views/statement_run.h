@@ -42,20 +42,35 @@ void checkAttribution(const Results& results);
 
 // Calls printed(piece) for what `statement` printed and traceLine(operation,
 // index) for each of its trace lines, in order; `index` is the line's in
-// Results::lines, which a run with attribution gives (checkAttribution).
+// Results::lines, which a run with attribution gives (checkAttribution). With
+// attribution, each line's bytes are checked against the operation that
+// Results::lines gives it, raising std::logic_error where they differ or
+// where Results::lines has fewer lines.
 template <typename Printed, typename TraceLine>
 void forEachLineOf(const Results& results, const StatementRun& statement, Printed printed,
                    TraceLine traceLine) {
     std::uint64_t index = statement.firstLine;
     const bool attributed = results.attributed;
+    const std::uint64_t lineCount = results.lines.size();
     forEachPiece(results, statement.output, [&](std::string_view piece, bool isPrinted) {
         if (isPrinted) {
             printed(piece);
             return;
         }
-        for (TraceLineScanner lines(piece); !lines.done(); ++index) {
-            const String::Operation operation = lines.next();
-            if (attributed && results.lineAt(index).operation != operation) {
+        TraceLineScanner lines(piece);
+        if (!attributed) {
+            for (; !lines.done(); ++index) {
+                traceLine(lines.next(), index);
+            }
+            return;
+        }
+        for (; !lines.done(); ++index) {
+            if (index >= lineCount) {
+                throw std::logic_error(
+                    "a statement wrote more trace lines than the run's attribution has");
+            }
+            const String::Operation operation = results.lineAt(index).operation;
+            if (!lines.skip(operation)) {
                 throw std::logic_error("a trace line's attribution names another operation");
             }
             traceLine(operation, index);

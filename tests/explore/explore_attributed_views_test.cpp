@@ -313,6 +313,13 @@ TEST(ExplorerAnnotated, RaisesAnErrorOnAttributionThatDoesNotMatchTheOutput) {
     results = attributedScript(demonstration());
     results.lines[0].object = static_cast<int>(results.objects.size());
     EXPECT_THROW(lifelines(results), std::logic_error);
+    // The last statement's lines said to start one later and be one fewer:
+    // its output holds one line more than Results::lines has from there.
+    results = attributedScript(demonstration());
+    ++results.statements.back().firstLine;
+    --results.statements.back().cost.traceLines;
+    EXPECT_THROW(annotated(results, explore::Gloss::kOff), std::logic_error);
+    EXPECT_THROW(lifelines(results), std::logic_error);
 }
 
 TEST(ExplorerLifelines, DrawEachStringFromItsConstructionToItsDestruction) {

@@ -717,10 +717,15 @@ const Refusal kRefusedWhileRunning[] = {
      "reference dangles, and using it is undefined behaviour in C++"},
 };
 
+// Each refusal is the same whether the statements' runs are recorded or not
+// (--raw), which runs the script without its records.
 void expectRefusals(const Refusal* begin, const Refusal* end) {
+    explore::Options raw;
+    raw.statements = false;
     for (const Refusal* refusal = begin; refusal != end; ++refusal) {
-        EXPECT_EQ(refusalOf(refusal->script).text, std::string("test.cpp:") + refusal->text)
-            << refusal->script;
+        const std::string expected = std::string("test.cpp:") + refusal->text;
+        EXPECT_EQ(refusalOf(refusal->script).text, expected) << refusal->script;
+        EXPECT_EQ(refusalOf(refusal->script, raw).text, expected) << "--raw: " << refusal->script;
     }
 }
 

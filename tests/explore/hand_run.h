@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs with attribution written by hand, statement by statement, as the
-// interpreter records them: for the views on their own, and for runs (dozens
+// machine records them: for the views on their own, and for runs (dozens
 // of Strings alive at once) that are long to write as scripts.
 
 #ifndef TRACED_STRING_TESTS_EXPLORE_HAND_RUN_H

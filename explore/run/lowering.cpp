@@ -1,0 +1,2014 @@
+// SPDX-License-Identifier: MIT
+#include <explore/run/lowering.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace explore {
+namespace {
+
+constexpr std::uint32_t kResultCell = 0;
+
+bool sameObjectType(const Type& a, const Type& b) {
+    return a.base == b.base && a.structure == b.structure && a.extent == b.extent;
+}
+
+// The cells an object of `type` takes in a frame.
+class Cells {
+public:
+    explicit Cells(const Script& script) : script_(script) {}
+
+    std::uint32_t of(const Type& type) const {
+        if (type.isReference) {
+            return 1;
+        }
+        const std::uint32_t one =
+            type.isStruct() || (type.isArray() && type.base == BaseType::kStruct)
+                ? ofStruct(type.structure)
+                : 1;
+        return type.isArray() ? one * static_cast<std::uint32_t>(type.extent) : one;
+    }
+
+    // The cells before member `member` of the struct `structure`.
+    std::uint32_t offsetOf(int structure, int member) const {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
+        std::uint32_t offset = 0;
+        for (int i = 0; i < member; ++i) {
+            offset += of(script_.members[rangeIndex(definition.firstMember, i)].type);
+        }
+        return offset;
+    }
+
+private:
+    std::uint32_t ofStruct(int structure) const {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
+        return offsetOf(structure, definition.memberCount);
+    }
+
+    const Script& script_;
+};
+
+Op arithmeticOf(Operator operation) {
+    switch (operation) {
+        case Operator::kPlus:
+            return Op::kAdd;
+        case Operator::kMinus:
+            return Op::kSubtract;
+        case Operator::kTimes:
+            return Op::kMultiply;
+        case Operator::kRemainder:
+            return Op::kRemainder;
+        default:
+            return Op::kArithmetic;
+    }
+}
+
+bool isArithmetic(Op op) {
+    return op == Op::kArithmetic || op == Op::kAdd || op == Op::kSubtract || op == Op::kMultiply ||
+           op == Op::kRemainder;
+}
+
+Operand plus(Operand operand, std::uint32_t cells) {
+    if (operand.access == Access::kThrough) {
+        operand.offset += cells;
+    } else {
+        operand.index += cells;
+    }
+    return operand;
+}
+
+Operand frameCell(std::uint32_t index) { return {index, 0, Access::kFrame}; }
+Operand through(std::uint32_t index) { return {index, 0, Access::kThrough}; }
+
+class Lowering {
+public:
+    Lowering(const Script& script, const Options& options)
+        : script_(script),
+          options_(options),
+          recording_(options.statements),
+          attributing_(options.statements && options.attribution),
+          cells_(script) {}
+
+    Program run();
+
+private:
+    // A scalar or an object lowered: the operand its value or object is
+    // found at, and the expression that designates it, to which a read of a
+    // scalar without a value is refused.
+    struct Lowered {
+        Operand at;
+        ExpressionId id = ExpressionId::kNone;
+        bool value = false;  // a value computed into a cell of its own, not an lvalue
+    };
+    // An object that dies at a block's end or a full expression's, newest first.
+    struct Owned {
+        Owned() = default;
+        Owned(Operand cells, const Type& of, bool isParameter)
+            : at(cells), type(of), parameter(isParameter) {}
+
+        Operand at;
+        Type type;
+        bool parameter = false;
+        // Made only if an operand of &&, || or ?: ran: destroyed if it was made.
+        bool conditional = false;
+        ExpressionId madeBy = ExpressionId::kNone;  // the prvalue it materialises
+        Operand flag;  // a conditional struct's: the cell saying whether it was made
+    };
+    // A loop or a block open, with what its jumps need.
+    struct Loop {
+        std::size_t breakMark = 0;     // the locals that a break leaves alive
+        std::size_t continueMark = 0;  // and a continue
+        std::vector<std::size_t> breaks;
+        std::vector<std::size_t> continues;
+    };
+
+    // Entering an expression to evaluate it: a level of the run's nesting,
+    // its span, and where its trace lies when the order check wants it.
+    class Node {
+    public:
+        Node(Lowering& lowering, ExpressionId id) : lowering_(lowering), id_(id) {
+            lowering_.enterLevel(lowering_.script_.at(id).where);
+            lowering_.spans_.push_back({SpanKey::Kind::kExpression, static_cast<int>(id)});
+            lowering_.mark(Op::kMarkBegin, id);
+        }
+        ~Node() {
+            lowering_.mark(Op::kMarkEnd, id_);
+            lowering_.spans_.pop_back();
+            --lowering_.depth_;
+        }
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+
+    private:
+        Lowering& lowering_;
+        ExpressionId id_;
+    };
+
+    // A span that the lines written while it lives are tied to, by TraceLine's rules.
+    class SpanScope {
+    public:
+        // A span of no expression is the one at hand.
+        SpanScope(Lowering& lowering, SpanKey key) : lowering_(lowering) {
+            const bool inherited = key.kind == SpanKey::Kind::kExpression && key.id < 0;
+            lowering_.spans_.push_back(
+                inherited && !lowering_.spans_.empty() ? lowering_.spans_.back() : key);
+        }
+        ~SpanScope() { lowering_.spans_.pop_back(); }
+        SpanScope(const SpanScope&) = delete;
+        SpanScope& operator=(const SpanScope&) = delete;
+
+    private:
+        Lowering& lowering_;
+    };
+
+    // ---- Emitting
+    std::size_t emit(Op op, Site site, Operand a = {}, Operand b = {}, Operand c = {},
+                     std::int32_t n = 0);
+    // Emits the span at hand before an instruction that writes trace lines.
+    void traced();
+    void mark(Op op, ExpressionId id);
+    void patch(std::size_t jump) { program_.code[jump].n = static_cast<std::int32_t>(label()); }
+    std::size_t here() const { return program_.code.size(); }
+    // Where the next instruction goes, a jump's target: after every step so far.
+    std::size_t label();
+    // A statement's run: its step, which without records the next
+    // instruction takes (Instruction::steps).
+    void run(Op op, Location where, std::int32_t id);
+    Operand constant(std::int64_t value);
+    void placeConstants(LoweredFunction& lowered, std::size_t firstCall);
+    // A text: Program::texts[literal], or, for -1, the one in `cell`.
+    struct Text {
+        Operand cell;
+        std::int32_t literal = -1;
+    };
+    Text textOf(ExpressionId id);
+    int shapeOf(const Type& type);
+    Site at(ExpressionId id) const;
+    Site at(Location where) const;
+    void enterLevel(Location where);
+    [[noreturn]] static void notLowered(const char* what);
+
+    // ---- Cells
+    std::uint32_t allocate(std::uint32_t count);
+    // Cells for a temporary object, which keep() lists once it is made: the
+    // temporaries die in the reverse of the order they are completed.
+    Operand cellsFor(const Type& type) { return frameCell(allocate(cells_.of(type))); }
+    void keep(Operand at, const Type& type, bool parameter) {
+        temporaries_.push_back({at, type.object(), parameter});
+    }
+
+    // ---- Functions and statements
+    void function(int index);
+    void statement(StatementId id);
+    void scoped(StatementId id);
+    void block(StatementId id, bool body);
+    void beginStatement(StatementId id);
+    void noteOrder(StatementId id, ExpressionId expression);
+    void declaration(const SyntaxStatement& statement);
+    void declare(const Declarator& declarator, std::size_t index);
+    std::size_t test(ExpressionId condition, bool jumpIfTrue);
+    void expressionStatement(ExpressionId expression);
+    void loop(StatementId id);
+    void forLoop(StatementId id);
+    Loop loopBody(StatementId body, std::size_t breakMark);
+    void jump(StatementId id, bool isBreak);
+    void returnStatement(StatementId id);
+    void returnPath(SpanKey span, int keptSlot);
+    void endFullExpression(std::size_t mark, Location where, ExpressionId expression, bool writes);
+    void destroyLocals(std::size_t mark, SpanKey span, int keptSlot = -1);
+    void destroy(const Owned& owned);
+
+    // ---- Expressions
+    Lowered scalar(ExpressionId id);
+    Lowered scalarKind(ExpressionId id);
+    Operand object(ExpressionId id);
+    Operand objectKind(ExpressionId id);
+    void into(ExpressionId source, Operand destination, const Type& type);
+    void prvalueInto(ExpressionId id, Operand destination);
+    bool isPrvalueObject(ExpressionId id) const;
+    void discard(ExpressionId id);
+    Operand stringOperand(ExpressionId id);
+    void stringFrom(ExpressionId argument, ExpressionId node, Operand destination, Location held);
+    void aggregate(const Type& type, int firstArgument, int count, Operand destination);
+    void fromList(const Type& type, ExpressionId list, Operand destination);
+    Operand element(ExpressionId id);
+    void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held);
+    void sum(ExpressionId id, Operand destination);
+    Lowered binary(ExpressionId id);
+    Lowered subscript(ExpressionId id);
+    // ?: runs its test and one of its operands, `chosen` lowering each; no
+    // temporary may be made in only one of them.
+    template <typename Chosen>
+    void conditional(ExpressionId id, const Chosen& chosen);
+    Lowered conditionalScalar(ExpressionId id);
+    std::vector<Operand> madeConditionally(std::size_t first, std::size_t end);
+    void flag(const std::vector<Operand>& flags, bool made);
+    Operand conditionalObject(ExpressionId id);
+    Lowered logical(ExpressionId id);
+    Lowered increment(ExpressionId id);
+    Lowered assign(ExpressionId id);
+    Lowered compound(ExpressionId id);
+    void shift(ExpressionId id);
+    void print(ExpressionId id, ExpressionId shift);
+    Operand call(ExpressionId id, Operand destination);
+    // `extended`: with extendLifetime, the first of the cells of what it makes.
+    Operand bind(const Type& reference, ExpressionId source, bool extendLifetime,
+                 std::uint32_t extended = 0);
+    bool bindsItself(const Type& reference, ExpressionId source) const;
+    Operand extendWhole(ExpressionId source, const Type& target);
+    Lowered snapshot(Lowered value, ExpressionId later);
+    // The accesses of the operands of an operator whose operands are compared
+    // as they run (Expression::unsequencedAtRun): each read and change of a
+    // scalar within them noted, in the order C++ makes them in this run.
+    void openAccesses(const Expression& unsequenced);
+    void middleOfAccesses(const Expression& unsequenced);
+    void compareAccesses(ExpressionId unsequenced);
+    void noteRead(const Lowered& value);
+    void noteChange(const Lowered& target, Location where);
+    Operand slotOf(const Expression& name);
+    void place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
+               Location declared);
+
+    const Script& script_;
+    const Options& options_;
+    bool recording_;
+    bool attributing_;
+    Cells cells_;
+    Program program_;
+    std::vector<int> lowered_;  // Script::functions to Program::functions, -1 before
+    std::vector<std::pair<std::size_t, int>> callsToPatch_;
+
+    // The function being lowered.
+    const Function* function_ = nullptr;
+    std::vector<Operand> slots_;
+    std::vector<bool> mayDangle_;           // slots of references a declaration may leave dangling
+    std::vector<bool> characterReference_;  // slots of char& and const char&
+    std::vector<int> danglingLine_;
+    std::vector<bool> elided_;  // slots of named locals that are the result itself
+    std::uint32_t top_ = 1;
+    std::uint32_t cellCount_ = 1;
+    std::vector<std::int64_t> constants_;
+    std::vector<Owned> locals_;
+    std::vector<Owned> temporaries_;
+    std::vector<Loop> loops_;
+    std::vector<SpanKey> spans_;
+    int depth_ = 0;
+    int maxDepth_ = 0;
+    int comparing_ = 0;           // the unsequenced operators open around the expression lowered
+    std::size_t levelsTied_ = 0;  // the levels entered so far that an instruction is tied to
+    bool pendingStep_ = false;    // a step for the next instruction to take, refused at:
+    Location pendingStepAt_;
+    bool spansWanted_ = false;
+    StatementId statement_ = StatementId::kNone;
+};
+
+[[noreturn]] void Lowering::notLowered(const char* what) { throw NotLowered(what); }
+
+std::size_t Lowering::label() {
+    if (pendingStep_) {
+        pendingStep_ = false;
+        emit(Op::kStatement, at(pendingStepAt_));
+    }
+    return here();
+}
+
+void Lowering::run(Op op, Location where, std::int32_t id) {
+    if (recording_) {
+        emit(op, at(where), {}, {}, {}, id);
+        return;
+    }
+    label();
+    pendingStep_ = true;
+    pendingStepAt_ = where;
+}
+
+std::size_t Lowering::emit(Op op, Site site, Operand a, Operand b, Operand c, std::int32_t n) {
+    Instruction instruction;
+    instruction.op = op;
+    instruction.a = a;
+    instruction.b = b;
+    instruction.c = c;
+    instruction.n = n;
+    if (pendingStep_) {
+        pendingStep_ = false;
+        instruction.steps = 1;
+        site.stepAt = pendingStepAt_;
+    }
+    program_.code.push_back(instruction);
+    site.statement = statement_;
+    site.levels = levelsTied_;
+    levelsTied_ = program_.levels.size();
+    site.depth = depth_;
+    program_.sites.push_back(site);
+    return program_.code.size() - 1;
+}
+
+void Lowering::traced() {
+    if (!attributing_ || spans_.empty()) {
+        return;
+    }
+    program_.spans.push_back(spans_.back());
+    emit(Op::kSpan, {}, {}, {}, {}, static_cast<std::int32_t>(program_.spans.size() - 1));
+}
+
+void Lowering::mark(Op op, ExpressionId id) {
+    if (spansWanted_ && id != ExpressionId::kNone) {
+        emit(op, {}, {}, {}, {}, static_cast<std::int32_t>(id));
+    }
+}
+
+// A constant of the function, given a cell of its frame once it is lowered.
+Operand Lowering::constant(std::int64_t value) {
+    const auto known = std::find(constants_.begin(), constants_.end(), value);
+    if (known != constants_.end()) {
+        return {static_cast<std::uint32_t>(known - constants_.begin()), 0, Access::kConstant};
+    }
+    constants_.push_back(value);
+    return {static_cast<std::uint32_t>(constants_.size() - 1), 0, Access::kConstant};
+}
+
+// Gives the function's constants the cells past its others, where each call
+// finds them.
+void Lowering::placeConstants(LoweredFunction& lowered, std::size_t firstCall) {
+    const std::uint32_t first = cellCount_;
+    const auto placed = [first](Operand& operand) {
+        if (operand.access == Access::kConstant) {
+            operand = frameCell(first + operand.index);
+        }
+    };
+    for (std::size_t i = lowered.entry; i < program_.code.size(); ++i) {
+        Instruction& instruction = program_.code[i];
+        placed(instruction.a);
+        placed(instruction.b);
+        placed(instruction.c);
+    }
+    for (std::size_t i = firstCall; i < program_.calls.size(); ++i) {
+        for (Call::Argument& argument : program_.calls[i].arguments) {
+            placed(argument.source);
+        }
+    }
+    lowered.firstConstant = first;
+    lowered.constants = constants_;
+    cellCount_ += static_cast<std::uint32_t>(constants_.size());
+}
+
+// A text evaluated: a literal, or the cell of the one that ?: chooses.
+Lowering::Text Lowering::textOf(ExpressionId id) {
+    const Node node(*this, id);
+    const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kText) {
+        program_.texts.push_back(expression.text.c_str());
+        return {{}, static_cast<std::int32_t>(program_.texts.size() - 1)};
+    }
+    const Operand cell = frameCell(allocate(1));
+    conditional(id, [&](ExpressionId chosen) {
+        const Text text = textOf(chosen);
+        emit(Op::kLoadText, {}, cell, text.cell, {}, text.literal);
+    });
+    return {cell, -1};
+}
+
+int Lowering::shapeOf(const Type& type) {
+    for (std::size_t i = 0; i < program_.shapes.size(); ++i) {
+        if (sameObjectType(program_.shapes[i].type, type)) {
+            return static_cast<int>(i);
+        }
+    }
+    Shape shape;
+    shape.type = type.object();
+    shape.parts = layoutOf(script_, type).parts;
+    // The leaves in the order of the cells: depth first, members and elements in order.
+    const auto addLeaves = [&](const Type& whole, const auto& self) -> void {
+        if (whole.isArray()) {
+            for (int i = 0; i < whole.extent; ++i) {
+                self(whole.element(), self);
+            }
+            return;
+        }
+        if (whole.isString()) {
+            shape.leaves.push_back({true, BaseType::kString});
+            return;
+        }
+        if (whole.isScalar()) {
+            shape.leaves.push_back({false, whole.base});
+            return;
+        }
+        const StructDefinition& definition =
+            script_.structs[static_cast<std::size_t>(whole.structure)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            self(script_.members[rangeIndex(definition.firstMember, i)].type, self);
+        }
+    };
+    addLeaves(type, addLeaves);
+    program_.shapes.push_back(std::move(shape));
+    return static_cast<int>(program_.shapes.size() - 1);
+}
+
+Site Lowering::at(ExpressionId id) const {
+    Site site;
+    site.expression = id;
+    site.where = script_.at(id).where;
+    return site;
+}
+
+Site Lowering::at(Location where) const {
+    Site site;
+    site.where = where;
+    return site;
+}
+
+// A level of the nesting of statements and expressions entered at `where`,
+// tied to the next instruction: a run nested past kMaxRunDepth is refused at
+// the first level past it.
+void Lowering::enterLevel(Location where) {
+    ++depth_;
+    maxDepth_ = std::max(maxDepth_, depth_);
+    program_.levels.push_back({depth_, where});
+}
+
+std::uint32_t Lowering::allocate(std::uint32_t count) {
+    const std::uint32_t first = top_;
+    top_ += count;
+    cellCount_ = std::max(cellCount_, top_);
+    return first;
+}
+
+// ---- Functions and statements
+
+Program Lowering::run() {
+    lowered_.assign(script_.functions.size(), -1);
+    // main first; the others as they are called.
+    std::vector<int> pending{script_.main};
+    lowered_[static_cast<std::size_t>(script_.main)] = 0;
+    program_.functions.push_back({});
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        const int index = pending[next];
+        function(index);
+        // Functions called from it, not yet lowered.
+        for (const auto& [jump, called] : callsToPatch_) {
+            (void)jump;
+            if (lowered_[static_cast<std::size_t>(called)] < 0) {
+                lowered_[static_cast<std::size_t>(called)] =
+                    static_cast<int>(program_.functions.size());
+                program_.functions.push_back({});
+                pending.push_back(called);
+            }
+        }
+    }
+    for (const auto& [call, called] : callsToPatch_) {
+        program_.calls[call].function = lowered_[static_cast<std::size_t>(called)];
+    }
+    return std::move(program_);
+}
+
+void Lowering::function(int index) {
+    const Function& function = script_.functions[static_cast<std::size_t>(index)];
+    function_ = &function;
+    LoweredFunction& lowered =
+        program_.functions[static_cast<std::size_t>(lowered_[static_cast<std::size_t>(index)])];
+    lowered.function = index;
+    lowered.entry = label();
+    const std::size_t firstCall = program_.calls.size();
+    constants_.clear();
+    const auto slots = static_cast<std::size_t>(function.slotCount);
+    slots_.assign(slots, {});
+    mayDangle_.assign(slots, false);
+    characterReference_.assign(slots, false);
+    danglingLine_.assign(slots, 0);
+    elided_.assign(slots, false);
+    top_ = 1;
+    cellCount_ = 1;
+    locals_.clear();
+    temporaries_.clear();
+    loops_.clear();
+    spans_.clear();
+    depth_ = 0;
+    maxDepth_ = 0;
+    for (int i = 0; i < function.parameterCount; ++i) {
+        const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
+        const std::uint32_t cell = allocate(1);
+        slots_[static_cast<std::size_t>(parameter.slot)] =
+            parameter.type.isScalar() && !parameter.type.isReference ? frameCell(cell)
+                                                                     : through(cell);
+        characterReference_[static_cast<std::size_t>(parameter.slot)] =
+            parameter.type.isReference && parameter.type.isScalar() &&
+            parameter.type.base == BaseType::kChar;
+        if (!parameter.type.isReference && !parameter.type.isScalar()) {
+            lowered.valueParameters.push_back({cell, cells_.of(parameter.type)});
+        }
+    }
+    const unsigned elidedHere =
+        options_.order == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
+    const int self = static_cast<int>(&function - script_.functions.data());
+    for (const SyntaxStatement& statement : script_.statements) {
+        if (statement.form == StatementForm::kReturn && statement.function == self &&
+            statement.returnsNamedLocal && (statement.elision & elidedHere) != 0) {
+            elided_[static_cast<std::size_t>(script_.at(statement.expression).slot)] = true;
+        }
+    }
+    const SyntaxStatement& body = script_.at(function.body);
+    block(function.body, true);
+    statement_ = StatementId::kNone;
+    if (index == script_.main) {
+        run(Op::kScriptEnd, script_.end, 0);
+        destroyLocals(0, {SpanKey::Kind::kScriptEnd, 0});
+        emit(Op::kCheckOutput, at(script_.end));
+        emit(Op::kHalt, {});
+    } else if (function.result.base != BaseType::kVoid) {
+        emit(Op::kFallOff, at(body.end));
+    } else {
+        run(Op::kBlockEnd, body.end, static_cast<std::int32_t>(function.body));
+        destroyLocals(0, {SpanKey::Kind::kClosing, static_cast<int>(function.body)});
+        emit(Op::kCheckOutput, at(body.end));
+        emit(Op::kReturn, {});
+    }
+    placeConstants(lowered, firstCall);
+    lowered.cells = cellCount_;
+    lowered.frameBytes = function.frameBytes;
+    lowered.depth = maxDepth_;
+}
+
+void Lowering::beginStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    statement_ = id;
+    spansWanted_ = recording_ && statement.orderSensitive && !statement.callsInside;
+    run(Op::kStatement, statement.where, static_cast<std::int32_t>(id));
+}
+
+void Lowering::noteOrder(StatementId id, ExpressionId expression) {
+    const SyntaxStatement& statement = script_.at(id);
+    if (!recording_ || !statement.orderSensitive || expression == ExpressionId::kNone) {
+        return;
+    }
+    Site site;
+    site.expression = expression;
+    emit(Op::kNoteOrder, site, {}, {}, {}, static_cast<std::int32_t>(id));
+}
+
+void Lowering::statement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    enterLevel(statement.where);
+    switch (statement.form) {
+        case StatementForm::kDeclaration:
+            beginStatement(id);
+            declaration(statement);
+            break;
+        case StatementForm::kExpression:
+            beginStatement(id);
+            expressionStatement(statement.expression);
+            noteOrder(id, statement.expression);
+            break;
+        case StatementForm::kEmpty:
+            beginStatement(id);
+            break;
+        case StatementForm::kBlock:
+            block(id, false);
+            break;
+        case StatementForm::kIf: {
+            beginStatement(id);
+            const std::size_t otherwise = test(statement.expression, false);
+            noteOrder(id, statement.expression);
+            scoped(statement.body);
+            if (statement.otherwise != StatementId::kNone) {
+                const std::size_t end = emit(Op::kJump, {});
+                patch(otherwise);
+                scoped(statement.otherwise);
+                patch(end);
+            } else {
+                patch(otherwise);
+            }
+            break;
+        }
+        case StatementForm::kWhile:
+        case StatementForm::kDoWhile:
+            loop(id);
+            break;
+        case StatementForm::kFor:
+            forLoop(id);
+            break;
+        case StatementForm::kBreak:
+            beginStatement(id);
+            jump(id, true);
+            break;
+        case StatementForm::kContinue:
+            beginStatement(id);
+            jump(id, false);
+            break;
+        case StatementForm::kReturn:
+            returnStatement(id);
+            break;
+    }
+    --depth_;
+}
+
+// A statement with a scope of its own: its locals die when it ends.
+void Lowering::scoped(StatementId id) {
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    statement(id);
+    destroyLocals(mark, {SpanKey::Kind::kStatement, static_cast<int>(id)});
+    locals_.resize(mark);
+    top_ = top;
+}
+
+void Lowering::block(StatementId id, bool body) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    for (int i = 0; i < statement.childCount; ++i) {
+        this->statement(script_.children[rangeIndex(statement.firstChild, i)]);
+    }
+    if (!body) {
+        statement_ = StatementId::kNone;
+        run(Op::kBlockEnd, statement.end, static_cast<std::int32_t>(id));
+        const bool writes = locals_.size() > mark;
+        destroyLocals(mark, {SpanKey::Kind::kClosing, static_cast<int>(id)});
+        if (writes) {
+            emit(Op::kCheckOutput, at(statement.end));
+        }
+        locals_.resize(mark);
+        top_ = top;
+    }
+}
+
+// Lowers the test of `condition` and a jump taken when it is false (or
+// true), to be patched; gives the jump.
+std::size_t Lowering::test(ExpressionId condition, bool jumpIfTrue) {
+    const std::size_t mark = temporaries_.size();
+    const std::uint32_t top = top_;
+    Lowered value = scalar(condition);
+    const Expression& expression = script_.at(condition);
+    const bool destroys = temporaries_.size() > mark;
+    if (destroys) {
+        const Operand truth = frameCell(allocate(1));
+        Site site = at(condition);
+        site.first = value.id;
+        emit(Op::kTruth, site, truth, value.at);
+        value = {truth, ExpressionId::kNone, true};
+    }
+    endFullExpression(mark, expression.where, condition, expression.writes || expression.calls);
+    Site site = at(condition);
+    site.first = value.id;
+    top_ = top;
+    // A comparison tested at once is one instruction with its jump.
+    Instruction& last = program_.code.back();
+    if (!destroys && value.value && last.op == Op::kArithmetic &&
+        last.a.access == value.at.access && last.a.index == value.at.index &&
+        isComparison(static_cast<Operator>(last.n))) {
+        last.op = Op::kJumpOnComparison;
+        last.a = {static_cast<std::uint32_t>(last.n), jumpIfTrue ? 1U : 0U, Access::kFrame};
+        return here() - 1;
+    }
+    return emit(jumpIfTrue ? Op::kJumpUnlessZero : Op::kJumpIfZero, site, value.at);
+}
+
+void Lowering::expressionStatement(ExpressionId expression) {
+    const std::size_t mark = temporaries_.size();
+    const std::uint32_t top = top_;
+    discard(expression);
+    const Expression& node = script_.at(expression);
+    endFullExpression(mark, node.where, expression, node.writes || node.calls);
+    top_ = top;
+}
+
+// A loop is laid out with its test at the end too, so that each run but the
+// first takes one jump, back to the body where the test holds.
+void Lowering::loop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    const bool isDo = statement.form == StatementForm::kDoWhile;
+    if (recording_) {
+        emit(Op::kLoopEnter, {});
+    }
+    const std::size_t top = label();
+    if (recording_) {
+        emit(Op::kLoopNext, {});
+    }
+    std::size_t exit = 0;
+    if (!isDo) {
+        beginStatement(id);
+        exit = test(statement.expression, false);
+    }
+    const std::size_t body = label();
+    if (!isDo) {
+        noteOrder(id, statement.expression);
+    }
+    const Loop open = loopBody(statement.body, locals_.size());
+    if (isDo) {
+        statement_ = id;
+        spansWanted_ = false;
+        run(Op::kTail, statement.end, static_cast<std::int32_t>(id));
+        program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(top);
+    } else {
+        if (recording_) {
+            emit(Op::kLoopNext, {});
+        }
+        beginStatement(id);
+        program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(body);
+        patch(exit);
+    }
+    for (const std::size_t jump : open.breaks) {
+        patch(jump);
+    }
+    if (recording_) {
+        emit(Op::kLoopExit, {});
+    }
+}
+
+void Lowering::forLoop(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    beginStatement(id);
+    const SyntaxStatement& init = script_.at(statement.init);
+    if (init.form == StatementForm::kDeclaration) {
+        declaration(init);
+    } else if (init.form == StatementForm::kExpression) {
+        expressionStatement(init.expression);
+    }
+    if (recording_) {
+        emit(Op::kLoopEnter, {});
+        emit(Op::kLoopNext, {});
+    }
+    std::size_t exit = 0;
+    const bool tested = statement.expression != ExpressionId::kNone;
+    if (tested) {
+        statement_ = id;
+        exit = test(statement.expression, false);
+    }
+    const std::size_t body = label();
+    const Loop open = loopBody(statement.body, mark);
+    if (recording_) {
+        emit(Op::kLoopNext, {});
+    }
+    beginStatement(id);
+    if (statement.step != ExpressionId::kNone) {
+        expressionStatement(statement.step);
+    }
+    std::size_t done = 0;
+    if (tested) {
+        statement_ = id;
+        program_.code[test(statement.expression, true)].n = static_cast<std::int32_t>(body);
+        patch(exit);
+        if (recording_) {
+            emit(Op::kLoopExit, {});
+        }
+        destroyLocals(mark, {SpanKey::Kind::kExpression, static_cast<int>(statement.expression)},
+                      -1);
+        done = emit(Op::kJump, {});
+    } else {
+        program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(body);
+    }
+    // A break has destroyed the loop's locals already, with its own span.
+    for (const std::size_t jump : open.breaks) {
+        patch(jump);
+    }
+    if (recording_ && !open.breaks.empty()) {
+        emit(Op::kLoopExit, {});
+    }
+    if (tested) {
+        patch(done);
+    }
+    locals_.resize(mark);
+    top_ = top;
+}
+
+// A loop's body, its locals dying at each run's end; a continue jumps to just
+// after it, a break (whose jumps it gives) leaves the locals from `breakMark` on.
+Lowering::Loop Lowering::loopBody(StatementId body, std::size_t breakMark) {
+    loops_.push_back({breakMark, locals_.size(), {}, {}});
+    scoped(body);
+    Loop open = std::move(loops_.back());
+    loops_.pop_back();
+    for (const std::size_t jump : open.continues) {
+        patch(jump);
+    }
+    return open;
+}
+
+// A break or a continue: the locals of the blocks it leaves die, with its span.
+void Lowering::jump(StatementId id, bool isBreak) {
+    Loop& loop = loops_.back();
+    destroyLocals(isBreak ? loop.breakMark : loop.continueMark,
+                  {SpanKey::Kind::kStatement, static_cast<int>(id)}, -1);
+    (isBreak ? loop.breaks : loop.continues).push_back(emit(Op::kJump, {}));
+}
+
+void Lowering::returnStatement(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    beginStatement(id);
+    const Function& function = *function_;
+    const bool isMain = &function == &script_.functions[static_cast<std::size_t>(script_.main)];
+    int kept = -1;
+    if (statement.expression != ExpressionId::kNone) {
+        const std::size_t mark = temporaries_.size();
+        const std::uint32_t top = top_;
+        const Expression& expression = script_.at(statement.expression);
+        const Type& result = function.result;
+        unsigned note = 0;
+        if (result.isReference) {
+            const bool character = result.isScalar() && result.base == BaseType::kChar;
+            const Operand object = character ? scalar(statement.expression).at
+                                             : bind(result, statement.expression, false);
+            Site site = at(statement.where);
+            site.expression = statement.expression;
+            emit(Op::kReturnReference, site, object, {character ? 1U : 0U, 0, Access::kFrame}, {},
+                 static_cast<std::int32_t>(top));
+        } else if (result.isClass()) {
+            const bool elided = statement.returnsNamedLocal &&
+                                elided_[static_cast<std::size_t>(std::max(expression.slot, 0))] &&
+                                expression.kind == ExpressionKind::kName;
+            if (elided) {
+                kept = expression.slot;
+            } else {
+                into(statement.expression, through(kResultCell), result);
+            }
+            if (statement.returnsNamedLocal) {
+                note = static_cast<unsigned>(elided ? Note::kCopyElided : Note::kCopyNotElided);
+                const unsigned both = kElidedByClang | kElidedByGxx;
+                if (statement.elision != 0 && statement.elision != both) {
+                    note |= static_cast<unsigned>(Note::kElisionDiffers);
+                }
+            }
+        } else {
+            const Lowered value = scalar(statement.expression);
+            Site site = at(statement.expression);
+            site.first = value.id;
+            emit(Op::kReturnScalar, site, value.at, {}, {},
+                 static_cast<std::int32_t>(isMain ? BaseType::kInt : result.base));
+        }
+        if (recording_ && note != 0) {
+            emit(Op::kNoteFirst, {}, {}, {}, {}, static_cast<std::int32_t>(note));
+        }
+        endFullExpression(mark, statement.where, statement.expression,
+                          expression.writes || expression.calls);
+        noteOrder(id, statement.expression);
+        top_ = top;
+    }
+    returnPath({SpanKey::Kind::kStatement, static_cast<int>(id)}, kept);
+    if (isMain) {
+        statement_ = StatementId::kNone;
+        run(Op::kScriptEnd, script_.end, 0);
+        emit(Op::kCheckOutput, at(script_.end));
+        emit(Op::kHalt, {});
+    } else if (program_.code.back().op == Op::kReturnScalar) {
+        program_.code.back().b.index = 1;  // nothing to destroy between: it returns itself
+    } else {
+        emit(Op::kReturn, {});
+    }
+}
+
+// The locals of every block open die as a return leaves them, but the named
+// local that is the result itself.
+void Lowering::returnPath(SpanKey span, int keptSlot) { destroyLocals(0, span, keptSlot); }
+
+void Lowering::endFullExpression(std::size_t mark, Location where, ExpressionId expression,
+                                 bool writes) {
+    if (temporaries_.size() > mark) {
+        const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(expression)});
+        bool parameters = false;
+        while (temporaries_.size() > mark) {
+            const Owned owned = temporaries_.back();
+            temporaries_.pop_back();
+            parameters =
+                parameters || (owned.parameter && !owned.type.isScalar() && !owned.conditional);
+            destroy(owned);
+        }
+        if (parameters && recording_) {
+            emit(Op::kNoteLast, {}, {}, {}, {},
+                 static_cast<std::int32_t>(Note::kParametersDieAtTheEnd));
+        }
+    }
+    if (writes) {
+        emit(Op::kCheckOutput, at(where));
+    }
+}
+
+void Lowering::destroyLocals(std::size_t mark, SpanKey span, int keptSlot) {
+    if (locals_.size() <= mark) {
+        return;
+    }
+    const SpanScope scope(*this, span);
+    for (std::size_t i = locals_.size(); i > mark; --i) {
+        const Owned& owned = locals_[i - 1];
+        if (keptSlot >= 0 && owned.at.access == slots_[static_cast<std::size_t>(keptSlot)].access &&
+            owned.at.index == slots_[static_cast<std::size_t>(keptSlot)].index &&
+            owned.at.offset == slots_[static_cast<std::size_t>(keptSlot)].offset) {
+            continue;
+        }
+        destroy(owned);
+    }
+    // Only the lowering of straight-line code continues past a block's end:
+    // a jump's destruction leaves the list as the code after it sees it.
+}
+
+void Lowering::destroy(const Owned& owned) {
+    if (owned.type.isReference) {
+        emit(Op::kForgetCharacter, {}, owned.at);
+        return;
+    }
+    if (owned.type.isScalar()) {
+        return;
+    }
+    traced();
+    if (owned.type.isString()) {
+        // One made conditionally: destroyed if made, a parameter noted where it dies.
+        emit(Op::kStringDestroy, {}, owned.at, {}, {owned.conditional ? 1U : 0U, 0, Access::kFrame},
+             owned.conditional && owned.parameter && recording_ ? 1 : 0);
+        return;
+    }
+    emit(Op::kObjectDestroy, {}, owned.at, {},
+         {owned.flag.index, owned.conditional ? 1U : 0U, Access::kFrame}, shapeOf(owned.type));
+}
+
+void Lowering::declaration(const SyntaxStatement& statement) {
+    for (int i = 0; i < statement.declaratorCount; ++i) {
+        if (i > 0) {
+            emit(Op::kStep, at(statement.where), {}, {}, {}, 1);
+        }
+        const std::size_t index = rangeIndex(statement.firstDeclarator, i);
+        const Declarator& declarator = script_.declarators[index];
+        const SpanScope span(*this, {SpanKey::Kind::kDeclarator, static_cast<int>(index)});
+        const std::size_t mark = temporaries_.size();
+        declare(declarator, index);
+        bool writes = false;
+        for (int a = 0; a < declarator.argumentCount; ++a) {
+            const Expression& argument = script_.at(script_.argument(declarator.firstArgument, a));
+            writes = writes || argument.writes || argument.calls;
+        }
+        writes = writes || declarator.type.isClass() ||
+                 (declarator.type.isArray() && declarator.type.base == BaseType::kString);
+        endFullExpression(mark, declarator.where, ExpressionId::kNone, writes);
+        if (declarator.argumentCount == 1) {
+            noteOrder(statement_, script_.argument(declarator.firstArgument, 0));
+        }
+    }
+}
+
+void Lowering::declare(const Declarator& declarator, std::size_t index) {
+    (void)index;
+    const auto slot = static_cast<std::size_t>(declarator.slot);
+    const Type& type = declarator.type;
+    if (type.isReference) {
+        const std::uint32_t cell = allocate(1);
+        const ExpressionId source = script_.argument(declarator.firstArgument, 0);
+        // What the reference makes lives as long as it: its cells come before
+        // those of the declaration's temporaries.
+        const std::uint32_t extended = allocate(
+            bindsItself(type, source) ? (type.isScalar() ? 1 : 0) : cells_.of(type.object()));
+        const std::uint32_t temporariesFrom = top_;
+        const Operand bound = bind(type, source, true, extended);
+        emit(Op::kBind, at(declarator.where), frameCell(cell), bound);
+        slots_[slot] = through(cell);
+        characterReference_[slot] = type.isScalar() && type.base == BaseType::kChar;
+        if (script_.at(source).calls && !script_.at(source).xvalue) {
+            emit(Op::kDanglingBinding, at(declarator.where), frameCell(cell), {}, {},
+                 static_cast<std::int32_t>(temporariesFrom));
+            mayDangle_[slot] = true;
+            danglingLine_[slot] = declarator.where.line;
+        }
+        return;
+    }
+    Operand at;
+    if (elided_[slot]) {
+        at = through(kResultCell);
+    } else {
+        at = frameCell(allocate(cells_.of(type)));
+    }
+    slots_[slot] = at;
+    const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
+    switch (declarator.initialiser) {
+        case Initialiser::kNone:
+            defaultInto(type, at, false, declarator.where);
+            break;
+        case Initialiser::kEquals:
+            if (script_.at(argument(0)).kind == ExpressionKind::kBraces) {
+                fromList(type, argument(0), at);
+            } else {
+                into(argument(0), at, type);
+            }
+            break;
+        case Initialiser::kParentheses:
+        case Initialiser::kBraces: {
+            const bool braces = declarator.initialiser == Initialiser::kBraces;
+            const int count = declarator.argumentCount;
+            if (type.isString()) {
+                if (count == 0) {
+                    traced();
+                    emit(Op::kStringDefault, this->at(declarator.where), at);
+                } else {
+                    stringFrom(argument(0), ExpressionId::kNone, at, declarator.where);
+                }
+            } else if (type.isArray() ||
+                       (type.isStruct() && braces &&
+                        !(count == 1 && script_.at(argument(0)).type.isStruct() &&
+                          script_.at(argument(0)).kind != ExpressionKind::kBraces))) {
+                aggregate(type, declarator.firstArgument, count, at);
+            } else if (count == 0) {
+                defaultInto(type, at, true, declarator.where);
+            } else {
+                into(argument(0), at, type);
+            }
+            break;
+        }
+    }
+    if (!type.isScalar()) {
+        locals_.push_back({at, type, false});
+    }
+    if (attributing_ && !type.isScalar()) {
+        place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
+    }
+}
+
+void Lowering::place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
+                     Location declared) {
+    program_.places.push_back({type.object(), name, kind, declared});
+    emit(Op::kPlace, {}, object, {}, {}, static_cast<std::int32_t>(program_.places.size() - 1));
+}
+
+// ---- Expressions
+
+Operand Lowering::slotOf(const Expression& name) {
+    const auto slot = static_cast<std::size_t>(name.slot);
+    if (mayDangle_[slot]) {
+        Site site;
+        site.where = name.where;
+        site.expression =
+            static_cast<ExpressionId>(static_cast<int>(&name - script_.expressions.data()));
+        emit(Op::kCheckBound, site, frameCell(slots_[slot].index), {}, {}, danglingLine_[slot]);
+    }
+    return slots_[slot];
+}
+
+Lowering::Lowered Lowering::scalar(ExpressionId id) {
+    const Node node(*this, id);
+    return scalarKind(id);
+}
+
+Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    switch (expression.kind) {
+        case ExpressionKind::kName: {
+            const Operand slot = slotOf(expression);
+            if (!characterReference_[static_cast<std::size_t>(expression.slot)]) {
+                return {slot, id, false};
+            }
+            const std::uint32_t designation = allocate(1);
+            emit(Op::kCharacterOf, at(id), frameCell(designation), frameCell(slot.index));
+            return {{designation, 0, Access::kCharacter}, id, false};
+        }
+        case ExpressionKind::kCharacter: {
+            const auto value = static_cast<std::int64_t>(expression.value);
+            return {constant(static_cast<signed char>(static_cast<unsigned char>(value & 0xFF))),
+                    id, true};
+        }
+        case ExpressionKind::kNumber:
+        case ExpressionKind::kBoolean:
+            return {constant(static_cast<std::int64_t>(expression.value)), id, true};
+        case ExpressionKind::kUnary: {
+            if (expression.operation == Operator::kIncrement ||
+                expression.operation == Operator::kDecrement) {
+                return increment(id);
+            }
+            const Lowered operand = scalar(expression.first);
+            noteRead(operand);
+            mark(Op::kMarkOwn, id);
+            const Operand value = frameCell(allocate(1));
+            Site site = at(id);
+            site.first = operand.id;
+            const Op op = expression.operation == Operator::kNot     ? Op::kNot
+                          : expression.operation == Operator::kMinus ? Op::kNegate
+                                                                     : Op::kCopyScalar;
+            emit(op, site, value, operand.at,
+                 {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+            return {value, id, true};
+        }
+        case ExpressionKind::kPostfix:
+            return increment(id);
+        case ExpressionKind::kBinary:
+            if (expression.operation == Operator::kAnd || expression.operation == Operator::kOr) {
+                return logical(id);
+            }
+            return binary(id);
+        case ExpressionKind::kGetLength: {
+            const Operand string = object(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Operand value = frameCell(allocate(1));
+            emit(Op::kLength, at(id), value, string);
+            return {value, id, true};
+        }
+        case ExpressionKind::kMember: {
+            const Operand whole = object(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Type& type = script_.at(expression.first).type;
+            return {plus(whole, cells_.offsetOf(type.structure, expression.member)), id, false};
+        }
+        case ExpressionKind::kAssign:
+            return assign(id);
+        case ExpressionKind::kCompound:
+            return compound(id);
+        case ExpressionKind::kCall: {
+            const Operand result = frameCell(allocate(1));
+            const Operand value = call(id, result);
+            return {value, id, !expression.lvalue};
+        }
+        case ExpressionKind::kCout:
+        case ExpressionKind::kEndl:
+        case ExpressionKind::kText:
+        case ExpressionKind::kConstruct:
+        case ExpressionKind::kBraces:
+        case ExpressionKind::kSubscript:
+            if (script_.at(expression.first).type.isArray()) {
+                return {element(id), id, false};
+            }
+            return subscript(id);
+        case ExpressionKind::kConditional:
+            return conditionalScalar(id);
+    }
+    notLowered("an expression");
+}
+
+void Lowering::openAccesses(const Expression& unsequenced) {
+    if (unsequenced.unsequencedAtRun) {
+        ++comparing_;
+        emit(Op::kOpenAccesses, {});
+    }
+}
+
+void Lowering::middleOfAccesses(const Expression& unsequenced) {
+    if (unsequenced.unsequencedAtRun) {
+        emit(Op::kMiddleOfAccesses, {});
+    }
+}
+
+void Lowering::compareAccesses(ExpressionId unsequenced) {
+    if (script_.at(unsequenced).unsequencedAtRun) {
+        --comparing_;
+        Site site;
+        site.expression = unsequenced;
+        emit(Op::kCompareAccesses, site, {}, {}, {}, comparing_ == 0 ? 1 : 0);
+    }
+}
+
+void Lowering::noteRead(const Lowered& value) {
+    if (comparing_ > 0 && !value.value && value.id != ExpressionId::kNone) {
+        Site site = at(value.id);
+        emit(Op::kNoteAccess, site, value.at, {}, {}, 0);
+    }
+}
+
+void Lowering::noteChange(const Lowered& target, Location where) {
+    if (comparing_ > 0) {
+        Site site = at(where);
+        site.expression = target.id;
+        emit(Op::kNoteAccess, site, target.at, {}, {}, 1);
+    }
+}
+
+// A read of `value` made now, before the evaluation of `later`, which could
+// change it or refuse something of its own first.
+Lowering::Lowered Lowering::snapshot(Lowered value, ExpressionId later) {
+    const Expression& next = script_.at(later);
+    const bool leaf = next.kind == ExpressionKind::kName || next.kind == ExpressionKind::kNumber ||
+                      next.kind == ExpressionKind::kBoolean ||
+                      next.kind == ExpressionKind::kCharacter;
+    if (value.value || leaf) {
+        return value;
+    }
+    const Operand copy = frameCell(allocate(1));
+    Site site = at(value.id);
+    site.first = value.id;
+    emit(Op::kCopyScalar, site, copy, value.at,
+         {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+    return {copy, value.id, true};
+}
+
+Lowering::Lowered Lowering::binary(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    openAccesses(expression);
+    const Lowered first = scalar(expression.first);
+    noteRead(first);
+    const Lowered left = snapshot(first, expression.second);
+    middleOfAccesses(expression);
+    const Lowered right = scalar(expression.second);
+    noteRead(right);
+    compareAccesses(id);
+    mark(Op::kMarkOwn, id);
+    const Operand value = frameCell(allocate(1));
+    Site site = at(id);
+    site.first = left.id;
+    site.second = right.id;
+    emit(arithmeticOf(expression.operation), site, value, left.at, right.at,
+         static_cast<std::int32_t>(expression.operation));
+    return {value, id, true};
+}
+
+// An element of an array, its index checked against the array's bounds.
+Operand Lowering::element(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand array = object(expression.first);
+    const Lowered index = scalar(expression.second);
+    noteRead(index);
+    mark(Op::kMarkOwn, id);
+    const Type& type = script_.at(expression.first).type;
+    const std::uint32_t cells = cells_.of(type.element());
+    const Operand pointer = frameCell(allocate(1));
+    Site site = at(id);
+    site.second = index.id;
+    emit(Op::kElement, site, pointer, array, {index.at.index, index.at.offset, index.at.access},
+         type.extent);
+    program_.code.back().a.offset = cells;
+    return through(pointer.index);
+}
+
+template <typename Chosen>
+void Lowering::conditional(ExpressionId id, const Chosen& chosen) {
+    const Expression& expression = script_.at(id);
+    const Lowered test = scalar(expression.first);
+    noteRead(test);
+    Site site = at(id);
+    site.first = test.id;
+    const std::size_t otherwise = emit(Op::kJumpIfZero, site, test.at);
+    const std::size_t first = temporaries_.size();
+    chosen(expression.second);
+    const std::size_t second = temporaries_.size();
+    const std::size_t toFirstEnd = emit(Op::kJump, {});
+    patch(otherwise);
+    chosen(expression.third);
+    const std::vector<Operand> firstMade = madeConditionally(first, second);
+    const std::vector<Operand> secondMade = madeConditionally(second, temporaries_.size());
+    if (firstMade.empty() && secondMade.empty()) {
+        patch(toFirstEnd);
+    } else {
+        // Each path says which of the structs it made.
+        flag(secondMade, true);
+        flag(firstMade, false);
+        const std::size_t end = emit(Op::kJump, {});
+        patch(toFirstEnd);
+        flag(firstMade, true);
+        flag(secondMade, false);
+        patch(end);
+    }
+    mark(Op::kMarkOwn, id);
+}
+
+void Lowering::flag(const std::vector<Operand>& flags, bool made) {
+    for (const Operand& cell : flags) {
+        emit(Op::kCopyScalar, {}, cell, constant(made ? 1 : 0),
+             {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+    }
+}
+
+// The temporaries from `first` to `end` may not have been made: each String
+// among them is destroyed if it is live, each struct if its flag, a cell
+// given, says it was made; gives the flags.
+std::vector<Operand> Lowering::madeConditionally(std::size_t first, std::size_t end) {
+    std::vector<Operand> flags;
+    for (std::size_t i = first; i < end; ++i) {
+        Owned& owned = temporaries_[i];
+        owned.conditional = true;
+        if (!owned.type.isString() && !owned.type.isScalar() && !owned.type.isReference) {
+            owned.flag = frameCell(allocate(1));
+            flags.push_back(owned.flag);
+        }
+    }
+    return flags;
+}
+
+Lowering::Lowered Lowering::conditionalScalar(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand result = frameCell(allocate(1));
+    if (!expression.lvalue) {
+        conditional(id, [&](ExpressionId operand) {
+            const Lowered value = scalar(operand);
+            noteRead(value);
+            Site site = at(operand);
+            site.first = value.id;
+            emit(Op::kCopyScalar, site, result, value.at,
+                 {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+        });
+        return {result, id, true};
+    }
+    const bool character = expression.type.base == BaseType::kChar;
+    conditional(id, [&](ExpressionId operand) {
+        const Lowered value = scalar(operand);
+        emit(character ? Op::kDesignate : Op::kBind, at(operand), result, value.at);
+    });
+    if (character) {
+        return {{result.index, 0, Access::kCharacter}, id, false};
+    }
+    return {through(result.index), id, false};
+}
+
+// An lvalue ?: of objects: a pointer to the one chosen.
+Operand Lowering::conditionalObject(ExpressionId id) {
+    const Operand result = frameCell(allocate(1));
+    conditional(
+        id, [&](ExpressionId operand) { emit(Op::kBind, at(operand), result, object(operand)); });
+    return through(result.index);
+}
+
+// A character of a String: read through its const subscript, or designated
+// by its writable one.
+Lowering::Lowered Lowering::subscript(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand string = object(expression.first);
+    const Lowered index = scalar(expression.second);
+    noteRead(index);
+    mark(Op::kMarkOwn, id);
+    const bool isConst = script_.at(expression.first).type.isConst;
+    const std::uint32_t value = allocate(1);
+    Site site = at(id);
+    site.second = index.id;
+    traced();
+    emit(Op::kSubscript, site, frameCell(value), string, index.at, isConst ? 1 : 0);
+    if (isConst) {
+        return {frameCell(value), id, true};
+    }
+    return {{value, 0, Access::kCharacter}, id, false};
+}
+
+Lowering::Lowered Lowering::logical(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Lowered left = scalar(expression.first);
+    noteRead(left);
+    const Operand value = frameCell(allocate(1));
+    Site site = at(id);
+    site.first = left.id;
+    emit(Op::kTruth, site, value, left.at);
+    const std::size_t decided = emit(
+        expression.operation == Operator::kAnd ? Op::kJumpIfZero : Op::kJumpUnlessZero, {}, value);
+    const std::size_t temporaries = temporaries_.size();
+    const Lowered right = scalar(expression.second);
+    noteRead(right);
+    const std::vector<Operand> made = madeConditionally(temporaries, temporaries_.size());
+    Site rightSite = at(id);
+    rightSite.first = right.id;
+    emit(Op::kTruth, rightSite, value, right.at);
+    if (made.empty()) {
+        patch(decided);
+    } else {
+        flag(made, true);
+        const std::size_t end = emit(Op::kJump, {});
+        patch(decided);
+        flag(made, false);
+        patch(end);
+    }
+    mark(Op::kMarkOwn, id);
+    return {value, id, true};
+}
+
+Lowering::Lowered Lowering::increment(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Lowered target = scalar(expression.first);
+    noteRead(target);
+    mark(Op::kMarkOwn, id);
+    noteChange(target, expression.where);
+    const bool prefix = expression.kind == ExpressionKind::kUnary;
+    Operand old{};
+    if (!prefix) {
+        old = frameCell(allocate(1));
+    }
+    Site site = at(id);
+    site.first = target.id;
+    const Type& type = script_.at(expression.first).type;
+    emit(Op::kIncrement, site, target.at, old,
+         {static_cast<std::uint32_t>(type.base), prefix ? 1U : 0U, Access::kFrame},
+         static_cast<std::int32_t>(expression.operation));
+    if (prefix) {
+        return target;
+    }
+    return {old, id, true};
+}
+
+Lowering::Lowered Lowering::assign(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& target = script_.at(expression.first);
+    const Type& type = target.type;
+    if (type.isString()) {
+        const Operand source = stringOperand(expression.second);
+        const Operand string = object(expression.first);
+        mark(Op::kMarkOwn, id);
+        traced();
+        emit(Op::kStringAssign, at(id), string, source);
+        return {string, expression.first, false};
+    }
+    if (type.isStruct()) {
+        const Operand source = object(expression.second);
+        const Operand whole = object(expression.first);
+        mark(Op::kMarkOwn, id);
+        traced();
+        emit(Op::kObjectAssign, at(id), whole, source,
+             {static_cast<std::uint32_t>(id), 0, Access::kFrame}, shapeOf(type));
+        return {whole, expression.first, false};
+    }
+    const Lowered read = scalar(expression.second);
+    noteRead(read);
+    const Lowered source = snapshot(read, expression.first);
+    const std::size_t afterSource = here();
+    const Lowered destination = scalar(expression.first);
+    noteChange(destination, expression.where);
+    Instruction& last = program_.code.back();
+    // An int computed just before into a cell of its own is computed into the variable.
+    if (here() == afterSource && source.value && type.base == BaseType::kInt &&
+        destination.at.access == Access::kFrame && isArithmetic(last.op) &&
+        last.a.access == Access::kFrame && last.a.index == source.at.index) {
+        last.a = destination.at;
+        mark(Op::kMarkOwn, id);
+        return destination;
+    }
+    mark(Op::kMarkOwn, id);
+    Site site = at(id);
+    site.first = source.id;
+    emit(Op::kCopyScalar, site, destination.at, source.at,
+         {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+    return destination;
+}
+
+Lowering::Lowered Lowering::compound(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& target = script_.at(expression.first);
+    if (target.type.isString()) {
+        const Operand source = stringOperand(expression.second);
+        const Operand string = object(expression.first);
+        mark(Op::kMarkOwn, id);
+        traced();
+        emit(Op::kStringAppend, at(id), string, source);
+        return {};
+    }
+    const Lowered read = scalar(expression.second);
+    noteRead(read);
+    const Lowered source = snapshot(read, expression.first);
+    const Lowered destination = scalar(expression.first);
+    noteRead(destination);
+    mark(Op::kMarkOwn, id);
+    noteChange(destination, expression.where);
+    Site site = at(id);
+    site.first = destination.id;
+    site.second = source.id;
+    emit(Op::kCompound, site, destination.at, source.at,
+         {static_cast<std::uint32_t>(target.type.base), 0, Access::kFrame},
+         static_cast<std::int32_t>(expression.operation));
+    return destination;
+}
+
+bool Lowering::isPrvalueObject(ExpressionId id) const {
+    const Expression& expression = script_.at(id);
+    switch (expression.kind) {
+        case ExpressionKind::kConstruct:
+            return true;
+        case ExpressionKind::kBinary:
+            return expression.type.isString();
+        case ExpressionKind::kCall:
+        case ExpressionKind::kConditional:
+            return !expression.lvalue && expression.type.isClass();
+        default:
+            return false;
+    }
+}
+
+Operand Lowering::object(ExpressionId id) {
+    const Node node(*this, id);
+    return objectKind(id);
+}
+
+Operand Lowering::objectKind(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (isPrvalueObject(id)) {
+        const Operand temporary = cellsFor(expression.type);
+        prvalueInto(id, temporary);
+        keep(temporary, expression.type, false);
+        temporaries_.back().madeBy = id;
+        return temporary;
+    }
+    switch (expression.kind) {
+        case ExpressionKind::kName:
+            return slotOf(expression);
+        case ExpressionKind::kMember: {
+            const Operand whole = object(expression.first);
+            mark(Op::kMarkOwn, id);
+            const Type& type = script_.at(expression.first).type;
+            return plus(whole, cells_.offsetOf(type.structure, expression.member));
+        }
+        case ExpressionKind::kAssign:
+            return assign(id).at;
+        case ExpressionKind::kCall: {
+            const Operand result = frameCell(allocate(1));
+            return call(id, result);
+        }
+        case ExpressionKind::kConditional:
+            if (expression.type.isClass()) {
+                return conditionalObject(id);
+            }
+            break;
+        case ExpressionKind::kSubscript:
+            if (script_.at(expression.first).type.isArray()) {
+                return element(id);
+            }
+            break;
+        default:
+            break;
+    }
+    if (expression.type.isScalar()) {
+        return scalarKind(id).at;
+    }
+    notLowered("an object");
+}
+
+// Initialises `destination`, of `type`, from `source`, as copy-initialisation does.
+void Lowering::into(ExpressionId source, Operand destination, const Type& type) {
+    const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(source)});
+    const Expression& expression = script_.at(source);
+    if (type.isString() && expression.type.base == BaseType::kText) {
+        const Text from = textOf(source);
+        traced();
+        emit(Op::kStringText, at(source), destination, from.cell, {}, from.literal);
+        return;
+    }
+    if (type.isClass()) {
+        // A prvalue initialises the object itself; an lvalue is copied.
+        if (isPrvalueObject(source)) {
+            const Node node(*this, source);
+            prvalueInto(source, destination);
+            return;
+        }
+        const Operand from = object(source);
+        traced();
+        if (type.isString()) {
+            emit(Op::kStringCopy, at(source), destination, from);
+        } else {
+            emit(Op::kObjectCopy, at(source), destination, from, {}, shapeOf(type));
+        }
+        return;
+    }
+    if (!type.isScalar()) {
+        notLowered("an array");
+    }
+    const Lowered value = scalar(source);
+    noteRead(value);
+    Site site = at(source);
+    site.first = value.id;
+    emit(Op::kCopyScalar, site, destination, value.at,
+         {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+}
+
+// The prvalue `id`, an object, made at `destination` (C++17's guaranteed elision).
+void Lowering::prvalueInto(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    switch (expression.kind) {
+        case ExpressionKind::kConstruct:
+            if (expression.type.isStruct()) {
+                aggregate(expression.type, expression.firstArgument, expression.argumentCount,
+                          destination);
+                mark(Op::kMarkOwn, id);
+                return;
+            }
+            if (expression.argumentCount == 0) {
+                mark(Op::kMarkOwn, id);
+                traced();
+                emit(Op::kStringDefault, at(id), destination);
+                return;
+            }
+            stringFrom(script_.argument(expression.firstArgument, 0), id, destination,
+                       expression.where);
+            return;
+        case ExpressionKind::kBinary:
+            sum(id, destination);
+            return;
+        case ExpressionKind::kCall:
+            call(id, destination);
+            return;
+        case ExpressionKind::kConditional:
+            conditional(id,
+                        [&](ExpressionId chosen) { into(chosen, destination, expression.type); });
+            return;
+        default:
+            break;
+    }
+    notLowered("a prvalue");
+}
+
+// String(argument) made at `destination`, held at `held`.
+void Lowering::stringFrom(ExpressionId argument, ExpressionId node, Operand destination,
+                          Location held) {
+    const SpanScope span(*this, {SpanKey::Kind::kExpression,
+                                 static_cast<int>(node == ExpressionId::kNone ? argument : node)});
+    const Expression& expression = script_.at(argument);
+    Site site = at(held);
+    site.expression = argument;
+    if (expression.type.base == BaseType::kText) {
+        const Text from = textOf(argument);
+        mark(Op::kMarkOwn, node);
+        traced();
+        emit(Op::kStringText, site, destination, from.cell, {}, from.literal);
+        return;
+    }
+    if (expression.type.isString()) {
+        if (isPrvalueObject(argument)) {
+            {
+                const Node inner(*this, argument);
+                prvalueInto(argument, destination);
+            }
+            mark(Op::kMarkOwn, node);
+            return;
+        }
+        const Operand from = object(argument);
+        mark(Op::kMarkOwn, node);
+        traced();
+        emit(Op::kStringCopy, site, destination, from);
+        return;
+    }
+    const Lowered length = scalar(argument);
+    noteRead(length);
+    mark(Op::kMarkOwn, node);
+    traced();
+    site.first = length.id;
+    emit(Op::kStringLength, site, destination, length.at);
+}
+
+void Lowering::defaultInto(const Type& type, Operand destination, bool valueInitialise,
+                           Location held) {
+    if (type.isString()) {
+        traced();
+        emit(Op::kStringDefault, at(Location{}), destination);
+        return;
+    }
+    if (type.isScalar()) {
+        if (valueInitialise) {
+            emit(Op::kCopyScalar, {}, destination, constant(0),
+                 {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+        } else {
+            emit(Op::kUninitialise, {}, destination);
+        }
+        return;
+    }
+    (void)held;
+    traced();
+    emit(Op::kObjectDefault, at(Location{}), destination, {},
+         {valueInitialise ? 1U : 0U, 0, Access::kFrame}, shapeOf(type));
+}
+
+// A struct from the initialisers at `firstArgument`; the members without one
+// are value-initialised. Each member made is a step.
+void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand destination) {
+    if (type.isStruct() && count == 1) {
+        const ExpressionId only = script_.argument(firstArgument, 0);
+        const Expression& initialiser = script_.at(only);
+        if (initialiser.kind != ExpressionKind::kBraces && initialiser.type.isStruct() &&
+            initialiser.type.structure == type.structure) {
+            into(only, destination, type);
+            return;
+        }
+    }
+    const int parts = type.isArray()
+                          ? type.extent
+                          : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
+    for (int i = 0; i < parts; ++i) {
+        const Type memberType =
+            type.isArray()
+                ? type.element()
+                : script_
+                      .members[rangeIndex(
+                          script_.structs[static_cast<std::size_t>(type.structure)].firstMember, i)]
+                      .type;
+        const Operand part =
+            plus(destination, type.isArray() ? static_cast<std::uint32_t>(i) * cells_.of(memberType)
+                                             : cells_.offsetOf(type.structure, i));
+        if (i < count) {
+            const ExpressionId initialiser = script_.argument(firstArgument, i);
+            if (script_.at(initialiser).kind == ExpressionKind::kBraces) {
+                fromList(memberType, initialiser, part);
+            } else {
+                into(initialiser, part, memberType);
+            }
+        } else {
+            defaultInto(memberType, part, true, {});
+        }
+        emit(Op::kStep, at(Location{}), {}, {}, {}, 1);
+    }
+}
+
+// `type` made at `destination` from the braced list `list`.
+void Lowering::fromList(const Type& type, ExpressionId list, Operand destination) {
+    const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(list)});
+    const Expression& braces = script_.at(list);
+    if (type.isScalar() || type.isString()) {
+        if (braces.argumentCount == 0) {
+            defaultInto(type, destination, true, {});
+        } else {
+            into(script_.argument(braces.firstArgument, 0), destination, type);
+        }
+        return;
+    }
+    aggregate(type, braces.firstArgument, braces.argumentCount, destination);
+}
+
+// The operand of +, = or +=: a String, or a text converted to a temporary one.
+Operand Lowering::stringOperand(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.type.base != BaseType::kText) {
+        return object(id);
+    }
+    const Text from = textOf(id);
+    const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(id)});
+    const Operand temporary = cellsFor(Type{BaseType::kString});
+    traced();
+    emit(Op::kStringText, at(id), temporary, from.cell, {}, from.literal);
+    keep(temporary, Type{BaseType::kString}, false);
+    mark(Op::kMarkEnd, id);
+    return temporary;
+}
+
+void Lowering::sum(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    openAccesses(expression);
+    Operand left;
+    Operand right;
+    if (options_.order == OperandOrder::kLeftFirst) {
+        left = stringOperand(expression.first);
+        middleOfAccesses(expression);
+        right = stringOperand(expression.second);
+    } else {
+        right = stringOperand(expression.second);
+        middleOfAccesses(expression);
+        left = stringOperand(expression.first);
+    }
+    compareAccesses(id);
+    mark(Op::kMarkOwn, id);
+    traced();
+    emit(Op::kStringSum, at(id), destination, left, right);
+}
+
+void Lowering::discard(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kBinary && expression.operation == Operator::kShift) {
+        const Node node(*this, id);
+        shift(id);
+        return;
+    }
+    if (isPrvalueObject(id)) {
+        object(id);
+        return;
+    }
+    if (expression.kind == ExpressionKind::kCompound && expression.type.base == BaseType::kVoid) {
+        const Node node(*this, id);
+        compound(id);
+        return;
+    }
+    if (expression.kind == ExpressionKind::kConditional &&
+        expression.type.base == BaseType::kVoid) {
+        const Node node(*this, id);
+        conditional(id, [&](ExpressionId chosen) { discard(chosen); });
+        return;
+    }
+    if (expression.type.isClass() || expression.type.base == BaseType::kVoid) {
+        if (expression.kind == ExpressionKind::kCall) {
+            const Node node(*this, id);
+            const Operand result = frameCell(allocate(1));
+            call(id, result);
+            return;
+        }
+        object(id);
+        return;
+    }
+    scalar(id);
+}
+
+void Lowering::shift(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Expression& first = script_.at(expression.first);
+    {
+        const Node node(*this, expression.first);
+        if (first.kind == ExpressionKind::kBinary && first.operation == Operator::kShift) {
+            shift(expression.first);
+        }
+    }
+    print(expression.second, id);
+}
+
+void Lowering::print(ExpressionId id, ExpressionId shift) {
+    const Expression& expression = script_.at(id);
+    const Type& type = expression.type;
+    switch (type.base) {
+        case BaseType::kString: {
+            const Operand string = object(id);
+            mark(Op::kMarkOwn, shift);
+            emit(Op::kPrintString, at(id), string);
+            return;
+        }
+        case BaseType::kText: {
+            const Text printed = textOf(id);
+            mark(Op::kMarkOwn, shift);
+            emit(Op::kPrintText, at(id), printed.cell, {}, {}, printed.literal);
+            return;
+        }
+        case BaseType::kEndl: {
+            {
+                const Node node(*this, id);
+            }
+            mark(Op::kMarkOwn, shift);
+            emit(Op::kPrintEndl, at(id));
+            return;
+        }
+        case BaseType::kChar:
+        case BaseType::kInt:
+        case BaseType::kBool:
+        case BaseType::kUnsignedShort: {
+            const Lowered value = scalar(id);
+            mark(Op::kMarkOwn, shift);
+            Site site = at(id);
+            site.first = value.id;
+            emit(Op::kPrintScalar, site, value.at, {}, {}, static_cast<std::int32_t>(type.base));
+            return;
+        }
+        case BaseType::kVoid:
+        case BaseType::kStruct:
+        case BaseType::kStream:
+        case BaseType::kNothing:
+            break;
+    }
+    notLowered("a print");
+}
+
+// The call `id`, its result made at `destination` (a class), written there
+// (a scalar), or referred to by it (a reference); gives where the result is.
+Operand Lowering::call(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    const Function& declared = script_.functions[static_cast<std::size_t>(expression.function)];
+    const int defining = declared.definition >= 0 ? declared.definition : expression.function;
+    const Function& function = script_.functions[static_cast<std::size_t>(defining)];
+    const int count = expression.argumentCount;
+    // The check comes before the arguments, the first one's step with it.
+    emit(Op::kCallCheck, at(id), {}, {}, {}, count > 0 ? 1 : 0);
+    Call lowered;
+    lowered.depth = depth_;
+    for (int next = 0; next < count; ++next) {
+        if (next > 0) {
+            emit(Op::kStep, at(id), {}, {}, {}, 1);
+        }
+        const int i = options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
+        const ExpressionId argument = script_.argument(expression.firstArgument, i);
+        const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
+        const auto cell = static_cast<std::uint32_t>(1 + i);
+        if (parameter.type.isReference) {
+            lowered.arguments.push_back({bind(parameter.type, argument, false), cell, true});
+        } else if (parameter.type.isScalar()) {
+            const Operand value = frameCell(allocate(1));
+            into(argument, value, parameter.type);
+            lowered.arguments.push_back({value, cell, false});
+        } else {
+            const Operand object = cellsFor(parameter.type);
+            into(argument, object, parameter.type);
+            keep(object, parameter.type, true);
+            if (attributing_) {
+                place(object, parameter.type, parameter.name, ObjectKind::kParameter,
+                      parameter.where);
+            }
+            lowered.arguments.push_back({object, cell, true});
+        }
+    }
+    program_.calls.push_back(std::move(lowered));
+    const std::size_t index = program_.calls.size() - 1;
+    callsToPatch_.push_back({index, defining});
+    emit(Op::kCall, at(id), destination, {}, {}, static_cast<std::int32_t>(index));
+    if (function.result.isReference) {
+        if (function.result.isScalar() && function.result.base == BaseType::kChar) {
+            return {destination.index, 0, Access::kCharacter};
+        }
+        return through(destination.index);
+    }
+    return destination;
+}
+
+// The object a reference of type `reference` binds to: the source itself,
+// or a temporary made from it for a const reference, which lives as long as
+// a declared reference (`extendLifetime`) or the full expression.
+// Whether a reference of type `reference` binds to `source` itself.
+// A part of a temporary bound to a declared const reference: the whole
+// temporary lives as long as the reference, one of the block's locals.
+Operand Lowering::extendWhole(ExpressionId source, const Type& target) {
+    const Operand part = target.isScalar() ? scalar(source).at : object(source);
+    ExpressionId whole = source;
+    while (!isPrvalueObject(whole)) {
+        whole = script_.at(whole).first;  // a member's or an element's object
+    }
+    for (std::size_t i = temporaries_.size(); i > 0; --i) {
+        const Owned owned = temporaries_[i - 1];
+        if (owned.madeBy == whole) {
+            temporaries_.erase(temporaries_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            locals_.push_back(owned);
+            return part;
+        }
+    }
+    notLowered("a part of a temporary not found");
+}
+
+bool Lowering::bindsItself(const Type& reference, ExpressionId source) const {
+    const Expression& expression = script_.at(source);
+    return sameObjectType(expression.type, reference.object()) &&
+           (expression.lvalue || expression.xvalue);
+}
+
+Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLifetime,
+                       std::uint32_t extended) {
+    const Expression& expression = script_.at(source);
+    const Type target = reference.object();
+    if (bindsItself(reference, source)) {
+        if (expression.xvalue && extendLifetime) {
+            return extendWhole(source, target);
+        }
+        if (!target.isScalar()) {
+            return object(source);
+        }
+        const Lowered value = scalar(source);
+        if (value.at.access != Access::kCharacter) {
+            return value.at;
+        }
+        // A character of a String is referred to through a reference of its
+        // own, which its String's end or new buffer leaves dangling.
+        const Operand pointer = frameCell(allocate(1));
+        const Operand characterReference = frameCell(extendLifetime ? extended : allocate(1));
+        emit(Op::kBindCharacter, at(source), pointer, value.at, characterReference);
+        Type owned = target;
+        owned.isReference = true;
+        if (extendLifetime) {
+            locals_.push_back({characterReference, owned, false});
+        } else {
+            temporaries_.push_back({characterReference, owned, false});
+        }
+        return through(pointer.index);
+    }
+    if (target.isArray()) {
+        notLowered("an array");
+    }
+    Operand made;
+    if (extendLifetime) {
+        made = frameCell(extended);
+        into(source, made, target);
+        if (!target.isScalar()) {
+            locals_.push_back({made, target, false});
+        }
+    } else {
+        made = cellsFor(target);
+        into(source, made, target);
+        keep(made, target, false);
+    }
+    return made;
+}
+
+}  // namespace
+
+std::uint32_t cellsOf(const Script& script, const Type& type) { return Cells(script).of(type); }
+
+std::uint32_t memberOffset(const Script& script, int structure, int member) {
+    return Cells(script).offsetOf(structure, member);
+}
+
+Program lower(const Script& script, const Options& options) {
+    if (script.main < 0) {
+        throw NotLowered("no main");
+    }
+    Lowering lowering(script, options);
+    return lowering.run();
+}
+
+}  // namespace explore

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The lowering: a checked Script becomes a Program, each function a flat
+// list of instructions over the cells of its frame (instructions.h).
+
+#ifndef TRACED_STRING_EXPLORE_LOWERING_H
+#define TRACED_STRING_EXPLORE_LOWERING_H
+
+#include <explore/front/syntax.h>
+#include <explore/run/instructions.h>
+#include <explore/vocabulary.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace explore {
+
+// Raised for a checked script the lowering cannot take: a fault of the
+// explorer's own, as the checker refuses what the subset leaves out.
+class NotLowered : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The cells an object of `type` takes in a frame, and those before member
+// `member` of the struct `structure`.
+std::uint32_t cellsOf(const Script& script, const Type& type);
+std::uint32_t memberOffset(const Script& script, int structure, int member);
+
+// Lowers `script` for `options`' order, with the instructions its runs'
+// records and attribution need only where `options` asks for them.
+Program lower(const Script& script, const Options& options);
+
+}  // namespace explore
+
+#endif  // TRACED_STRING_EXPLORE_LOWERING_H

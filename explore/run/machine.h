@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// The machine: runs a lowered Program (lowering.h) on real Strings, as the
+// compiled program would, in one loop over its instructions.
+
+#ifndef TRACED_STRING_EXPLORE_MACHINE_H
+#define TRACED_STRING_EXPLORE_MACHINE_H
+
+#include <explore/front/checker.h>
+#include <explore/front/syntax.h>
+#include <explore/run/attribution.h>
+#include <explore/run/capture.h>
+#include <explore/run/instructions.h>
+#include <explore/vocabulary.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace explore {
+
+// Takes a checked Script and its Program, and gives the runs of its
+// statements (Results' statements, call records and printed spans; the
+// costs are left to the caller), with std::cout writing to `capture`.
+//
+// One dispatch loop runs the instructions of every function: a call pushes
+// a frame of cells onto a stack of them that grows by chunks, each twice the
+// last, and is used again by the next call, so that neither a call, a
+// statement nor a value allocates. Strings live in their cells: the only
+// arrays allocated with new[] are the Strings' own, so that they can be
+// counted around the machine. With Options::statements, each statement's
+// run is recorded as it starts; with Options::attribution, an Attribution
+// observes the run, each line tied to the span its instruction names.
+class Machine {
+public:
+    Machine(const Script& script, std::string_view source, const Program& program,
+            const Options& options, CaptureBuffer& capture, Results& results);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Runs main, adding each statement's run to the results; raises
+    // ScriptError for a refusal met while running.
+    void run();
+
+    // The number of new[] calls and bytes made so far, read at each
+    // statement's start and end.
+    using AllocationReader = std::uint64_t (*)(bool bytes);
+    void countAllocationsWith(AllocationReader reader) { allocations_ = reader; }
+
+private:
+    // A call running: its function, its cells, and where it returns to.
+    struct Activation {
+        const LoweredFunction* function = nullptr;
+        Cell* base = nullptr;
+        std::size_t returnTo = 0;
+        // Where the caller's cells end, to free this call's.
+        std::size_t chunk = 0;
+        Cell* top = nullptr;
+        Cell* end = nullptr;
+        int record = 0;               // its index in Results::callRecords
+        std::size_t firstRecord = 0;  // the first run of the statement running in it
+        std::size_t loops = 0;        // its loops' first entry in loops_
+        int depth = 0;      // the levels of statements and expressions open in the calls below it
+        bool deep = false;  // whether its own could pass kMaxRunDepth
+    };
+
+    // ---- The loop
+    void execute(std::size_t pc);
+    Cell* at(const Operand& operand) {
+        return operand.access == Access::kThrough ? base_[operand.index].object + operand.offset
+                                                  : base_ + operand.index;
+    }
+    // A scalar read: from a cell of the frame at once, else through readElsewhere().
+    std::int64_t read(const Operand& operand, std::size_t pc, bool second) {
+        if (operand.access != Access::kFrame) {
+            return readElsewhere(operand, pc, second);
+        }
+        const Cell& cell = base_[operand.index];
+        if (!cell.initialised) {
+            refuseUnread(pc, second);
+        }
+        return cell.scalar;
+    }
+    std::int64_t readElsewhere(const Operand& operand, std::size_t pc, bool second);
+    std::int64_t readCharacter(const Character& character, std::size_t pc, bool second);
+    // Stores `value`, converted already, in the scalar or the char `operand` designates.
+    void write(const Operand& operand, std::int64_t value, std::size_t pc) {
+        if (operand.access == Access::kFrame) {
+            store(base_ + operand.index, value);
+        } else if (operand.access == Access::kCharacter) {
+            writeCharacter(base_[operand.index].character, value, pc);
+        } else {
+            store(at(operand), value);
+        }
+    }
+    void writeCharacter(const Character& character, std::int64_t value, std::size_t pc);
+    static void store(Cell* cell, std::int64_t value) {
+        cell->scalar = value;
+        cell->initialised = true;
+    }
+    [[noreturn]] void refuseUnread(std::size_t pc, bool second) const;
+    // a = b `kOperation` c, on ints.
+    template <Operator kOperation>
+    void binary(const Instruction& instruction, std::size_t pc);
+
+    // ---- Records
+    // `where` outlives the run: a step past the limit is refused there.
+    void beginRecord(StatementKind kind, int id, const Location& where, std::string_view source,
+                     bool resumed = false);
+    void closeRecord();
+    void beginStatement(StatementId id);
+    void resumeStatement();
+    void step(std::uint64_t count = 1) {
+        steps_ += count;
+        if (steps_ > maxSteps_) {
+            refuseSteps();
+        }
+    }
+    [[noreturn]] void refuseSteps() const;
+
+    // ---- Frames
+    Cell* pushFrame(const LoweredFunction& function);
+    Cell* nextChunk(std::uint32_t cells);
+    void call(std::size_t pc);
+    std::size_t returnFromCall();
+    void unwind();
+
+    // ---- Strings and objects
+    // Program::texts[literal], or, for -1, the text in `cell`'s.
+    const char* textOf(const Operand& cell, std::int32_t literal) {
+        return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)] : at(cell)->text;
+    }
+    // `string`, just constructed in `cell`, from now on live there: a refused
+    // run destroys it. (Marked once made, so that a constructor that throws
+    // leaves nothing to destroy.)
+    static String& made(Cell* cell, String* string) {
+        cell->live = true;
+        return *string;
+    }
+    void destroyString(Cell* cell);
+    // Counts `string`'s bytes (its length + 1) among those the live Strings
+    // hold, refusing at `where` what passes Options::maxHeldBytes.
+    void hold(const String& string, const Location& where) {
+        heldBytes_ += std::size_t{string.getLength()} + 1;
+        if (heldBytes_ > maxHeldBytes_) {
+            refuseHeld(where);
+        }
+    }
+    void release(const String& string) { heldBytes_ -= std::size_t{string.getLength()} + 1; }
+    [[noreturn]] void refuseHeld(const Location& where) const;
+    void objectDefault(Cell* cell, const Shape& shape, bool valueInitialise);
+    void objectCopy(Cell* to, Cell* from, const Shape& shape);
+    void objectAssign(Cell* to, Cell* from, const Shape& shape, std::int32_t by);
+    void objectDestroy(Cell* cell, const Shape& shape);
+    void print(std::size_t pc);
+    void place(Cell* object, const Placing& placing);
+    void placeParts(Cell* object, const Type& type, int whole, Location declared);
+    void returnReference(std::size_t pc);
+    void noteAccess(std::size_t pc);
+    void checkNesting(std::size_t pc) const;
+    void compareAccesses(std::size_t pc);
+    void refuseDangling(const Cell* object, bool character, std::size_t pc);
+    void loseCharactersOf(const Cell* string, std::int32_t by);
+    [[noreturn]] void refuseLostCharacter(const Cell& reference, std::size_t pc) const;
+
+    // ---- Checks
+    [[noreturn]] void refuseStack(Location where) const;
+    void checkOutput(const Location& where) const {
+        if (capture_.overflowed()) {
+            refuseOutput(where);
+        }
+    }
+    [[noreturn]] void refuseOutput(const Location& where) const;
+    int resolve(const SpanKey& key);
+    bool differsInOtherOrder(ExpressionId root) const;
+    void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
+
+    const Script& script_;
+    std::string_view source_;
+    const Program& program_;
+    OperandOrder order_;
+    std::size_t maxHeldBytes_;
+    std::uint64_t maxSteps_;
+    bool recording_;
+    CaptureBuffer& capture_;
+    Results& results_;
+    AllocationReader allocations_ = nullptr;
+
+    // The stack of cells: chunks that never move, each twice the last.
+    std::vector<std::vector<Cell>> chunks_;
+    std::size_t chunk_ = 0;
+    Cell* top_ = nullptr;  // the first cell free
+    Cell* end_ = nullptr;  // the end of the chunk it is in
+    std::vector<Activation> activations_;
+    Cell* base_ = nullptr;                    // the running call's cells
+    std::vector<Cell*> characterReferences_;  // the live references to characters
+    // The scalars read and changed within the operands of unsequenced
+    // operators (kOpenAccesses), and where each operator's operands' begin.
+    struct Noted {
+        const void* scalar = nullptr;
+        ScalarAccess access;
+    };
+    std::vector<Noted> accesses_;
+    std::vector<std::size_t> accessMarks_;
+    std::vector<std::uint32_t> loops_;  // the run of each open loop, innermost last
+    int laterLoops_ = 0;
+
+    std::size_t heldBytes_ = 0;
+    std::uint64_t steps_ = 0;
+    const Location* stepAt_ =
+        nullptr;  // where the statement run last is, to refuse a step past the limit
+    std::uint64_t stackBytes_ = 0;
+    std::uint64_t recordAllocations_ = 0;
+    std::uint64_t recordBytes_ = 0;
+    bool recordOpen_ = false;
+    struct NodeSpans {
+        std::size_t begin = 0;
+        std::size_t own = 0;
+        std::size_t end = 0;
+    };
+    std::vector<NodeSpans> spans_;
+    std::unique_ptr<Attribution> attribution_;
+    std::unique_ptr<SpanTable> spanTable_;
+};
+
+}  // namespace explore
+
+#endif  // TRACED_STRING_EXPLORE_MACHINE_H
