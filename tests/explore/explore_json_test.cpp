@@ -397,6 +397,39 @@ TEST(ExplorerJsonStream, EscapesAnyBytesAsNlohmannJsonDoes) {
     }
 }
 
+// A long string is escaped a block at a time and its plain ASCII several
+// bytes at once: every character is escaped alike wherever it falls, a
+// character of several bytes across the end of a block too.
+TEST(ExplorerJsonStream, EscapesLongTextAsItEscapesShortText) {
+    // Every kind of character: ASCII, escaped, of 2, 3 and 4 bytes, invalid.
+    const std::string pattern =
+        "abcdefghijkl\"\\\t\xC3\xA9\xE6\x9E\x84\xF0\x9F\x98\x80\xFF\xE2\x82"
+        "A";
+    // The pattern 160 times, as the script's string literal writes it: more
+    // than a block.
+    std::string literal;
+    for (const char c : pattern) {
+        literal += c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '\t' ? "\\t" : std::string(1, c);
+    }
+    std::string literals;
+    for (int i = 0; i < 160; ++i) {
+        literals += literal;
+    }
+    // Printed after `shift` bytes: over the shifts, each of the pattern's
+    // characters falls across a block's end.
+    for (std::size_t shift = 0; shift < pattern.size(); ++shift) {
+        SCOPED_TRACE(shift);
+        const explore::Results results =
+            attributedScript("String s(\"" + literals + "\");\nstd::cout << \"" +
+                             std::string(shift, 'x') + "\" << s << '\\n';\n");
+        ASSERT_GT(results.raw.size(), 160 * pattern.size());
+        const std::string document = streamed(results);
+        const json parsed = json::parse(document);
+        ASSERT_EQ(document, parsed.dump());
+        expectDocumentOf(parsed, results);
+    }
+}
+
 // Scripts that differ only in bytes that are not UTF-8 print the same text,
 // but not the same document: each keeps its exact bytes.
 TEST(ExplorerJsonStream, KeepsTheExactBytesOfWhatIsNotUtf8) {
