@@ -65,6 +65,7 @@ struct Cell {
     bool live;         // a String's: whether it is constructed, for a refused run to destroy
     bool refersToCharacter;
 
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-type-union-access)
     String& string() { return *std::launder(reinterpret_cast<String*>(bytes)); }
 };
 

@@ -184,7 +184,7 @@ private:
     Text textOf(ExpressionId id);
     int shapeOf(const Type& type);
     Site at(ExpressionId id) const;
-    Site at(Location where) const;
+    static Site at(Location where);
     void enterLevel(Location where);
     [[noreturn]] static void notLowered(const char* what);
 
@@ -205,7 +205,10 @@ private:
     void beginStatement(StatementId id);
     void noteOrder(StatementId id, ExpressionId expression);
     void declaration(const SyntaxStatement& statement);
-    void declare(const Declarator& declarator, std::size_t index);
+    void declare(const Declarator& declarator);
+    void declareReference(const Declarator& declarator);
+    // Initialises the variable `declarator` declares, at `at`, as its initialiser says.
+    void initialise(const Declarator& declarator, Operand at);
     std::size_t test(ExpressionId condition, bool jumpIfTrue);
     void expressionStatement(ExpressionId expression);
     void loop(StatementId id);
@@ -213,6 +216,11 @@ private:
     Loop loopBody(StatementId body, std::size_t breakMark);
     void jump(StatementId id, bool isBreak);
     void returnStatement(StatementId id);
+    // Lowers a return's value into the result (the temporaries of the return
+    // from cell `top`), setting `kept` to the slot of a named local returned
+    // without a copy; gives the Note flags the return carries.
+    unsigned returnValue(const SyntaxStatement& statement, bool isMain, std::uint32_t top,
+                         int& kept);
     void returnPath(SpanKey span, int keptSlot);
     void endFullExpression(std::size_t mark, Location where, ExpressionId expression, bool writes);
     void destroyLocals(std::size_t mark, SpanKey span, int keptSlot = -1);
@@ -451,7 +459,7 @@ Site Lowering::at(ExpressionId id) const {
     return site;
 }
 
-Site Lowering::at(Location where) const {
+Site Lowering::at(Location where) {
     Site site;
     site.where = where;
     return site;
@@ -843,39 +851,7 @@ void Lowering::returnStatement(StatementId id) {
         const std::size_t mark = temporaries_.size();
         const std::uint32_t top = top_;
         const Expression& expression = script_.at(statement.expression);
-        const Type& result = function.result;
-        unsigned note = 0;
-        if (result.isReference) {
-            const bool character = result.isScalar() && result.base == BaseType::kChar;
-            const Operand object = character ? scalar(statement.expression).at
-                                             : bind(result, statement.expression, false);
-            Site site = at(statement.where);
-            site.expression = statement.expression;
-            emit(Op::kReturnReference, site, object, {character ? 1U : 0U, 0, Access::kFrame}, {},
-                 static_cast<std::int32_t>(top));
-        } else if (result.isClass()) {
-            const bool elided = statement.returnsNamedLocal &&
-                                elided_[static_cast<std::size_t>(std::max(expression.slot, 0))] &&
-                                expression.kind == ExpressionKind::kName;
-            if (elided) {
-                kept = expression.slot;
-            } else {
-                into(statement.expression, through(kResultCell), result);
-            }
-            if (statement.returnsNamedLocal) {
-                note = static_cast<unsigned>(elided ? Note::kCopyElided : Note::kCopyNotElided);
-                const unsigned both = kElidedByClang | kElidedByGxx;
-                if (statement.elision != 0 && statement.elision != both) {
-                    note |= static_cast<unsigned>(Note::kElisionDiffers);
-                }
-            }
-        } else {
-            const Lowered value = scalar(statement.expression);
-            Site site = at(statement.expression);
-            site.first = value.id;
-            emit(Op::kReturnScalar, site, value.at, {}, {},
-                 static_cast<std::int32_t>(isMain ? BaseType::kInt : result.base));
-        }
+        const unsigned note = returnValue(statement, isMain, top, kept);
         if (recording_ && note != 0) {
             emit(Op::kNoteFirst, {}, {}, {}, {}, static_cast<std::int32_t>(note));
         }
@@ -895,6 +871,47 @@ void Lowering::returnStatement(StatementId id) {
     } else {
         emit(Op::kReturn, {});
     }
+}
+
+unsigned Lowering::returnValue(const SyntaxStatement& statement, bool isMain, std::uint32_t top,
+                               int& kept) {
+    const Expression& expression = script_.at(statement.expression);
+    const Type& result = function_->result;
+    if (result.isReference) {
+        const bool character = result.isScalar() && result.base == BaseType::kChar;
+        const Operand object =
+            character ? scalar(statement.expression).at : bind(result, statement.expression, false);
+        Site site = at(statement.where);
+        site.expression = statement.expression;
+        emit(Op::kReturnReference, site, object, {character ? 1U : 0U, 0, Access::kFrame}, {},
+             static_cast<std::int32_t>(top));
+        return 0;
+    }
+    if (!result.isClass()) {
+        const Lowered value = scalar(statement.expression);
+        Site site = at(statement.expression);
+        site.first = value.id;
+        emit(Op::kReturnScalar, site, value.at, {}, {},
+             static_cast<std::int32_t>(isMain ? BaseType::kInt : result.base));
+        return 0;
+    }
+    const bool elided = statement.returnsNamedLocal &&
+                        elided_[static_cast<std::size_t>(std::max(expression.slot, 0))] &&
+                        expression.kind == ExpressionKind::kName;
+    if (elided) {
+        kept = expression.slot;
+    } else {
+        into(statement.expression, through(kResultCell), result);
+    }
+    if (!statement.returnsNamedLocal) {
+        return 0;
+    }
+    unsigned note = static_cast<unsigned>(elided ? Note::kCopyElided : Note::kCopyNotElided);
+    const unsigned both = kElidedByClang | kElidedByGxx;
+    if (statement.elision != 0 && statement.elision != both) {
+        note |= static_cast<unsigned>(Note::kElisionDiffers);
+    }
+    return note;
 }
 
 // The locals of every block open die as a return leaves them, but the named
@@ -969,7 +986,7 @@ void Lowering::declaration(const SyntaxStatement& statement) {
         const Declarator& declarator = script_.declarators[index];
         const SpanScope span(*this, {SpanKey::Kind::kDeclarator, static_cast<int>(index)});
         const std::size_t mark = temporaries_.size();
-        declare(declarator, index);
+        declare(declarator);
         bool writes = false;
         for (int a = 0; a < declarator.argumentCount; ++a) {
             const Expression& argument = script_.at(script_.argument(declarator.firstArgument, a));
@@ -984,11 +1001,28 @@ void Lowering::declaration(const SyntaxStatement& statement) {
     }
 }
 
-void Lowering::declare(const Declarator& declarator, std::size_t index) {
-    (void)index;
+void Lowering::declare(const Declarator& declarator) {
     const auto slot = static_cast<std::size_t>(declarator.slot);
     const Type& type = declarator.type;
     if (type.isReference) {
+        declareReference(declarator);
+        return;
+    }
+    const Operand at = elided_[slot] ? through(kResultCell) : frameCell(allocate(cells_.of(type)));
+    slots_[slot] = at;
+    initialise(declarator, at);
+    if (!type.isScalar()) {
+        locals_.push_back({at, type, false});
+    }
+    if (attributing_ && !type.isScalar()) {
+        place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
+    }
+}
+
+void Lowering::declareReference(const Declarator& declarator) {
+    const auto slot = static_cast<std::size_t>(declarator.slot);
+    const Type& type = declarator.type;
+    {
         const std::uint32_t cell = allocate(1);
         const ExpressionId source = script_.argument(declarator.firstArgument, 0);
         // What the reference makes lives as long as it: its cells come before
@@ -1006,15 +1040,11 @@ void Lowering::declare(const Declarator& declarator, std::size_t index) {
             mayDangle_[slot] = true;
             danglingLine_[slot] = declarator.where.line;
         }
-        return;
     }
-    Operand at;
-    if (elided_[slot]) {
-        at = through(kResultCell);
-    } else {
-        at = frameCell(allocate(cells_.of(type)));
-    }
-    slots_[slot] = at;
+}
+
+void Lowering::initialise(const Declarator& declarator, Operand at) {
+    const Type& type = declarator.type;
     const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
     switch (declarator.initialiser) {
         case Initialiser::kNone:
@@ -1050,12 +1080,6 @@ void Lowering::declare(const Declarator& declarator, std::size_t index) {
             }
             break;
         }
-    }
-    if (!type.isScalar()) {
-        locals_.push_back({at, type, false});
-    }
-    if (attributing_ && !type.isScalar()) {
-        place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
     }
 }
 

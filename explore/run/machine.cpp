@@ -393,10 +393,9 @@ void Machine::destroyString(Cell* cell) {
     if (!characterReferences_.empty()) {
         loseCharactersOf(cell, -1);
     }
-    String& string = cell->string();
-    release(string);
+    release(cell->string());
     cell->live = false;
-    string.~String();
+    cell->string().~String();
 }
 
 void Machine::objectDefault(Cell* cell, const Shape& shape, bool valueInitialise) {
@@ -831,7 +830,9 @@ void Machine::binary(const Instruction& instruction, std::size_t pc) {
     store(base_ + instruction.a.index, result);  // a cell of the frame
 }
 
-void Machine::execute(std::size_t pc) {
+// The one dispatch loop: a case for each instruction, each short, the
+// instructions' own complexity being in their helpers.
+void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitive-complexity)
     const Instruction* const code = program_.code.data();
     // Whether the running call could nest past kMaxRunDepth, held here, set
     // at each call and return.

@@ -70,6 +70,7 @@ private:
     // ---- The loop
     void execute(std::size_t pc);
     Cell* at(const Operand& operand) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
         return operand.access == Access::kThrough ? base_[operand.index].object + operand.offset
                                                   : base_ + operand.index;
     }
@@ -82,7 +83,7 @@ private:
         if (!cell.initialised) {
             refuseUnread(pc, second);
         }
-        return cell.scalar;
+        return cell.scalar;  // NOLINT(cppcoreguidelines-pro-type-union-access)
     }
     std::int64_t readElsewhere(const Operand& operand, std::size_t pc, bool second);
     std::int64_t readCharacter(const Character& character, std::size_t pc, bool second);
@@ -91,6 +92,7 @@ private:
         if (operand.access == Access::kFrame) {
             store(base_ + operand.index, value);
         } else if (operand.access == Access::kCharacter) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
             writeCharacter(base_[operand.index].character, value, pc);
         } else {
             store(at(operand), value);
@@ -98,7 +100,7 @@ private:
     }
     void writeCharacter(const Character& character, std::int64_t value, std::size_t pc);
     static void store(Cell* cell, std::int64_t value) {
-        cell->scalar = value;
+        cell->scalar = value;  // NOLINT(cppcoreguidelines-pro-type-union-access)
         cell->initialised = true;
     }
     [[noreturn]] void refuseUnread(std::size_t pc, bool second) const;
@@ -131,11 +133,13 @@ private:
     // ---- Strings and objects
     // Program::texts[literal], or, for -1, the text in `cell`'s.
     const char* textOf(const Operand& cell, std::int32_t literal) {
-        return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)] : at(cell)->text;
+        return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)]
+                            : at(cell)->text;  // NOLINT(cppcoreguidelines-pro-type-union-access)
     }
     // `string`, just constructed in `cell`, from now on live there: a refused
     // run destroys it. (Marked once made, so that a constructor that throws
     // leaves nothing to destroy.)
+    // cppcheck-suppress constParameter ; the String made, given back to act on
     static String& made(Cell* cell, String* string) {
         cell->live = true;
         return *string;
@@ -162,7 +166,7 @@ private:
     void noteAccess(std::size_t pc);
     void checkNesting(std::size_t pc) const;
     void compareAccesses(std::size_t pc);
-    void refuseDangling(const Cell* object, bool character, std::size_t pc);
+    void refuseDangling(const Cell* target, bool character, std::size_t pc);
     void loseCharactersOf(const Cell* string, std::int32_t by);
     [[noreturn]] void refuseLostCharacter(const Cell& reference, std::size_t pc) const;
 
