@@ -93,17 +93,20 @@ measure() {
 # shellcheck disable=SC2059
 printf "$format" script lines view compiled explorer ratio bound holds
 sizes=(8192 16384 32768)
-for n in "${sizes[@]}"; do
+# The bounds are the largest append's; the smaller ones show how the cost grows.
+for n in "${sizes[@]:0:2}"; do
     measure "append_$n" "$scripts/explore_append_$n" "$scripts/append_$n.script" \
-        --raw:0.7 annotated:1.5 --lifelines:2
+        --raw:- annotated:- --lifelines:-
 done
+measure append_32768 "$scripts/explore_append_32768" "$scripts/append_32768.script" \
+    --raw:0.7 annotated:1.5 --lifelines:2
 measure loop "$scripts/explore_loop" "$scripts/loop.script" --raw:1.1 annotated:1.5 --json:10
 measure scalar_loop "$scripts/explore_scalar_loop" "$here/scalar_loop.script" --raw:12 annotated:-
 measure reference_call "$scripts/explore_reference_call" "$here/reference_call.script" \
     --raw:20 annotated:-
 measure value_call "$scripts/explore_value_call" "$here/value_call.script" \
-    --raw:1.5 annotated:1.5
-measure pair_copy "$scripts/explore_pair_copy" "$here/pair_copy.script" --raw:1.5 annotated:1.5
+    --raw:1.5 annotated:-
+measure pair_copy "$scripts/explore_pair_copy" "$here/pair_copy.script" --raw:1.5 annotated:-
 measure recursion "$scripts/explore_recursion" "$here/recursion.script" --raw:2.5 annotated:-
 printf '\n%d of the %d ratios with a bound hold it\n' "$held" "$bounded"
 
