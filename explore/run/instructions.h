@@ -274,6 +274,30 @@ struct LoweredFunction {
 };
 
 // A checked script lowered for one OperandOrder and one set of Options.
+// The cells each object takes in a frame, and where each member of a struct
+// starts within its struct's cells: one cell for each String or scalar it
+// holds, members in order, nested structs flattened. Worked out once for all
+// of a script's structs, so that each look-up takes constant time however
+// many members a struct has.
+class CellLayout {
+public:
+    CellLayout() = default;
+    explicit CellLayout(const Script& script);
+
+    // The cells an object of `type` takes (a reference: one, its pointer).
+    std::uint32_t of(const Type& type) const;
+    // The cells before member `member` of the struct `structure`.
+    std::uint32_t offsetOf(int structure, int member) const {
+        return offsets_[firstOffset_[static_cast<std::size_t>(structure)] +
+                        static_cast<std::size_t>(member)];
+    }
+
+private:
+    std::vector<std::size_t> firstOffset_;  // by struct: where its members' offsets start
+    std::vector<std::uint32_t> offsets_;    // every struct's members' offsets, in order
+    std::vector<std::uint32_t> cells_;      // by struct: the cells it takes
+};
+
 struct Program {
     std::vector<Instruction> code;
     std::vector<Site> sites;  // one for each instruction
@@ -284,6 +308,7 @@ struct Program {
     std::vector<Placing> places;
     std::vector<Call> calls;
     std::vector<SpanKey> spans;
+    CellLayout layout;
 };
 
 }  // namespace explore

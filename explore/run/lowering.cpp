@@ -14,40 +14,6 @@ bool sameObjectType(const Type& a, const Type& b) {
 }
 
 // The cells an object of `type` takes in a frame.
-class Cells {
-public:
-    explicit Cells(const Script& script) : script_(script) {}
-
-    std::uint32_t of(const Type& type) const {
-        if (type.isReference) {
-            return 1;
-        }
-        const std::uint32_t one =
-            type.isStruct() || (type.isArray() && type.base == BaseType::kStruct)
-                ? ofStruct(type.structure)
-                : 1;
-        return type.isArray() ? one * static_cast<std::uint32_t>(type.extent) : one;
-    }
-
-    // The cells before member `member` of the struct `structure`.
-    std::uint32_t offsetOf(int structure, int member) const {
-        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
-        std::uint32_t offset = 0;
-        for (int i = 0; i < member; ++i) {
-            offset += of(script_.members[rangeIndex(definition.firstMember, i)].type);
-        }
-        return offset;
-    }
-
-private:
-    std::uint32_t ofStruct(int structure) const {
-        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
-        return offsetOf(structure, definition.memberCount);
-    }
-
-    const Script& script_;
-};
-
 Op arithmeticOf(Operator operation) {
     switch (operation) {
         case Operator::kPlus:
@@ -281,7 +247,7 @@ private:
     const Options& options_;
     bool recording_;
     bool attributing_;
-    Cells cells_;
+    CellLayout cells_;
     Program program_;
     std::vector<int> lowered_;  // Script::functions to Program::functions, -1 before
     std::vector<std::pair<std::size_t, int>> callsToPatch_;
@@ -506,6 +472,7 @@ Program Lowering::run() {
     for (const auto& [call, called] : callsToPatch_) {
         program_.calls[call].function = lowered_[static_cast<std::size_t>(called)];
     }
+    program_.layout = cells_;
     return std::move(program_);
 }
 
@@ -2030,10 +1997,33 @@ Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLi
 
 }  // namespace
 
-std::uint32_t cellsOf(const Script& script, const Type& type) { return Cells(script).of(type); }
+CellLayout::CellLayout(const Script& script) {
+    firstOffset_.reserve(script.structs.size());
+    cells_.reserve(script.structs.size());
+    for (const StructDefinition& definition : script.structs) {
+        firstOffset_.push_back(offsets_.size());
+        std::uint32_t offset = 0;
+        for (int i = 0; i < definition.memberCount; ++i) {
+            offsets_.push_back(offset);
+            const Type& type = script.members[rangeIndex(definition.firstMember, i)].type;
+            // A member's struct is complete, so defined before this one.
+            if (!type.isReference && type.base == BaseType::kStruct &&
+                static_cast<std::size_t>(type.structure) >= cells_.size()) {
+                throw NotLowered("a member of a struct not yet defined");
+            }
+            offset += of(type);
+        }
+        cells_.push_back(offset);
+    }
+}
 
-std::uint32_t memberOffset(const Script& script, int structure, int member) {
-    return Cells(script).offsetOf(structure, member);
+std::uint32_t CellLayout::of(const Type& type) const {
+    if (type.isReference) {
+        return 1;
+    }
+    const std::uint32_t one =
+        type.base == BaseType::kStruct ? cells_[static_cast<std::size_t>(type.structure)] : 1;
+    return type.isArray() ? one * static_cast<std::uint32_t>(type.extent) : one;
 }
 
 Program lower(const Script& script, const Options& options) {

@@ -21,11 +21,6 @@ public:
     using std::logic_error::logic_error;
 };
 
-// The cells an object of `type` takes in a frame, and those before member
-// `member` of the struct `structure`.
-std::uint32_t cellsOf(const Script& script, const Type& type);
-std::uint32_t memberOffset(const Script& script, int structure, int member);
-
 // Lowers `script` for `options`' order, with the instructions its runs'
 // records and attribution need only where `options` asks for them.
 Program lower(const Script& script, const Options& options);

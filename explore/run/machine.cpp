@@ -519,7 +519,7 @@ void Machine::placeParts(Cell* object, const Type& type, int whole, Location dec
     const int parts = type.isArray()
                           ? type.extent
                           : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
-    const std::uint32_t elementCells = type.isArray() ? cellsOf(script_, type.element()) : 0;
+    const std::uint32_t elementCells = type.isArray() ? program_.layout.of(type.element()) : 0;
     for (int i = 0; i < parts; ++i) {
         NamePart step{whole, {}, static_cast<std::uint64_t>(i)};
         Type partType = type.element();
@@ -530,7 +530,7 @@ void Machine::placeParts(Cell* object, const Type& type, int whole, Location dec
             const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             step.name = member.name;
             partType = member.type;
-            part = object + memberOffset(script_, type.structure, i);
+            part = object + program_.layout.offsetOf(type.structure, i);
         }
         const int name = attribution_->addName(step);
         if (partType.isString()) {
