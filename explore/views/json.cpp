@@ -69,11 +69,11 @@ std::size_t putDigitsBefore(char* end, std::uint64_t value) {
     char* first = end;
     for (; value >= 100U; value /= 100U) {
         first -= 2;
-        std::memcpy(first, &kDigitPairs[2 * (value % 100U)], 2);
+        std::memcpy(first, &kDigitPairs[static_cast<std::size_t>(2 * (value % 100U))], 2);
     }
     if (value >= 10U) {
         first -= 2;
-        std::memcpy(first, &kDigitPairs[2 * value], 2);
+        std::memcpy(first, &kDigitPairs[static_cast<std::size_t>(2 * value)], 2);
     } else {
         *--first = static_cast<char>('0' + value);
     }
