@@ -92,7 +92,7 @@ enum class Op : std::uint8_t {
     kTail,              // n: a do-while's StatementId; the run of its `while (...)`
     kBlockEnd,          // n: a block's StatementId; the run of its `}`
     kScriptEnd,         // the run of main's end
-    kStep,              // n steps
+    kStep,              // n steps; with n 0, only its prelude, where no instruction could take it
     kLoopEnter,         // recording: a loop of the frame starts counting its runs
     kLoopNext,          // recording: its next run
     kLoopExit,          // recording: it ends
@@ -108,7 +108,6 @@ enum class Op : std::uint8_t {
     kNoteAccess,        // the scalar a, read (n 0) or changed (n 1) through the site's expression
     kSpan,              // attribution: n indexes Program::spans, the span of the lines to come
     kPlace,             // attribution: the object at a made the variable Program::places[n]
-    kCheckOutput,       // refuses output past its limit (a full expression's or a block's end)
     // ---- Control
     kJump,        // to n
     kJumpIfZero,  // reads a; to n if 0
@@ -184,12 +183,21 @@ inline bool isComparison(Operator operation) {
     }
 }
 
+// What an instruction does before its own work, folded into it by the
+// lowering from what would otherwise be instructions of their own just
+// before it (never into a jump's target, which other paths reach):
+//   - refuses output past its limit, at Site::outputAt (the end of the full
+//     expression or the block before it, which writes);
+//   - then, without records (Options::statements false), the steps of the
+//     one or two statement runs just before it (kStatement, kTail, kBlockEnd
+//     and kScriptEnd are steps only then), refused at Site::firstStepAt or
+//     Site::stepAt.
+inline constexpr std::uint8_t kPreludeSteps = 0x3;  // the number of steps, 0 to 2
+inline constexpr std::uint8_t kPreludeCheckOutput = 0x4;
+
 struct Instruction {
     Op op = Op::kHalt;
-    // Without records (Options::statements false), the step of the statement
-    // run just before it, taken first (refused at Site::stepAt): kStatement,
-    // kTail, kBlockEnd and kScriptEnd are steps only then.
-    std::uint8_t steps = 0;
+    std::uint8_t prelude = 0;  // kPrelude flags
     Operand a;
     Operand b;
     Operand c;
@@ -210,7 +218,11 @@ struct Site {
     // up to the next instruction's), which a run nested too deep refuses.
     int depth = 0;
     std::size_t levels = 0;
-    Location stepAt;  // where its Instruction::steps is refused
+    // Where its prelude refuses: output past the limit, the first of two
+    // steps, and its only or last step.
+    Location outputAt;
+    Location firstStepAt;
+    Location stepAt;
 };
 
 // A statement or an expression entered, at its depth within its function.
@@ -249,6 +261,9 @@ struct Call {
     };
     int function = 0;  // a lowered function
     std::vector<Argument> arguments;
+    // The kCallCheck of a call whose arguments take no instruction, folded
+    // into its kCall: the steps it takes; -1 where the kCallCheck stands.
+    std::int32_t checkSteps = -1;
     int depth = 0;  // the levels of statements and expressions open at the call, in its caller
 };
 

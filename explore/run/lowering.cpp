@@ -2,6 +2,7 @@
 #include <explore/run/lowering.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace explore {
@@ -135,11 +136,19 @@ private:
     void mark(Op op, ExpressionId id);
     void patch(std::size_t jump) { program_.code[jump].n = static_cast<std::int32_t>(label()); }
     std::size_t here() const { return program_.code.size(); }
-    // Where the next instruction goes, a jump's target: after every step so far.
+    // Where the next instruction goes, a jump's target: after every prelude so far.
     std::size_t label();
+    // Emits the prelude pending, if any, as an instruction of its own.
+    void settle();
+    // Whether no prelude is pending, so that the last instruction emitted
+    // may be changed into one that jumps or returns.
+    bool settled() const { return pendingSteps_ == 0 && !pendingCheck_; }
     // A statement's run: its step, which without records the next
-    // instruction takes (Instruction::steps).
+    // instruction takes (Instruction::prelude).
     void run(Op op, Location where, std::int32_t id);
+    // The output checked against its limit at the end of a full expression
+    // or a block that writes, refused at `where`: the next instruction's prelude.
+    void checkOutput(Location where);
     Operand constant(std::int64_t value);
     void placeConstants(LoweredFunction& lowered, std::size_t firstCall);
     // A text: Program::texts[literal], or, for -1, the one in `cell`.
@@ -270,8 +279,13 @@ private:
     int maxDepth_ = 0;
     int comparing_ = 0;           // the unsequenced operators open around the expression lowered
     std::size_t levelsTied_ = 0;  // the levels entered so far that an instruction is tied to
-    bool pendingStep_ = false;    // a step for the next instruction to take, refused at:
-    Location pendingStepAt_;
+    // The prelude for the next instruction to take (Instruction::prelude):
+    // the steps of up to two statement runs, refused at their locations, and
+    // whether it checks the output, refused at its location.
+    int pendingSteps_ = 0;
+    std::array<Location, 2> pendingStepAt_;
+    bool pendingCheck_ = false;
+    Location pendingCheckAt_;
     bool spansWanted_ = false;
     StatementId statement_ = StatementId::kNone;
 };
@@ -279,11 +293,14 @@ private:
 [[noreturn]] void Lowering::notLowered(const char* what) { throw NotLowered(what); }
 
 std::size_t Lowering::label() {
-    if (pendingStep_) {
-        pendingStep_ = false;
-        emit(Op::kStatement, at(pendingStepAt_));
-    }
+    settle();
     return here();
+}
+
+void Lowering::settle() {
+    if (pendingSteps_ > 0 || pendingCheck_) {
+        emit(Op::kStep, {});
+    }
 }
 
 void Lowering::run(Op op, Location where, std::int32_t id) {
@@ -291,9 +308,20 @@ void Lowering::run(Op op, Location where, std::int32_t id) {
         emit(op, at(where), {}, {}, {}, id);
         return;
     }
-    label();
-    pendingStep_ = true;
-    pendingStepAt_ = where;
+    if (pendingSteps_ == 2) {
+        settle();
+    }
+    pendingStepAt_[static_cast<std::size_t>(pendingSteps_++)] = where;
+}
+
+void Lowering::checkOutput(Location where) {
+    if (pendingSteps_ > 0) {
+        settle();  // the steps come first
+    }
+    if (!pendingCheck_) {  // else nothing ran since the check pending, which stands
+        pendingCheck_ = true;
+        pendingCheckAt_ = where;
+    }
 }
 
 std::size_t Lowering::emit(Op op, Site site, Operand a, Operand b, Operand c, std::int32_t n) {
@@ -303,10 +331,16 @@ std::size_t Lowering::emit(Op op, Site site, Operand a, Operand b, Operand c, st
     instruction.b = b;
     instruction.c = c;
     instruction.n = n;
-    if (pendingStep_) {
-        pendingStep_ = false;
-        instruction.steps = 1;
-        site.stepAt = pendingStepAt_;
+    if (pendingCheck_) {
+        pendingCheck_ = false;
+        instruction.prelude |= kPreludeCheckOutput;
+        site.outputAt = pendingCheckAt_;
+    }
+    if (pendingSteps_ > 0) {
+        instruction.prelude |= static_cast<std::uint8_t>(pendingSteps_);
+        site.firstStepAt = pendingStepAt_[0];
+        site.stepAt = pendingStepAt_[static_cast<std::size_t>(pendingSteps_ - 1)];
+        pendingSteps_ = 0;
     }
     program_.code.push_back(instruction);
     site.statement = statement_;
@@ -527,14 +561,14 @@ void Lowering::function(int index) {
     if (index == script_.main) {
         run(Op::kScriptEnd, script_.end, 0);
         destroyLocals(0, {SpanKey::Kind::kScriptEnd, 0});
-        emit(Op::kCheckOutput, at(script_.end));
+        checkOutput(script_.end);
         emit(Op::kHalt, {});
     } else if (function.result.base != BaseType::kVoid) {
         emit(Op::kFallOff, at(body.end));
     } else {
         run(Op::kBlockEnd, body.end, static_cast<std::int32_t>(function.body));
         destroyLocals(0, {SpanKey::Kind::kClosing, static_cast<int>(function.body)});
-        emit(Op::kCheckOutput, at(body.end));
+        checkOutput(body.end);
         emit(Op::kReturn, {});
     }
     placeConstants(lowered, firstCall);
@@ -639,7 +673,7 @@ void Lowering::block(StatementId id, bool body) {
         const bool writes = locals_.size() > mark;
         destroyLocals(mark, {SpanKey::Kind::kClosing, static_cast<int>(id)});
         if (writes) {
-            emit(Op::kCheckOutput, at(statement.end));
+            checkOutput(statement.end);
         }
         locals_.resize(mark);
         top_ = top;
@@ -667,7 +701,7 @@ std::size_t Lowering::test(ExpressionId condition, bool jumpIfTrue) {
     top_ = top;
     // A comparison tested at once is one instruction with its jump.
     Instruction& last = program_.code.back();
-    if (!destroys && value.value && last.op == Op::kArithmetic &&
+    if (!destroys && settled() && value.value && last.op == Op::kArithmetic &&
         last.a.access == value.at.access && last.a.index == value.at.index &&
         isComparison(static_cast<Operator>(last.n))) {
         last.op = Op::kJumpOnComparison;
@@ -831,9 +865,9 @@ void Lowering::returnStatement(StatementId id) {
     if (isMain) {
         statement_ = StatementId::kNone;
         run(Op::kScriptEnd, script_.end, 0);
-        emit(Op::kCheckOutput, at(script_.end));
+        checkOutput(script_.end);
         emit(Op::kHalt, {});
-    } else if (program_.code.back().op == Op::kReturnScalar) {
+    } else if (settled() && program_.code.back().op == Op::kReturnScalar) {
         program_.code.back().b.index = 1;  // nothing to destroy between: it returns itself
     } else {
         emit(Op::kReturn, {});
@@ -903,7 +937,7 @@ void Lowering::endFullExpression(std::size_t mark, Location where, ExpressionId 
         }
     }
     if (writes) {
-        emit(Op::kCheckOutput, at(where));
+        checkOutput(where);
     }
 }
 
@@ -1878,7 +1912,7 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
     const Function& function = script_.functions[static_cast<std::size_t>(defining)];
     const int count = expression.argumentCount;
     // The check comes before the arguments, the first one's step with it.
-    emit(Op::kCallCheck, at(id), {}, {}, {}, count > 0 ? 1 : 0);
+    const std::size_t check = emit(Op::kCallCheck, at(id), {}, {}, {}, count > 0 ? 1 : 0);
     Call lowered;
     lowered.depth = depth_;
     for (int next = 0; next < count; ++next) {
@@ -1906,10 +1940,21 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
             lowered.arguments.push_back({object, cell, true});
         }
     }
+    const auto index = static_cast<std::int32_t>(program_.calls.size());
+    if (check + 1 == here() && settled()) {
+        // Nothing between: the kCallCheck itself becomes the call, its prelude
+        // kept, tied to the levels its arguments entered too.
+        levelsTied_ = program_.levels.size();
+        lowered.checkSteps = program_.code[check].n;
+        Instruction& instruction = program_.code[check];
+        instruction.op = Op::kCall;
+        instruction.a = destination;
+        instruction.n = index;
+    } else {
+        emit(Op::kCall, at(id), destination, {}, {}, index);
+    }
     program_.calls.push_back(std::move(lowered));
-    const std::size_t index = program_.calls.size() - 1;
-    callsToPatch_.push_back({index, defining});
-    emit(Op::kCall, at(id), destination, {}, {}, static_cast<std::int32_t>(index));
+    callsToPatch_.push_back({static_cast<std::size_t>(index), defining});
     if (function.result.isReference) {
         if (function.result.isScalar() && function.result.base == BaseType::kChar) {
             return {destination.index, 0, Access::kCharacter};

@@ -19,6 +19,10 @@ constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
 // that needs it.
 constexpr std::size_t kFirstChunk = 4096;
 
+// Beside an instruction's prelude, what the dispatch loop also does first in
+// a call that could nest too deep.
+constexpr unsigned kCheckNesting = 0x80;
+
 std::string_view symbolOf(Operator operation) {
     switch (operation) {
         case Operator::kPlus:
@@ -320,9 +324,19 @@ void Machine::refuseStack(Location where) const {
                                  "deep?); it is refused rather than shown in part");
 }
 
-void Machine::call(std::size_t pc) {
+void Machine::refuseCallDepth(std::size_t pc) const {
+    throw ScriptError(program_.sites[pc].where,
+                      "calls nest more than " + std::to_string(kMaxCallDepth) +
+                          " deep here, the most the explorer runs (a recursion "
+                          "without end?); it is refused rather than shown in part");
+}
+
+inline void Machine::call(std::size_t pc) {
     const Instruction& instruction = program_.code[pc];
     const Call& call = program_.calls[static_cast<std::size_t>(instruction.n)];
+    if (call.checkSteps >= 0) {
+        checkCall(pc, call.checkSteps);
+    }
     const LoweredFunction& callee = program_.functions[static_cast<std::size_t>(call.function)];
     const int depth = activations_.back().depth + call.depth;
     stackBytes_ += callee.frameBytes;
@@ -360,7 +374,7 @@ void Machine::call(std::size_t pc) {
     base_ = base;
 }
 
-std::size_t Machine::returnFromCall() {
+inline std::size_t Machine::returnFromCall() {
     const Activation& activation = activations_.back();
     stackBytes_ -= activation.function->frameBytes;
     while (loops_.size() > activation.loops) {
@@ -819,6 +833,32 @@ void Machine::appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const
 
 // ---- The loop
 
+void Machine::prelude(std::size_t pc, bool deep) {
+    const unsigned prelude = program_.code[pc].prelude;
+    const Site& site = program_.sites[pc];
+    if ((prelude & kPreludeCheckOutput) != 0) {
+        checkOutput(site.outputAt);
+    }
+    if (deep) {
+        checkNesting(pc);
+    }
+    const unsigned steps = prelude & kPreludeSteps;
+    if (steps != 0) {
+        stepAt_ = &site.stepAt;
+        steps_ += steps;
+        if (steps_ > maxSteps_) {
+            refuseStepsAt(pc);
+        }
+    }
+}
+
+void Machine::refuseStepsAt(std::size_t pc) {
+    if ((program_.code[pc].prelude & kPreludeSteps) == 2 && steps_ - 1 > maxSteps_) {
+        stepAt_ = &program_.sites[pc].firstStepAt;  // the first of the two passed the limit
+    }
+    refuseSteps();
+}
+
 template <Operator kOperation>
 void Machine::binary(const Instruction& instruction, std::size_t pc) {
     const std::int64_t a = read(instruction.b, pc, false);
@@ -834,43 +874,38 @@ void Machine::binary(const Instruction& instruction, std::size_t pc) {
 // instructions' own complexity being in their helpers.
 void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitive-complexity)
     const Instruction* const code = program_.code.data();
-    // Whether the running call could nest past kMaxRunDepth, held here, set
-    // at each call and return.
-    bool deep = false;
+    const Site* const sites = program_.sites.data();
+    // kCheckNesting where the running call could nest past kMaxRunDepth,
+    // held here, set at each call and return.
+    unsigned nesting = 0;
     for (;;) {
         const Instruction& instruction = code[pc];
-        if (deep) {
-            checkNesting(pc);
-        }
-        if (instruction.steps != 0) {
-            stepAt_ = &program_.sites[pc].stepAt;
-            step();
+        const unsigned opening = instruction.prelude | nesting;
+        if (opening != 0) {
+            if (opening <= kPreludeSteps) {  // steps only, the commonest
+                stepAt_ = &sites[pc].stepAt;
+                steps_ += opening;
+                if (steps_ > maxSteps_) {
+                    refuseStepsAt(pc);
+                }
+            } else {
+                prelude(pc, nesting != 0);
+            }
         }
         switch (instruction.op) {
             case Op::kStatement:
-                if (!recording_) {
-                    stepAt_ = &program_.sites[pc].where;
-                    step();
-                    break;
-                }
                 beginStatement(static_cast<StatementId>(instruction.n));
                 break;
             case Op::kTail: {
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
-                activations_.back().firstRecord = recording_ ? results_.statements.size() : 0;
-                beginRecord(StatementKind::kStatement, instruction.n, statement.end,
-                            recording_ ? source_.substr(statement.end.offset,
-                                                        statement.tailEnd - statement.end.offset)
-                                       : std::string_view());
+                activations_.back().firstRecord = results_.statements.size();
+                beginRecord(
+                    StatementKind::kStatement, instruction.n, statement.end,
+                    source_.substr(statement.end.offset, statement.tailEnd - statement.end.offset));
                 break;
             }
             case Op::kBlockEnd: {
-                if (!recording_) {
-                    stepAt_ = &program_.sites[pc].where;
-                    step();
-                    break;
-                }
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
                 beginRecord(StatementKind::kBlockEnd, instruction.n, statement.end, "}");
@@ -940,9 +975,6 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 break;
             case Op::kPlace:
                 place(at(instruction.a), program_.places[static_cast<std::size_t>(instruction.n)]);
-                break;
-            case Op::kCheckOutput:
-                checkOutput(program_.sites[pc].where);
                 break;
             case Op::kJump:
                 pc = static_cast<std::size_t>(instruction.n);
@@ -1245,18 +1277,12 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 }
                 break;
             case Op::kCallCheck:
-                if (static_cast<int>(activations_.size()) >= kMaxCallDepth) {
-                    throw ScriptError(program_.sites[pc].where,
-                                      "calls nest more than " + std::to_string(kMaxCallDepth) +
-                                          " deep here, the most the explorer runs (a recursion "
-                                          "without end?); it is refused rather than shown in part");
-                }
-                step(static_cast<std::uint64_t>(instruction.n));
+                checkCall(pc, instruction.n);
                 break;
             case Op::kCall:
                 call(pc);
                 pc = activations_.back().function->entry;
-                deep = activations_.back().deep;
+                nesting = activations_.back().deep ? kCheckNesting : 0;
                 continue;
             case Op::kReturnScalar: {
                 const std::int64_t value = read(instruction.a, pc, false);
@@ -1265,7 +1291,7 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 }
                 if (instruction.b.index != 0) {
                     pc = returnFromCall();
-                    deep = activations_.back().deep;
+                    nesting = activations_.back().deep ? kCheckNesting : 0;
                     continue;
                 }
                 break;
@@ -1279,7 +1305,7 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                                   "undefined behaviour in C++: return one on every path");
             case Op::kReturn:
                 pc = returnFromCall();
-                deep = activations_.back().deep;
+                nesting = activations_.back().deep ? kCheckNesting : 0;
                 continue;
         }
         ++pc;

@@ -69,6 +69,9 @@ private:
 
     // ---- The loop
     void execute(std::size_t pc);
+    // What instruction `pc` does first (Instruction::prelude), and, for a
+    // call that could nest too deep, the check of its nesting.
+    void prelude(std::size_t pc, bool deep);
     Cell* at(const Operand& operand) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
         return operand.access == Access::kThrough ? base_[operand.index].object + operand.offset
@@ -122,12 +125,22 @@ private:
         }
     }
     [[noreturn]] void refuseSteps() const;
+    // Refuses the step of instruction `pc`'s prelude that passed the limit.
+    [[noreturn]] void refuseStepsAt(std::size_t pc);
 
     // ---- Frames
     Cell* pushFrame(const LoweredFunction& function);
     Cell* nextChunk(std::uint32_t cells);
-    void call(std::size_t pc);
-    std::size_t returnFromCall();
+    // Refuses a call past kMaxCallDepth; then takes `steps`, its first argument's.
+    void checkCall(std::size_t pc, std::int32_t steps) {
+        if (activations_.size() >= static_cast<std::size_t>(kMaxCallDepth)) {
+            refuseCallDepth(pc);
+        }
+        step(static_cast<std::uint64_t>(steps));
+    }
+    [[noreturn]] void refuseCallDepth(std::size_t pc) const;
+    [[gnu::always_inline]] inline void call(std::size_t pc);
+    [[gnu::always_inline]] inline std::size_t returnFromCall();
     void unwind();
 
     // ---- Strings and objects

@@ -5,8 +5,11 @@
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ran_script.h"
@@ -795,6 +798,64 @@ TEST(ExplorerRefusals, EachDeclaratorAndEachArgumentIsAStep) {
                   ") {}\nint main() { for (int i = 0; i < 1000; ++i) { f(" + arguments + "); } }")
             .text,
         "test.cpp:3:47: " + steps);
+}
+
+// The text of the first refusal of `script` run with `options`, or "ran".
+std::string outcomeOf(const std::string& script, const explore::Options& options) {
+    const explore::Outcome outcome = explore::run(script, "test.cpp", options);
+    const auto* refusal = std::get_if<explore::Refusal>(&outcome);
+    return refusal == nullptr ? "ran" : refusal->diagnostics.front().text;
+}
+
+// Raises a limit from `least`, set in both options by `limit(options,
+// value)`, until the script runs, checking that each refusal met on the way
+// is the same without records as with them; gives how many were met.
+template <typename Limit>
+int limitsMetAlike(const std::string& script, std::uint64_t least, Limit limit) {
+    int met = 0;
+    for (std::uint64_t value = least;; ++value) {
+        explore::Options raw;
+        raw.statements = false;
+        explore::Options recorded;
+        limit(raw, value);
+        limit(recorded, value);
+        const std::string expected = outcomeOf(script, recorded);
+        EXPECT_EQ(outcomeOf(script, raw), expected) << "with the limit at " << value;
+        if (expected == "ran") {
+            return met;
+        }
+        ++met;
+    }
+}
+
+// Without records, the step of each statement run and the check of the
+// output at the end of each full expression are folded into the instruction
+// after them, two steps at most, never into one that a jump reaches: every
+// limit a run could meet is met at the same place as with records, where
+// each is an instruction of its own.
+TEST(ExplorerRefusals, EveryLimitIsMetAtTheSamePlaceWithAndWithoutRecords) {
+    const std::string scripts[] = {
+        "for (int i = 0; i < 3; ++i) { String t(\"ab\"); }\nint a = 1, b = 2;\n"
+        "while (a < 4) { ++a; if (a == 3) { continue; } std::cout << a; }",
+        "#include <traced_string/String.h>\n#include <iostream>\n"
+        "int length(const String& s) { return s.getLength(); }\n"
+        "void show(String s) { std::cout << s << std::endl; }\n"
+        "int main() {\n    String w(\"hey\");\n    int total = 0;\n"
+        "    for (int i = 0; i < 3; ++i) { total += length(w); { show(w); } }\n"
+        "    do { --total; } while (total > 5);\n    std::cout << total << std::endl;\n}",
+    };
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        const int steps = limitsMetAlike(
+            script, 1,
+            [](explore::Options& options, std::uint64_t most) { options.maxSteps = most; });
+        const int bytes =
+            limitsMetAlike(script, 0, [](explore::Options& options, std::uint64_t most) {
+                options.maxOutputBytes = static_cast<std::size_t>(most);
+            });
+        EXPECT_GT(steps, 10);
+        EXPECT_GT(bytes, 10);
+    }
 }
 
 // Structs each holding two of the one before, 40 deep: 2^40 members, which
