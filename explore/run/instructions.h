@@ -113,6 +113,8 @@ enum class Op : std::uint8_t {
     kJumpIfZero,  // reads a; to n if 0
     kJumpUnlessZero,
     kJumpOnComparison,  // reads b and c; to n if b (the comparison Operator a.index) c is a.offset
+    kCountAndJump,      // ++a (a.offset 1) or --a (0), a an int of the frame, then
+                        // kJumpOnComparison of a and b: to n if a (Operator c.index) b is c.offset
     kHalt,              // the end of main
     // ---- Scalars
     kCopyScalar,    // a = b read, converted to the BaseType c.index (kNothing: as it is)

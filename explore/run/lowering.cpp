@@ -140,6 +140,7 @@ private:
     std::size_t label();
     // Emits the prelude pending, if any, as an instruction of its own.
     void settle();
+    void fuseCounting();
     // Whether no prelude is pending, so that the last instruction emitted
     // may be changed into one that jumps or returns.
     bool settled() const { return pendingSteps_ == 0 && !pendingCheck_; }
@@ -282,6 +283,7 @@ private:
     // The prelude for the next instruction to take (Instruction::prelude):
     // the steps of up to two statement runs, refused at their locations, and
     // whether it checks the output, refused at its location.
+    std::size_t labelled_ = 0;  // the last label, which a jump may reach
     int pendingSteps_ = 0;
     std::array<Location, 2> pendingStepAt_;
     bool pendingCheck_ = false;
@@ -294,7 +296,8 @@ private:
 
 std::size_t Lowering::label() {
     settle();
-    return here();
+    labelled_ = here();
+    return labelled_;
 }
 
 void Lowering::settle() {
@@ -305,7 +308,9 @@ void Lowering::settle() {
 
 void Lowering::run(Op op, Location where, std::int32_t id) {
     if (recording_) {
-        emit(op, at(where), {}, {}, {}, id);
+        Site site = at(where);
+        site.stepAt = where;
+        emit(op, site, {}, {}, {}, id);
         return;
     }
     if (pendingSteps_ == 2) {
@@ -706,9 +711,37 @@ std::size_t Lowering::test(ExpressionId condition, bool jumpIfTrue) {
         isComparison(static_cast<Operator>(last.n))) {
         last.op = Op::kJumpOnComparison;
         last.a = {static_cast<std::uint32_t>(last.n), jumpIfTrue ? 1U : 0U, Access::kFrame};
+        fuseCounting();
         return here() - 1;
     }
     return emit(jumpIfTrue ? Op::kJumpUnlessZero : Op::kJumpIfZero, site, value.at);
+}
+
+// `++i` or `--i` of an int just before `i` compared with a constant and the
+// jump, as a for loop's step and test are: one instruction, the increment's.
+// The comparison is no jump's target and reads only cells that have a value.
+void Lowering::fuseCounting() {
+    const std::size_t jump = here() - 1;
+    if (jump == 0 || jump == labelled_) {
+        return;
+    }
+    Instruction& increment = program_.code[jump - 1];
+    const Instruction& comparison = program_.code[jump];
+    if (increment.op != Op::kIncrement || increment.c.offset == 0 ||
+        static_cast<BaseType>(increment.c.index) != BaseType::kInt ||
+        increment.a.access != Access::kFrame || comparison.prelude != 0 ||
+        comparison.b.access != Access::kFrame || comparison.b.index != increment.a.index ||
+        comparison.c.access != Access::kConstant) {
+        return;
+    }
+    const bool up = static_cast<Operator>(increment.n) == Operator::kIncrement;
+    increment.op = Op::kCountAndJump;
+    increment.a.offset = up ? 1 : 0;
+    increment.b = comparison.c;
+    increment.c = comparison.a;
+    increment.n = comparison.n;
+    program_.code.pop_back();
+    program_.sites.pop_back();  // the levels tied to it, the increment's now
 }
 
 void Lowering::expressionStatement(ExpressionId expression) {

@@ -111,7 +111,10 @@ std::int64_t arithmetic(Operator operation, std::int64_t a, std::int64_t b, Loca
 // `number` converted to `type`, as C++ converts it: an unsigned short takes
 // it modulo 65536, a char (signed, as on the platforms the explorer stands
 // for) modulo 256, a bool is whether it is not 0.
-std::int64_t converted(BaseType type, std::int64_t number) {
+inline std::int64_t converted(BaseType type, std::int64_t number) {
+    if (type == BaseType::kInt) {
+        return number;  // the commonest, first
+    }
     switch (type) {
         case BaseType::kBool:
             return number != 0 ? 1 : 0;
@@ -198,25 +201,18 @@ void Machine::closeRecord() {
     recordOpen_ = false;
 }
 
-void Machine::refuseSteps() const {
-    throw ScriptError(*stepAt_, "this run takes more than " + std::to_string(maxSteps_) +
-                                    " steps, the most the explorer runs (each statement run is a "
-                                    "step, and each further declarator of a declaration, each "
-                                    "argument of a call, and each member or element of a struct or "
-                                    "an array made, copied, assigned or destroyed; a loop without "
-                                    "end?); it is refused rather than shown in part");
+void Machine::refuseSteps(const Location& where) const {
+    throw ScriptError(where, "this run takes more than " + std::to_string(maxSteps_) +
+                                 " steps, the most the explorer runs (each statement run is a "
+                                 "step, and each further declarator of a declaration, each "
+                                 "argument of a call, and each member or element of a struct or "
+                                 "an array made, copied, assigned or destroyed; a loop without "
+                                 "end?); it is refused rather than shown in part");
 }
 
 void Machine::beginRecord(StatementKind kind, int id, const Location& where,
                           std::string_view source, bool resumed) {
     closeRecord();
-    if (!resumed) {
-        stepAt_ = &where;
-        step();
-    }
-    if (!recording_) {
-        return;
-    }
     StatementRun record;
     record.kind = kind;
     record.id = id;
@@ -844,7 +840,7 @@ void Machine::prelude(std::size_t pc, bool deep) {
     }
     const unsigned steps = prelude & kPreludeSteps;
     if (steps != 0) {
-        stepAt_ = &site.stepAt;
+        stepPc_ = pc;
         steps_ += steps;
         if (steps_ > maxSteps_) {
             refuseStepsAt(pc);
@@ -852,11 +848,10 @@ void Machine::prelude(std::size_t pc, bool deep) {
     }
 }
 
-void Machine::refuseStepsAt(std::size_t pc) {
-    if ((program_.code[pc].prelude & kPreludeSteps) == 2 && steps_ - 1 > maxSteps_) {
-        stepAt_ = &program_.sites[pc].firstStepAt;  // the first of the two passed the limit
-    }
-    refuseSteps();
+void Machine::refuseStepsAt(std::size_t pc) const {
+    const Site& site = program_.sites[pc];
+    const bool first = (program_.code[pc].prelude & kPreludeSteps) == 2 && steps_ - 1 > maxSteps_;
+    refuseSteps(first ? site.firstStepAt : site.stepAt);
 }
 
 template <Operator kOperation>
@@ -874,7 +869,6 @@ void Machine::binary(const Instruction& instruction, std::size_t pc) {
 // instructions' own complexity being in their helpers.
 void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitive-complexity)
     const Instruction* const code = program_.code.data();
-    const Site* const sites = program_.sites.data();
     // kCheckNesting where the running call could nest past kMaxRunDepth,
     // held here, set at each call and return.
     unsigned nesting = 0;
@@ -883,7 +877,7 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
         const unsigned opening = instruction.prelude | nesting;
         if (opening != 0) {
             if (opening <= kPreludeSteps) {  // steps only, the commonest
-                stepAt_ = &sites[pc].stepAt;
+                stepPc_ = pc;
                 steps_ += opening;
                 if (steps_ > maxSteps_) {
                     refuseStepsAt(pc);
@@ -894,11 +888,13 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
         }
         switch (instruction.op) {
             case Op::kStatement:
+                stepAt(pc);
                 beginStatement(static_cast<StatementId>(instruction.n));
                 break;
             case Op::kTail: {
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
+                stepAt(pc);
                 activations_.back().firstRecord = results_.statements.size();
                 beginRecord(
                     StatementKind::kStatement, instruction.n, statement.end,
@@ -908,10 +904,12 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
             case Op::kBlockEnd: {
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
+                stepAt(pc);
                 beginRecord(StatementKind::kBlockEnd, instruction.n, statement.end, "}");
                 break;
             }
             case Op::kScriptEnd:
+                stepAt(pc);
                 beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()),
                             script_.end, script_.wholeProgram ? "}" : "");
                 break;
@@ -990,6 +988,22 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 const std::int64_t b = read(instruction.c, pc, true);
                 if (compare(static_cast<Operator>(instruction.a.index), a, b) ==
                     instruction.a.offset) {
+                    pc = static_cast<std::size_t>(instruction.n);
+                    continue;
+                }
+                break;
+            }
+            case Op::kCountAndJump: {
+                const std::int64_t before = read(instruction.a, pc, false);
+                const Operator change =
+                    instruction.a.offset != 0 ? Operator::kPlus : Operator::kMinus;
+                std::int64_t after = 0;
+                if (!quickly(change, before, 1, after)) {
+                    after = arithmetic(change, before, 1, program_.sites[pc].where);
+                }
+                store(base_ + instruction.a.index, after);
+                if (compare(static_cast<Operator>(instruction.c.index), after,
+                            read(instruction.b, pc, true)) == instruction.c.offset) {
                     pc = static_cast<std::size_t>(instruction.n);
                     continue;
                 }

@@ -112,21 +112,26 @@ private:
     void binary(const Instruction& instruction, std::size_t pc);
 
     // ---- Records
-    // `where` outlives the run: a step past the limit is refused there.
     void beginRecord(StatementKind kind, int id, const Location& where, std::string_view source,
                      bool resumed = false);
     void closeRecord();
     void beginStatement(StatementId id);
     void resumeStatement();
+    // Takes `count` steps, refused where the last statement run began.
     void step(std::uint64_t count = 1) {
         steps_ += count;
         if (steps_ > maxSteps_) {
-            refuseSteps();
+            refuseSteps(program_.sites[stepPc_].stepAt);
         }
     }
-    [[noreturn]] void refuseSteps() const;
+    // The step of the run beginning at instruction `pc`, a record's.
+    void stepAt(std::size_t pc) {
+        stepPc_ = pc;
+        step();
+    }
+    [[noreturn]] void refuseSteps(const Location& where) const;
     // Refuses the step of instruction `pc`'s prelude that passed the limit.
-    [[noreturn]] void refuseStepsAt(std::size_t pc);
+    [[noreturn]] void refuseStepsAt(std::size_t pc) const;
 
     // ---- Frames
     Cell* pushFrame(const LoweredFunction& function);
@@ -227,8 +232,9 @@ private:
 
     std::size_t heldBytes_ = 0;
     std::uint64_t steps_ = 0;
-    const Location* stepAt_ =
-        nullptr;  // where the statement run last is, to refuse a step past the limit
+    // The instruction that took the last statement run's step, at whose
+    // Site::stepAt a step past the limit is refused.
+    std::size_t stepPc_ = 0;
     std::uint64_t stackBytes_ = 0;
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;

@@ -586,6 +586,13 @@ const Refusal kRefusedWhileRunning[] = {
     {"int i = 2147483647; i++;",
      "1:22: error: 2147483647 + 1 overflows an int (signed overflow), which is undefined "
      "behaviour in C++"},
+    // A for loop's step and test are one instruction, which counts alike.
+    {"for (int i = 2147483646; i > 0; ++i) {}",
+     "1:33: error: 2147483647 + 1 overflows an int (signed overflow), which is undefined "
+     "behaviour in C++"},
+    {"for (int i = -2147483647; i < 0; --i) {}",
+     "1:34: error: -2147483648 - 1 overflows an int (signed overflow), which is undefined "
+     "behaviour in C++"},
     {"int i = -2147483647; i = i - 2;",
      "1:28: error: -2147483647 - 2 overflows an int (signed overflow), which is undefined "
      "behaviour in C++"},
