@@ -219,6 +219,7 @@ int show(const Arguments& arguments) {
     // expression that wrote it, the annotated view and the lifelines.
     options.attribution = arguments.view == View::kJson || arguments.view == View::kAnnotated ||
                           arguments.view == View::kLifelines;
+    options.foldLaterIterations = arguments.view == View::kAnnotated;
     for (const Input& input : arguments.inputs) {
         const std::optional<std::string> script = readScript(input);
         if (!script) {

@@ -78,6 +78,11 @@ struct Options {
     // expression that wrote it (Results::objects and lines), which the
     // annotated view, the JSON and the lifelines show; with `statements` only.
     bool attribution = false;
+    // Whether each unbroken stretch of statement runs in later iterations of
+    // loops (StatementRun::laterIteration) is listed as one run standing for
+    // them all (StatementRun::runs), as the annotated view folds them: for
+    // that view only, as the others show each run; with `statements` only.
+    bool foldLaterIterations = false;
 };
 
 // Why a script was refused, and where.
@@ -266,6 +271,10 @@ struct StatementRun {
     // Whether some loop around it, in its function or a caller, is past its
     // first kShownIterations runs: the annotated view folds such statements.
     bool laterIteration = false;
+    // The runs it stands for: 1, or, with Options::foldLaterIterations, those
+    // of a stretch of later iterations, from this one's on, their output,
+    // cost and lines together.
+    std::uint64_t runs = 1;
     // With Options::attribution, the index in Results::lines of its first
     // trace line; its cost.traceLines lines follow it there.
     std::uint64_t firstLine = 0;

@@ -32,6 +32,56 @@ bool makesWorkingString(String::Operation operation) {
 
 }  // namespace
 
+LiveStrings::LiveStrings() : slots_(64), mask_(63), shift_(64 - 6) {}
+
+void LiveStrings::insert(const String* string, int object) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        grow();
+    }
+    std::size_t i = slotOf(string);
+    while (slots_[i].string != nullptr) {
+        i = (i + 1) & mask_;
+    }
+    slots_[i] = {string, object};
+    ++used_;
+}
+
+void LiveStrings::erase(const String* string) {
+    std::size_t i = slotOf(string);
+    while (slots_[i].string != string) {
+        if (slots_[i].string == nullptr) {
+            return;
+        }
+        i = (i + 1) & mask_;
+    }
+    // Moves back each entry after it that its own slot does not forbid, so
+    // that no search meets an empty slot before the entry it looks for.
+    for (std::size_t next = (i + 1) & mask_; slots_[next].string != nullptr;
+         next = (next + 1) & mask_) {
+        const std::size_t home = slotOf(slots_[next].string);
+        const bool between = i <= next ? (i < home && home <= next) : (i < home || home <= next);
+        if (!between) {
+            slots_[i] = slots_[next];
+            i = next;
+        }
+    }
+    slots_[i] = Slot();
+    --used_;
+}
+
+void LiveStrings::grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    --shift_;
+    used_ = 0;
+    for (const Slot& slot : old) {
+        if (slot.string != nullptr) {
+            insert(slot.string, slot.object);
+        }
+    }
+}
+
 Attribution::Attribution(Results& results)
     : results_(results), previous_(traced_string::observeTraces(this)) {
     results_.attributed = true;
@@ -106,21 +156,25 @@ int Attribution::made(const String& string) {
         object.kind = ObjectKind::kInternal;
         object.madeIn = working_;
     }
-    results_.objects.push_back(object);
-    live_[&string] = id;
+    std::vector<TracedObject>& objects = results_.objects;
+    if (objects.size() == objects.capacity()) {
+        objects.reserve(std::max<std::size_t>(kFirstLines, 4 * objects.capacity()));
+    }
+    objects.push_back(object);
+    live_.insert(&string, id);
     remember(string, id);
     return id;
 }
 
 int Attribution::lookUp(const String& string) {
-    const auto found = live_.find(&string);
-    if (found == live_.end()) {
+    const int found = live_.find(&string);
+    if (found < 0) {
         // Kept apart as an object of its own, and reported once the run ends.
         faulty_ = true;
         return made(string);
     }
-    remember(string, found->second);
-    return found->second;
+    remember(string, found);
+    return found;
 }
 
 void Attribution::remember(const String& string, int object) {
@@ -129,12 +183,12 @@ void Attribution::remember(const String& string, int object) {
 }
 
 void Attribution::place(const String& string, ObjectKind kind, int name, Location declared) {
-    const auto found = live_.find(&string);
-    if (found == live_.end()) {
+    const int found = recent_[0].string == &string ? recent_[0].object : live_.find(&string);
+    if (found < 0) {
         faulty_ = true;
         return;
     }
-    TracedObject& object = results_.objects[static_cast<std::size_t>(found->second)];
+    TracedObject& object = results_.objects[static_cast<std::size_t>(found)];
     if (object.kind != ObjectKind::kTemporary) {
         return;  // a returned local, already named where it was declared
     }

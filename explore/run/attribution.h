@@ -12,12 +12,57 @@
 #include <traced_string/observation.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace explore {
+
+// The live Strings, each the index of Results::objects it is, by its
+// address: an open-addressing table, as a run makes and ends a String at
+// every few lines and most of them in the cells it used before, so that
+// neither allocates nor follows a list.
+class LiveStrings {
+public:
+    LiveStrings();
+
+    // The object `string` is; -1 if it is not live.
+    int find(const String* string) const {
+        for (std::size_t i = slotOf(string);; i = (i + 1) & mask_) {
+            if (slots_[i].string == string) {
+                return slots_[i].object;
+            }
+            if (slots_[i].string == nullptr) {
+                return -1;
+            }
+        }
+    }
+    // Makes `string`, not live, the object `object`.
+    void insert(const String* string, int object);
+    // Ends `string`, if live.
+    void erase(const String* string);
+
+private:
+    struct Slot {
+        const String* string = nullptr;
+        int object = -1;
+    };
+    std::size_t slotOf(const String* string) const {
+        // Fibonacci hashing of the address, whose low bits are alignment.
+        const auto address = reinterpret_cast<std::uintptr_t>(string);
+        return static_cast<std::size_t>(
+                   (static_cast<std::uint64_t>(address >> 3) * 0x9E3779B97F4A7C15ULL) >> shift_) &
+               mask_;
+    }
+    void grow();
+
+    std::vector<Slot> slots_;  // a power of two of them, at most half full
+    std::size_t mask_ = 0;
+    unsigned shift_ = 0;
+    std::size_t used_ = 0;
+};
 
 // While it lives, the observer of the explorer's copy of the String library:
 // it adds each trace line to Results::lines, with the String it acted on and
@@ -99,7 +144,7 @@ private:
 
     Results& results_;
     traced_string::TraceObserver* previous_;
-    std::unordered_map<const String*, int> live_;
+    LiveStrings live_;
     // The two Strings found or made last, newest first: most lines act on the
     // String of the line before, or of the line before that (copying
     // characters from one String into another, a line on each in turn).

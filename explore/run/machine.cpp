@@ -157,6 +157,7 @@ Machine::Machine(const Script& script, std::string_view source, const Program& p
       maxHeldBytes_(options.maxHeldBytes),
       maxSteps_(options.maxSteps),
       recording_(options.statements),
+      folding_(options.statements && options.foldLaterIterations),
       capture_(capture),
       results_(results) {
     if (recording_) {
@@ -210,8 +211,19 @@ void Machine::refuseSteps(const Location& where) const {
                                  "end?); it is refused rather than shown in part");
 }
 
+bool Machine::foldedIn() {
+    if (folding_ && laterLoops_ > 0 && recordOpen_ && results_.statements.back().laterIteration) {
+        ++results_.statements.back().runs;
+        return true;
+    }
+    return false;
+}
+
 void Machine::beginRecord(StatementKind kind, int id, const Location& where,
                           std::string_view source, bool resumed) {
+    if (foldedIn()) {
+        return;
+    }
     closeRecord();
     StatementRun record;
     record.kind = kind;
@@ -235,11 +247,15 @@ void Machine::beginRecord(StatementKind kind, int id, const Location& where,
 }
 
 void Machine::beginStatement(StatementId id) {
+    if (foldedIn()) {
+        activations_.back().firstRecord = results_.statements.size() - 1;
+        return;
+    }
     const SyntaxStatement& statement = script_.at(id);
-    activations_.back().firstRecord = results_.statements.size();
     const std::size_t begin = statement.where.offset;
     beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.where,
                 source_.substr(begin, statement.sourceEnd - begin));
+    activations_.back().firstRecord = results_.statements.size() - 1;
     if (statement.builtinOrderOpen) {
         results_.statements.back().notes |= static_cast<unsigned>(Note::kBuiltinOrder);
     }
@@ -509,23 +525,38 @@ void Machine::print(std::size_t pc) {
 }
 
 // Names the Strings of `object`, just made the variable or by-value parameter
-// `placing`: its String, or those of its members, as the script would write them.
-void Machine::place(Cell* object, const Placing& placing) {
-    const std::string_view name = placing.name;
-    if (placing.type.isString()) {
-        attribution_->place(object->string(), placing.kind,
-                            name.empty() ? -1 : attribution_->addName({-1, name, 0}),
-                            placing.declared);
-        return;
+// Program::places[index]: its String, or those of its members, as the script
+// would write them. Its Strings and their names are found at its first
+// placement, and are the same at every one after.
+void Machine::place(Cell* object, std::size_t index) {
+    if (placed_.empty()) {
+        placed_.resize(program_.places.size());
     }
-    const int whole = attribution_->addName({-1, name, 0});
-    placeParts(object, placing.type, whole, placing.declared);
-    attribution_->dropUnusedName(whole);
+    Placed& placed = placed_[index];
+    const Placing& placing = program_.places[index];
+    if (!placed.found) {
+        const std::string_view name = placing.name;
+        if (placing.type.isString()) {
+            placed.strings.push_back(
+                {0, placing.kind, name.empty() ? -1 : attribution_->addName({-1, name, 0})});
+        } else {
+            const int whole = attribution_->addName({-1, name, 0});
+            findParts(placed.strings, 0, placing.type, whole);
+            attribution_->dropUnusedName(whole);
+        }
+        placed.found = true;
+    }
+    for (const PlacedString& string : placed.strings) {
+        attribution_->place(object[string.cell].string(), string.kind, string.name,
+                            placing.declared);
+    }
 }
 
-// Names the Strings among the parts of `object`, of `type`, whose name is the
-// part `whole` of Results::names. A part that holds no String takes no name.
-void Machine::placeParts(Cell* object, const Type& type, int whole, Location declared) {
+// Adds to `strings` the Strings among the parts of an object of `type`, its
+// first cell `first` of the placed object, whose name is the part `whole` of
+// Results::names. A part that holds no String takes no name.
+void Machine::findParts(std::vector<PlacedString>& strings, std::uint32_t first, const Type& type,
+                        int whole) {
     const int parts = type.isArray()
                           ? type.extent
                           : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
@@ -533,24 +564,23 @@ void Machine::placeParts(Cell* object, const Type& type, int whole, Location dec
     for (int i = 0; i < parts; ++i) {
         NamePart step{whole, {}, static_cast<std::uint64_t>(i)};
         Type partType = type.element();
-        Cell* part = object + static_cast<std::size_t>(i) * elementCells;
+        std::uint32_t part = first + static_cast<std::uint32_t>(i) * elementCells;
         if (!type.isArray()) {
             const StructDefinition& definition =
                 script_.structs[static_cast<std::size_t>(type.structure)];
             const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             step.name = member.name;
             partType = member.type;
-            part = object + program_.layout.offsetOf(type.structure, i);
+            part = first + program_.layout.offsetOf(type.structure, i);
         }
         const int name = attribution_->addName(step);
         if (partType.isString()) {
-            attribution_->place(part->string(),
-                                type.isArray() ? ObjectKind::kElement : ObjectKind::kMember, name,
-                                declared);
+            strings.push_back(
+                {part, type.isArray() ? ObjectKind::kElement : ObjectKind::kMember, name});
             continue;
         }
         if (!partType.isScalar()) {
-            placeParts(part, partType, name, declared);
+            findParts(strings, part, partType, name);
         }
         attribution_->dropUnusedName(name);
     }
@@ -895,10 +925,10 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
                 stepAt(pc);
-                activations_.back().firstRecord = results_.statements.size();
                 beginRecord(
                     StatementKind::kStatement, instruction.n, statement.end,
                     source_.substr(statement.end.offset, statement.tailEnd - statement.end.offset));
+                activations_.back().firstRecord = results_.statements.size() - 1;
                 break;
             }
             case Op::kBlockEnd: {
@@ -972,7 +1002,7 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                     resolve(program_.spans[static_cast<std::size_t>(instruction.n)]));
                 break;
             case Op::kPlace:
-                place(at(instruction.a), program_.places[static_cast<std::size_t>(instruction.n)]);
+                place(at(instruction.a), static_cast<std::size_t>(instruction.n));
                 break;
             case Op::kJump:
                 pc = static_cast<std::size_t>(instruction.n);

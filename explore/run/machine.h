@@ -116,6 +116,9 @@ private:
                      bool resumed = false);
     void closeRecord();
     void beginStatement(StatementId id);
+    // Whether a run beginning now is one more of the stretch of later
+    // iterations recorded last (Options::foldLaterIterations), counted so.
+    bool foldedIn();
     void resumeStatement();
     // Takes `count` steps, refused where the last statement run began.
     void step(std::uint64_t count = 1) {
@@ -178,8 +181,16 @@ private:
     void objectAssign(Cell* to, Cell* from, const Shape& shape, std::int32_t by);
     void objectDestroy(Cell* cell, const Shape& shape);
     void print(std::size_t pc);
-    void place(Cell* object, const Placing& placing);
-    void placeParts(Cell* object, const Type& type, int whole, Location declared);
+    // A String among the parts of a placed object: its cell within the
+    // object, what it is and its name, an index of Results::names.
+    struct PlacedString {
+        std::uint32_t cell = 0;
+        ObjectKind kind = ObjectKind::kNamed;
+        int name = -1;
+    };
+    void place(Cell* object, std::size_t index);
+    void findParts(std::vector<PlacedString>& strings, std::uint32_t first, const Type& type,
+                   int whole);
     void returnReference(std::size_t pc);
     void noteAccess(std::size_t pc);
     void checkNesting(std::size_t pc) const;
@@ -207,6 +218,7 @@ private:
     std::size_t maxHeldBytes_;
     std::uint64_t maxSteps_;
     bool recording_;
+    bool folding_;  // Options::foldLaterIterations
     CaptureBuffer& capture_;
     Results& results_;
     AllocationReader allocations_ = nullptr;
@@ -246,6 +258,12 @@ private:
     };
     std::vector<NodeSpans> spans_;
     std::unique_ptr<Attribution> attribution_;
+    // The Strings of each of Program::places, found at its first placement.
+    struct Placed {
+        bool found = false;
+        std::vector<PlacedString> strings;
+    };
+    std::vector<Placed> placed_;
     std::unique_ptr<SpanTable> spanTable_;
 };
 

@@ -32,7 +32,7 @@ constexpr std::size_t kRepeatedSourceLength = 80;
 class FoldedRuns {
 public:
     void add(const Results& results, const StatementRun& statement) {
-        ++runs_;
+        runs_ += statement.runs;
         cost_ += costOf(results, statement);
         if (firstLine_ == 0) {
             firstLine_ = statement.line;

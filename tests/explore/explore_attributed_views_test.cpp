@@ -6,9 +6,11 @@
 #include <explore/views/operations.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "hand_run.h"
@@ -300,6 +302,68 @@ TEST(ExplorerAnnotated, KeepsTheLaterRunsOfALoopFoldedWithTheirStrings) {
     }
     // The first three runs of s += "a" write 10, 12 and 14 lines; s is made and destroyed.
     EXPECT_EQ(traceLines, 1 + 10 + 12 + 14 + 1);
+}
+
+// Later iterations of loops within calls within loops, left by break and
+// continue, and a do-while: the stretches the annotated view folds.
+constexpr char kLaterIterations[] = R"(#include <traced_string/String.h>
+#include <iostream>
+String twice(const String& s) {
+    String t = s + s;
+    for (int k = 0; k < 5; ++k) {
+        String u("u");
+    }
+    return t;
+}
+int main() {
+    String s("a");
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (j == 4) {
+                break;
+            }
+            s += "b";
+        }
+        if (i == 4) {
+            continue;
+        }
+        String t = twice(s);
+        std::cout << t.getLength() << std::endl;
+    }
+    int n = 0;
+    do {
+        String d("d");
+        ++n;
+    } while (n < 7);
+}
+)";
+
+// The annotated view of a run whose later iterations were folded as it ran
+// is that of the run listing each of them.
+TEST(ExplorerAnnotated, WritesTheSameOfLaterIterationsFoldedAsTheyRan) {
+    std::vector<std::string> scripts = {kLaterIterations, kLoop};
+    for (const std::filesystem::path& path : exampleAndConstructScripts()) {
+        scripts.push_back(fileContents(path.string()));
+    }
+    int folded = 0;
+    for (const std::string& script : scripts) {
+        for (const auto order :
+             {explore::OperandOrder::kLeftFirst, explore::OperandOrder::kRightFirst}) {
+            explore::Options options;
+            options.order = order;
+            options.attribution = true;
+            const explore::Outcome listed = explore::run(script, "test.cpp", options);
+            options.foldLaterIterations = true;
+            const explore::Outcome gathered = explore::run(script, "test.cpp", options);
+            const auto& each = std::get<explore::Results>(listed);
+            const auto& stretches = std::get<explore::Results>(gathered);
+            folded += stretches.statements.size() < each.statements.size() ? 1 : 0;
+            for (const auto gloss : {explore::Gloss::kOff, explore::Gloss::kOn}) {
+                EXPECT_EQ(annotated(stretches, gloss), annotated(each, gloss)) << script;
+            }
+        }
+    }
+    EXPECT_GE(folded, 8);  // the scripts with later iterations, in both orders
 }
 
 TEST(ExplorerAnnotated, RaisesAnErrorOnAttributionThatDoesNotMatchTheOutput) {

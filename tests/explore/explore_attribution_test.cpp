@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -358,18 +360,6 @@ TEST(ExplorerAttribution, TiesTheDemonstrationsLinesToTheStringsTheReadmeNames) 
     }
 }
 
-// The script and construct files, each run in both orders.
-std::vector<std::filesystem::path> exampleAndConstructScripts() {
-    std::vector<std::filesystem::path> scripts;
-    for (const char* folder : {EXPLORE_EXAMPLES, EXPLORE_CONSTRUCTS}) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            scripts.push_back(entry.path());
-        }
-    }
-    std::sort(scripts.begin(), scripts.end());
-    return scripts;
-}
-
 // The calls of each operation that the trace lines in the output of
 // `statement` were written by, read from the output itself.
 std::array<std::uint64_t, String::kOperationCount> callsInOutput(
@@ -404,6 +394,46 @@ std::string listingFault(const explore::Results& results) {
         next += statement.cost.traceLines;
     }
     return next == results.lines.size() ? "" : "lines after the last statement's";
+}
+
+// Strings made and ended in every order, from pools of addresses so small
+// that the table stays small and crowded, or so large that it grows, are
+// each found while live and never after, as a map of them says.
+TEST(ExplorerLiveStrings, FindEachLiveStringAfterAnyOrderOfEnding) {
+    // Addresses to look up, never Strings to read: 8 bytes apart, as the
+    // table drops the low 3 bits, and one run of them in one array.
+    static std::array<std::uint64_t, 4096> storage{};
+    std::mt19937 random(7);
+    for (const std::size_t pool : {std::size_t{40}, std::size_t{300}, std::size_t{4096}}) {
+        std::vector<const String*> addresses;
+        for (std::size_t i = 0; i < pool; ++i) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a key only
+            addresses.push_back(
+                reinterpret_cast<const String*>(&storage[random() % storage.size()]));
+        }
+        explore::LiveStrings table;
+        std::map<const String*, int> model;
+        for (int step = 0; step < 60000; ++step) {
+            const String* string = addresses[random() % pool];
+            if (model.count(string) == 0) {
+                table.insert(string, step);
+                model[string] = step;
+            } else if (random() % 2 == 0) {
+                table.erase(string);
+                model.erase(string);
+            }
+            for (const String* probe : {string, addresses[random() % pool]}) {
+                const auto found = model.find(probe);
+                ASSERT_EQ(table.find(probe), found == model.end() ? -1 : found->second)
+                    << pool << " addresses, step " << step;
+            }
+            if (step % 100 == 0) {
+                for (const auto& [live, object] : model) {
+                    ASSERT_EQ(table.find(live), object) << pool << " addresses, step " << step;
+                }
+            }
+        }
+    }
 }
 
 TEST(ExplorerAttribution, EveryExampleAndConstructKeepsTheRulesOfLifetimes) {

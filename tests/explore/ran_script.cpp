@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <traced_string/observation.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <map>
@@ -201,4 +202,15 @@ std::string attributionText(const explore::Results& results) {
         first = last + 1;
     }
     return text;
+}
+
+std::vector<std::filesystem::path> exampleAndConstructScripts() {
+    std::vector<std::filesystem::path> scripts;
+    for (const char* folder : {EXPLORE_EXAMPLES, EXPLORE_CONSTRUCTS}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            scripts.push_back(entry.path());
+        }
+    }
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
 }

@@ -7,6 +7,7 @@
 #include <explore/explorer.h>
 #include <traced_string/String.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -64,5 +65,8 @@ std::string compiledOutput(void (*code)());
 
 // The whole contents of a file.
 std::string fileContents(const std::string& path);
+
+// The example scripts and the differential test's constructs, in order.
+std::vector<std::filesystem::path> exampleAndConstructScripts();
 
 #endif  // TRACED_STRING_TESTS_EXPLORE_RAN_SCRIPT_H
