@@ -244,8 +244,11 @@ struct TracedObject {
 // Results::spans, which holds each span once; Results::spanOf(line) gives it.
 struct TraceLine {
     String::Operation operation = String::Operation::kDefaultConstructor;
-    int object = 0;  // an index of Results::objects
-    int span = 0;    // an index of Results::spans
+    // An index of Results::objects; -1 for most lines of a stretch of later
+    // iterations folded (Results::foldedLaterIterations), whose Strings are
+    // not named.
+    int object = 0;
+    int span = 0;  // an index of Results::spans
 };
 
 // One run of a statement. A statement in a loop or a function runs, and is
@@ -304,6 +307,9 @@ struct Results {
     // to its end, every String is destroyed, after its construction, and each
     // line acts on a String alive at that line.
     bool attributed = false;  // whether the run had attribution on
+    // Whether the run had Options::foldLaterIterations on: only the
+    // annotated view shows it.
+    bool foldedLaterIterations = false;
     std::vector<TracedObject> objects;
     std::vector<NamePart> names;  // the parts of the objects' names
     std::vector<TraceLine> lines;

@@ -90,6 +90,10 @@ Attribution::Attribution(Results& results)
 Attribution::~Attribution() { traced_string::observeTraces(previous_); }
 
 void Attribution::traced(String::Operation operation, const String& string) {
+    if (paused_) {
+        addUnnamed(operation, string);
+        return;
+    }
     if (addForKnown(operation, string)) {
         return;
     }
@@ -108,6 +112,7 @@ bool Attribution::addForKnown(String::Operation operation, const String& string)
         lines.size() == lines.capacity()) {
         return false;
     }
+
     for (const Known& known : recent_) {
         if (known.string == &string) {
             append(operation, known.object);
@@ -131,6 +136,40 @@ void Attribution::add(String::Operation operation, const String& string) {
     append(operation, object);
 }
 
+bool Attribution::makeRoom() noexcept {
+    std::vector<TraceLine>& lines = results_.lines;
+    try {
+        lines.reserve(std::max<std::size_t>(kFirstLines, 4 * lines.capacity()));
+        return true;
+    } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+        return false;
+    }
+}
+
+void Attribution::addUnnamed(String::Operation operation, const String& string) noexcept {
+    std::vector<TraceLine>& lines = results_.lines;
+    if (lines.size() == lines.capacity() && !makeRoom()) {
+        return;
+    }
+    int object = -1;
+    if (operation == String::Operation::kDestructor) {
+        if (&string == lastUnnamed_) {
+            lastUnnamed_ = nullptr;
+            --unnamed_;
+        } else if (object = live_.find(&string); object >= 0) {
+            destroyed(string, object);  // made before the pause
+        } else {
+            --unnamed_;
+        }
+    } else if (constructs(operation)) {
+        lastUnnamed_ = &string;
+        ++unnamed_;
+    }
+    faulty_ |= span_ < 0;
+    lines.push_back({operation, object, span_});
+}
+
 void Attribution::append(String::Operation operation, int object) {
     faulty_ |= span_ < 0;
     working_ = makesWorkingString(operation) ? operation : String::Operation::kDefaultConstructor;
@@ -147,20 +186,21 @@ void Attribution::destroyed(const String& string, int object) {
 }
 
 int Attribution::made(const String& string) {
-    const auto id = static_cast<int>(results_.objects.size());
-    TracedObject object;
+    std::vector<TracedObject>& objects = results_.objects;
+    const auto id = static_cast<int>(objects.size());
+    if (objects.size() == objects.capacity()) {
+        objects.reserve(std::max<std::size_t>(kFirstLines, 4 * objects.capacity()));
+    }
+    TracedObject& object = objects.emplace_back();
     object.id = id;
-    object.madeBy = span_ < 0 ? SourceRange{} : results_.spans[static_cast<std::size_t>(span_)];
+    if (span_ >= 0) {
+        object.madeBy = results_.spans[static_cast<std::size_t>(span_)];
+    }
     object.constructed = static_cast<std::uint64_t>(results_.lines.size());
     if (working_ != String::Operation::kDefaultConstructor) {
         object.kind = ObjectKind::kInternal;
         object.madeIn = working_;
     }
-    std::vector<TracedObject>& objects = results_.objects;
-    if (objects.size() == objects.capacity()) {
-        objects.reserve(std::max<std::size_t>(kFirstLines, 4 * objects.capacity()));
-    }
-    objects.push_back(object);
     live_.insert(&string, id);
     remember(string, id);
     return id;

@@ -98,6 +98,19 @@ public:
     // that object (C++17).
     void place(const String& string, ObjectKind kind, int name, Location declared);
 
+    // While paused, each line is added without its String (TraceLine::object
+    // -1), no String is made or named, and a String made before the pause
+    // that ends within it ends as ever: for a stretch of later iterations
+    // folded (Options::foldLaterIterations), whose Strings no view names.
+    // The Strings made while paused end before it does, as those of a
+    // loop's iterations do; one that does not is reported by check().
+    void pause(bool paused) {
+        faulty_ |= paused_ && !paused && unnamed_ != 0;
+        paused_ = paused;
+        working_ = String::Operation::kDefaultConstructor;
+    }
+    bool paused() const { return paused_; }
+
     // Adds `part` to Results::names, and gives its index.
     int addName(const NamePart& part);
     // Forgets the part `name` of Results::names if it is the last, which no
@@ -122,6 +135,10 @@ private:
     bool addForKnown(String::Operation operation, const String& string);
     // Adds any line.
     void add(String::Operation operation, const String& string);
+    // Adds a line while paused.
+    void addUnnamed(String::Operation operation, const String& string) noexcept;
+    // Makes room for more lines; false, noted, where memory is short.
+    bool makeRoom() noexcept;
     // Adds the line of `operation` on `object`, with room for it made.
     void append(String::Operation operation, int object);
     // The index of Results::objects that `string` is, one of the recent_ mostly.
@@ -153,7 +170,12 @@ private:
     // The operator+= or operator+ that the last line announced, whose working
     // String the next line constructs; kDefaultConstructor for none.
     String::Operation working_ = String::Operation::kDefaultConstructor;
-    bool faulty_ = false;  // a line acted on a String not known, or had no span
+    bool paused_ = false;
+    std::int64_t unnamed_ = 0;             // the Strings made while paused, less those ended
+    const String* lastUnnamed_ = nullptr;  // the last made while paused, while it lives
+    // A line acted on a String not known, or had no span, or a String made
+    // while paused outlived the pause.
+    bool faulty_ = false;
     bool outOfMemory_ = false;
 };
 

@@ -163,9 +163,11 @@ Machine::Machine(const Script& script, std::string_view source, const Program& p
     if (recording_) {
         spans_.resize(script.expressions.size());
     }
+    results.foldedLaterIterations = folding_;
     if (options.attribution && recording_) {
         spanTable_ = std::make_unique<SpanTable>(script, source, results);
         attribution_ = std::make_unique<Attribution>(results);
+        resolvedSpans_.assign(program.spans.size(), -1);
     }
 }
 
@@ -244,6 +246,9 @@ void Machine::beginRecord(StatementKind kind, int id, const Location& where,
     }
     results_.statements.push_back(record);
     recordOpen_ = true;
+    if (attribution_) {
+        attribution_->pause(folding_ && record.laterIteration);
+    }
 }
 
 void Machine::beginStatement(StatementId id) {
@@ -322,6 +327,7 @@ void Machine::run() {
     closeRecord();
     activations_.pop_back();
     if (attribution_) {
+        attribution_->pause(false);
         attribution_->check();
     }
 }
@@ -998,11 +1004,12 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 noteAccess(pc);
                 break;
             case Op::kSpan:
-                attribution_->setSpan(
-                    resolve(program_.spans[static_cast<std::size_t>(instruction.n)]));
+                attribution_->setSpan(spanOf(static_cast<std::size_t>(instruction.n)));
                 break;
             case Op::kPlace:
-                place(at(instruction.a), static_cast<std::size_t>(instruction.n));
+                if (!attribution_->paused()) {
+                    place(at(instruction.a), static_cast<std::size_t>(instruction.n));
+                }
                 break;
             case Op::kJump:
                 pc = static_cast<std::size_t>(instruction.n);

@@ -207,6 +207,14 @@ private:
         }
     }
     [[noreturn]] void refuseOutput(const Location& where) const;
+    // The index in Results::spans of Program::spans[index], added at its first use.
+    int spanOf(std::size_t index) {
+        int& span = resolvedSpans_[index];
+        if (span < 0) {
+            span = resolve(program_.spans[index]);
+        }
+        return span;
+    }
     int resolve(const SpanKey& key);
     bool differsInOtherOrder(ExpressionId root) const;
     void appendOtherOrder(ExpressionId id, std::vector<Span>& pieces) const;
@@ -257,6 +265,7 @@ private:
         std::size_t end = 0;
     };
     std::vector<NodeSpans> spans_;
+    std::vector<int> resolvedSpans_;  // by Program::spans: spanOf's, -1 until used
     std::unique_ptr<Attribution> attribution_;
     // The Strings of each of Program::places, found at its first placement.
     struct Placed {

@@ -75,17 +75,25 @@ void checkAttribution(const Results& results) {
     // a long run may have: a negative one is taken as larger than any
     // String's, as their ids are ints.
     std::uint32_t largest = 0;
-    for (const TraceLine& line : results.lines) {
-        largest = std::max(largest, static_cast<std::uint32_t>(line.object));
-    }
-    if (!results.lines.empty() && largest >= results.objects.size()) {
-        throw std::logic_error("a trace line names no String of the run");
-    }
+    bool named = false;  // whether a line is to name a String
+    const auto checkNames = [&](std::uint64_t first, std::uint64_t end) {
+        named = named || first < end;
+        for (std::uint64_t i = first; i < end; ++i) {
+            largest = std::max(largest, static_cast<std::uint32_t>(results.lineAt(i).object));
+        }
+    };
     for (const StatementRun& statement : results.statements) {
         if (statement.firstLine > results.lines.size() ||
             results.lines.size() - statement.firstLine < statement.cost.traceLines) {
             throw std::logic_error("a statement's trace lines lie outside the run's");
         }
+        // The lines of a stretch of later iterations folded name no String.
+        if (!(results.foldedLaterIterations && statement.laterIteration)) {
+            checkNames(statement.firstLine, statement.firstLine + statement.cost.traceLines);
+        }
+    }
+    if (named && largest >= results.objects.size()) {
+        throw std::logic_error("a trace line names no String of the run");
     }
 }
 

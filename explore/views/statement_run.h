@@ -36,7 +36,8 @@ int largestLine(const Results& results);
 
 // Checks the trace lines of a run with attribution against its output: each
 // statement's lines follow its firstLine in Results::lines, and each names one
-// of Results::objects. Raises std::logic_error on a mismatch, a fault of the
+// of Results::objects, but in a stretch of later iterations folded
+// (Results::foldedLaterIterations). Raises std::logic_error on a mismatch, a fault of the
 // explorer's own, or for a run without attribution.
 void checkAttribution(const Results& results);
 

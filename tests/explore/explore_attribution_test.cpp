@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -514,6 +515,37 @@ TEST(ExplorerAttribution, ALineOnAStringTheRunDidNotMakeIsAFaultOfItsOwn) {
     static_cast<void>(before[0]);
     EXPECT_THROW(attribution.check(), std::logic_error);
     EXPECT_NE(lifetimes::faultOf(results), "");
+}
+
+// Paused, as for a stretch of later iterations folded, the lines name no
+// String; a String made before the pause may end within it, but one made
+// within it that outlives it could not be named, a fault of the explorer's own.
+TEST(ExplorerAttribution, AStringMadeWhilePausedMustEndBeforeThePauseDoes) {
+    CaptureBuffer discarded;
+    const CoutRedirect redirect(discarded);
+    explore::Results results;
+    results.spans.emplace_back();
+    explore::Attribution attribution(results);
+    attribution.setSpan(0);
+    auto before = std::make_unique<String>("x");
+    attribution.pause(true);
+    {
+        const String within("y");
+        static_cast<void>(within[0]);
+    }
+    before.reset();
+    attribution.pause(false);
+    EXPECT_NO_THROW(attribution.check());
+    ASSERT_EQ(results.lines.size(), 5U);
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        EXPECT_EQ(results.lines[i].object, -1) << i;  // on the String made within
+    }
+    EXPECT_EQ(results.lines[4].object, 0);  // made before, ended within
+    EXPECT_EQ(results.objects.at(0).destroyed, 4U);
+    attribution.pause(true);
+    const String outliving("z");
+    attribution.pause(false);
+    EXPECT_THROW(attribution.check(), std::logic_error);
 }
 
 TEST(ExplorerAttribution, ALineWrittenWithNoSpanIsAFaultOfItsOwn) {
