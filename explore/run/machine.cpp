@@ -202,6 +202,7 @@ void Machine::closeRecord() {
         record.cost.allocatedBytes = allocations_(true) - recordBytes_;
     }
     recordOpen_ = false;
+    foldedOpen_ = false;
 }
 
 void Machine::refuseSteps(const Location& where) const {
@@ -211,14 +212,6 @@ void Machine::refuseSteps(const Location& where) const {
                                  "argument of a call, and each member or element of a struct or "
                                  "an array made, copied, assigned or destroyed; a loop without "
                                  "end?); it is refused rather than shown in part");
-}
-
-bool Machine::foldedIn() {
-    if (folding_ && laterLoops_ > 0 && recordOpen_ && results_.statements.back().laterIteration) {
-        ++results_.statements.back().runs;
-        return true;
-    }
-    return false;
 }
 
 void Machine::beginRecord(StatementKind kind, int id, const Location& where,
@@ -246,16 +239,13 @@ void Machine::beginRecord(StatementKind kind, int id, const Location& where,
     }
     results_.statements.push_back(record);
     recordOpen_ = true;
+    foldedOpen_ = folding_ && record.laterIteration;
     if (attribution_) {
         attribution_->pause(folding_ && record.laterIteration);
     }
 }
 
 void Machine::beginStatement(StatementId id) {
-    if (foldedIn()) {
-        activations_.back().firstRecord = results_.statements.size() - 1;
-        return;
-    }
     const SyntaxStatement& statement = script_.at(id);
     const std::size_t begin = statement.where.offset;
     beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.where,
@@ -925,7 +915,11 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
         switch (instruction.op) {
             case Op::kStatement:
                 stepAt(pc);
-                beginStatement(static_cast<StatementId>(instruction.n));
+                if (foldedIn()) {
+                    activations_.back().firstRecord = results_.statements.size() - 1;
+                } else {
+                    beginStatement(static_cast<StatementId>(instruction.n));
+                }
                 break;
             case Op::kTail: {
                 const SyntaxStatement& statement =
@@ -938,9 +932,12 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 break;
             }
             case Op::kBlockEnd: {
+                stepAt(pc);
+                if (foldedIn()) {
+                    break;
+                }
                 const SyntaxStatement& statement =
                     script_.at(static_cast<StatementId>(instruction.n));
-                stepAt(pc);
                 beginRecord(StatementKind::kBlockEnd, instruction.n, statement.end, "}");
                 break;
             }
@@ -1358,6 +1355,10 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 pc = returnFromCall();
                 nesting = activations_.back().deep ? kCheckNesting : 0;
                 continue;
+            default:
+                // Every instruction the lowering makes is one of the above:
+                // the switch needs no check of its range.
+                __builtin_unreachable();
         }
         ++pc;
     }

@@ -118,7 +118,13 @@ private:
     void beginStatement(StatementId id);
     // Whether a run beginning now is one more of the stretch of later
     // iterations recorded last (Options::foldLaterIterations), counted so.
-    bool foldedIn();
+    bool foldedIn() {
+        if (foldedOpen_ && laterLoops_ > 0) {
+            ++results_.statements.back().runs;
+            return true;
+        }
+        return false;
+    }
     void resumeStatement();
     // Takes `count` steps, refused where the last statement run began.
     void step(std::uint64_t count = 1) {
@@ -259,6 +265,7 @@ private:
     std::uint64_t recordAllocations_ = 0;
     std::uint64_t recordBytes_ = 0;
     bool recordOpen_ = false;
+    bool foldedOpen_ = false;  // the run recorded last is a stretch of later iterations
     struct NodeSpans {
         std::size_t begin = 0;
         std::size_t own = 0;
