@@ -8,7 +8,10 @@
 // the totals, a script refused in one order only, a statement whose trace
 // differs in the other order without a note saying it may, or a trace line
 // tied to a String not alive at that line, or a String not constructed once
-// and destroyed once after (tests/support/lifetimes.h).
+// and destroyed once after (tests/support/lifetimes.h). Run a third time
+// without records, it must print the same bytes or meet the same refusal,
+// and a fourth with later iterations folded as they run, its annotated view
+// must be the same.
 
 #include <explore/explorer.h>
 
@@ -18,8 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "explored_lifetimes.h"
@@ -127,6 +132,44 @@ void checkOrders(const explore::Results& leftFirst, const explore::Results& righ
     }
 }
 
+// Without records, a run prints the same bytes, or is refused at the same
+// place, as `recorded` (a run of `script` with `options`).
+void checkWithoutRecords(std::string_view script, explore::Options options,
+                         const explore::Outcome& recorded) {
+    options.statements = false;
+    options.attribution = false;
+    const explore::Outcome raw = explore::run(script, "fuzz", options);
+    require(raw.index() == recorded.index(),
+            "a script is refused with records and without, or not");
+    if (const auto* refusal = std::get_if<explore::Refusal>(&raw)) {
+        require(refusal->first().text == std::get<explore::Refusal>(recorded).first().text,
+                "a run without records is refused where one with them is");
+    } else {
+        require(std::get<explore::Results>(raw).raw == std::get<explore::Results>(recorded).raw,
+                "a run without records prints what one with them prints");
+    }
+}
+
+// With later iterations folded as they run, the annotated view of a run is
+// that of `listed` (a run of `script` with `options`, listing each run).
+void checkFolded(std::string_view script, explore::Options options,
+                 const explore::Outcome& listed) {
+    const auto* each = std::get_if<explore::Results>(&listed);
+    if (each == nullptr) {
+        return;
+    }
+    options.foldLaterIterations = true;
+    const explore::Outcome folded = explore::run(script, "fuzz", options);
+    const auto* stretches = std::get_if<explore::Results>(&folded);
+    require(stretches != nullptr, "a script runs with later iterations folded as without");
+    std::ostringstream expected;
+    std::ostringstream written;
+    explore::writeAnnotated(expected, *each, explore::Gloss::kOn);
+    explore::writeAnnotated(written, *stretches, explore::Gloss::kOn);
+    require(written.str() == expected.str(),
+            "the annotated view is the same with later iterations folded as they run");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.order = explore::OperandOrder::kRightFirst;
     const explore::Outcome rightFirst = explore::run(script, "fuzz", options);
     require(leftFirst.index() == rightFirst.index(), "a script is refused in both orders or none");
+    checkWithoutRecords(script, options, rightFirst);
+    checkFolded(script, options, rightFirst);
     static_cast<void>(explore::toJson(leftFirst));
     if (const auto* refusal = std::get_if<explore::Refusal>(&leftFirst)) {
         require(!refusal->diagnostics.empty() &&

@@ -89,14 +89,17 @@ Attribution::Attribution(Results& results)
 
 Attribution::~Attribution() { traced_string::observeTraces(previous_); }
 
+// Each path but the commonest goes on in a function of its own, so that the
+// commonest saves no more registers than it needs.
 void Attribution::traced(String::Operation operation, const String& string) {
     if (paused_) {
         addUnnamed(operation, string);
-        return;
+    } else if (!addForKnown(operation, string)) {
+        addAny(operation, string);
     }
-    if (addForKnown(operation, string)) {
-        return;
-    }
+}
+
+void Attribution::addAny(String::Operation operation, const String& string) noexcept {
     // A destructor tells this too, and must not throw: running out of memory
     // here is reported when the run ends.
     try {

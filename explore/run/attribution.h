@@ -135,8 +135,10 @@ private:
     bool addForKnown(String::Operation operation, const String& string);
     // Adds any line.
     void add(String::Operation operation, const String& string);
+    // The same, a want of memory noted.
+    [[gnu::noinline]] void addAny(String::Operation operation, const String& string) noexcept;
     // Adds a line while paused.
-    void addUnnamed(String::Operation operation, const String& string) noexcept;
+    [[gnu::noinline]] void addUnnamed(String::Operation operation, const String& string) noexcept;
     // Makes room for more lines; false, noted, where memory is short.
     bool makeRoom() noexcept;
     // Adds the line of `operation` on `object`, with room for it made.
