@@ -31,8 +31,10 @@ namespace explore {
 // statement nor a value allocates. Strings live in their cells: the only
 // arrays allocated with new[] are the Strings' own, so that they can be
 // counted around the machine. With Options::statements, each statement's
-// run is recorded as it starts; with Options::attribution, an Attribution
-// observes the run, each line tied to the span its instruction names.
+// run is recorded as it starts, and with Options::foldLaterIterations each
+// stretch of later iterations as one; with Options::attribution, an
+// Attribution observes the run, each line tied to the span its instruction
+// names, paused over a stretch folded.
 class Machine {
 public:
     Machine(const Script& script, std::string_view source, const Program& program,
@@ -153,6 +155,9 @@ private:
         step(static_cast<std::uint64_t>(steps));
     }
     [[noreturn]] void refuseCallDepth(std::size_t pc) const;
+    // A call and its return, inlined into the loop, which has the registers
+    // saved already: a function of their own spent a fifth of a call's
+    // instructions on its entry and exit.
     [[gnu::always_inline]] inline void call(std::size_t pc);
     [[gnu::always_inline]] inline std::size_t returnFromCall();
     void unwind();
