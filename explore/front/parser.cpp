@@ -282,17 +282,30 @@ private:
             returned.isReference = true;
         }
         refusePointers();
+        refuseOperatorFunction();
         const Token& name = peek();
         if (name.kind != TokenKind::kIdentifier) {
             unexpected("the name of a function");
         }
         take();
-        if (!peek().is("(")) {
+        // `String s("x");` declares a variable, as a literal is no parameter.
+        const TokenKind argument = peek(1).kind;
+        if (!peek().is("(") || argument == TokenKind::kText || argument == TokenKind::kNumber ||
+            argument == TokenKind::kCharacter) {
             fail(name.where,
                  "variables outside functions are not supported: declare them in "
                  "main or in a function");
         }
         function(returned, name);
+    }
+
+    // Refuses the program's own operator, as `bool operator==(...)`.
+    void refuseOperatorFunction() const {
+        if (peek().isIdentifier("operator")) {
+            fail(peek().where, "the program's own operators (" + std::string(peek().spelling) +
+                                   std::string(peek(1).spelling) +
+                                   ") are not supported: write a function with a name instead");
+        }
     }
 
     void directive(const Token& token) {
@@ -389,7 +402,7 @@ private:
                 fail(where, "this struct is never closed with }");
             }
             try {
-                memberDeclaration();
+                memberDeclaration(made.name);
             } catch (const ScriptError& error) {
                 record(error);
                 skipMember();
@@ -414,17 +427,30 @@ private:
         }
     }
 
-    void memberDeclaration() {
+    // A member of the struct `owner`.
+    void memberDeclaration(std::string_view owner) {
         if (peek().isIdentifier("public") || peek().isIdentifier("private") ||
             peek().isIdentifier("protected") || peek().isIdentifier("static")) {
             fail(peek().where,
                  "access specifiers and static members are not supported: a "
                  "struct holds data members");
         }
+        if (peek().is("~")) {
+            fail(peek().where,
+                 "destructors are not supported: a struct holds data members, which die with "
+                 "it, the last declared first");
+        }
+        if (peek().isIdentifier(owner) && peek(1).is("(")) {
+            fail(peek().where,
+                 "constructors are not supported: a struct holds data members; "
+                 "give them their values in braces, as " +
+                     std::string(owner) + " p{...}");
+        }
         if (!atTypeName()) {
             unexpected("a member declaration");
         }
         const Type type = typeName(true);
+        refuseOperatorFunction();
         if (peek().kind == TokenKind::kIdentifier && peek(1).is("(")) {
             fail(peek(1).where,
                  "member functions are not supported: a struct holds data "
@@ -1306,9 +1332,10 @@ private:
             return node(ExpressionKind::kGetLength, dot, object);
         }
         if (peek().is("(")) {
-            fail(member.where, describe(member) +
-                                   " is not supported after '.': of String's members, the "
-                                   "subset calls getLength()");
+            fail(member.where, quoted(std::string(member.spelling) + "()") +
+                                   " is not supported after '.': of member functions, the "
+                                   "subset calls String's getLength(); a struct holds data "
+                                   "members");
         }
         Expression expression;
         expression.kind = ExpressionKind::kMember;

@@ -96,8 +96,8 @@ const Refusal kBeforeRunning[] = {
     {"String a; a == a;", "1:13: error: String has no operator==: compare characters, or lengths"},
     {"String a; -a;", "1:11: error: unary '-' takes a number, not a String"},
     {"String a; a.size();",
-     "1:13: error: 'size' is not supported after '.': of String's "
-     "members, the subset calls getLength()"},
+     "1:13: error: 'size()' is not supported after '.': of member functions, the subset calls "
+     "String's getLength(); a struct holds data members"},
     {"String a; a.getLength(1);", "1:23: error: getLength() takes no arguments"},
     {"String a; a(1);", "1:11: error: 'a' is a variable, not a function: it cannot be called"},
     {"String a; a = {\"x\"};",
@@ -330,6 +330,13 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nString g;\nint main() {}",
      "2:8: error: variables outside functions are not supported: declare them in main or in a "
      "function"},
+    {"#include <traced_string/String.h>\nString g(\"global\");\nint main() {}",
+     "2:8: error: variables outside functions are not supported: declare them in main or in a "
+     "function"},
+    {"#include <traced_string/String.h>\nstruct P { int x; };\nbool operator==(const P& a, "
+     "const P& b) { return a.x == b.x; }\nint main() {}",
+     "3:6: error: the program's own operators (operator==) are not supported: write a function "
+     "with a name instead"},
     {"#include <traced_string/String.h>\nusing std::string;\nint main() {}",
      "2:12: error: using std::string is not supported: the subset has using std::cout, using "
      "std::endl and using namespace std"},
@@ -341,6 +348,19 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nstruct P { String a; void f(); };\nint main() {}",
      "2:28: error: member functions are not supported: a struct holds data members; write a free "
      "function taking the struct"},
+    {"#include <traced_string/String.h>\nstruct P { String a; ~P() {} };\nint main() {}",
+     "2:22: error: destructors are not supported: a struct holds data members, which die with "
+     "it, the last declared first"},
+    {"#include <traced_string/String.h>\nstruct P { P(int n) {} };\nint main() {}",
+     "2:12: error: constructors are not supported: a struct holds data members; give them their "
+     "values in braces, as P p{...}"},
+    {"#include <traced_string/String.h>\nstruct P { int x; bool operator<(const P& o) const; "
+     "};\nint main() {}",
+     "2:24: error: the program's own operators (operator<) are not supported: write a function "
+     "with a name instead"},
+    {"#include <traced_string/String.h>\nstruct P { int x; };\nint main() { P p{1}; p.f(); }",
+     "3:24: error: 'f()' is not supported after '.': of member functions, the subset calls "
+     "String's getLength(); a struct holds data members"},
     {"#include <traced_string/String.h>\nstruct P { String a = \"x\"; };\nint main() {}",
      "2:21: error: default member initialisers are not supported: initialise the members where the "
      "struct is declared"},
