@@ -1008,6 +1008,11 @@ private:
         }
         const StructDefinition& definition =
             script_.structs[static_cast<std::size_t>(type.structure)];
+        const bool one =
+            count == 1 && at(script_.argument(firstArgument, 0)).kind != ExpressionKind::kBraces;
+        if (count > 0 && !one) {
+            refuseNonAggregate(definition, where);
+        }
         if (count > definition.memberCount) {
             fail(where, "too many initialisers: " + std::string(definition.name) + " has " +
                             std::to_string(definition.memberCount) + " members");
@@ -1023,12 +1028,27 @@ private:
                 if (given.isStruct() && given.structure == type.structure) {
                     copyInitialise(type.object(), initialiser, "this initialiser");
                 } else {
+                    refuseNonAggregate(definition, where);
                     braceInitialise(memberType, initialiser);
                 }
                 return;
             }
             member(memberType, initialiser);
         }
+    }
+
+    // Refuses values in braces for a class that is no aggregate: {} and a copy
+    // of another of its objects are all that initialise it.
+    static void refuseNonAggregate(const StructDefinition& definition, Location where) {
+        if (definition.aggregate) {
+            return;
+        }
+        const std::string name(definition.name);
+        fail(where, name +
+                        " has private or protected members, so it is no aggregate: a braced list "
+                        "gives values only to a struct whose members are all public, and " +
+                        name + " has no constructor to take them; {} and a copy of another " +
+                        name + " initialise it");
     }
 
     // One initialiser of an aggregate: a braced list for a member that is an
@@ -1963,6 +1983,14 @@ private:
         }
         const Member& candidate =
             script_.members[rangeIndex(definition.firstMember, found->second)];
+        if (candidate.access != MemberAccess::kPublic) {
+            fail(at(id).where,
+                 quoted(at(id).name) + " is a " +
+                     (candidate.access == MemberAccess::kPrivate ? "private" : "protected") +
+                     " member of " + std::string(definition.name) +
+                     ": only its class's own member functions and friends may name it, and the "
+                     "subset's classes have none");
+        }
         Expression& result = at(id);
         result.member = found->second;
         result.type = candidate.type;

@@ -25,10 +25,9 @@ constexpr std::string_view kStreamHeader = "iostream";
 constexpr std::string_view kHarmlessHeaders[] = {"ostream", "string", "utility"};
 
 constexpr std::string_view kUnsupportedTypeWords[] = {
-    "long",    "signed",   "float",        "double",   "wchar_t",   "auto",
-    "char8_t", "char16_t", "char32_t",     "volatile", "constexpr", "static",
-    "extern",  "register", "thread_local", "inline",   "mutable",   "class",
-    "union",   "enum",     "typedef",      "template",
+    "long",         "signed",   "float",    "double",    "wchar_t", "auto",    "char8_t",
+    "char16_t",     "char32_t", "volatile", "constexpr", "static",  "extern",  "register",
+    "thread_local", "inline",   "mutable",  "union",     "enum",    "typedef", "template",
 };
 
 constexpr std::string_view kUnsupportedOperators[] = {
@@ -254,7 +253,7 @@ private:
             usingDeclaration();
             return;
         }
-        if (first.isIdentifier("struct")) {
+        if (first.isIdentifier("struct") || first.isIdentifier("class")) {
             structDefinition();
             return;
         }
@@ -375,8 +374,11 @@ private:
              "std::cout and using std::endl");
     }
 
+    // A struct or a class: a class's members are private until an access
+    // specifier says otherwise, a struct's public.
     void structDefinition() {
-        const Location where = take().where;
+        const Token& keyword = take();
+        const Location where = keyword.where;
         const Token& name = peek();
         if (name.kind != TokenKind::kIdentifier) {
             unexpected("the name of the struct");
@@ -396,13 +398,17 @@ private:
         StructDefinition made;
         made.name = name.spelling;
         made.where = where;
+        made.isClass = keyword.isIdentifier("class");
         made.firstMember = static_cast<int>(script_.members.size());
+        MemberAccess access = made.isClass ? MemberAccess::kPrivate : MemberAccess::kPublic;
         while (!peek().is("}")) {
             if (atEnd()) {
                 fail(where, "this struct is never closed with }");
             }
             try {
-                memberDeclaration(made.name);
+                if (!accessSpecifier(access)) {
+                    memberDeclaration(made.name, access);
+                }
             } catch (const ScriptError& error) {
                 record(error);
                 skipMember();
@@ -411,6 +417,11 @@ private:
         take();
         expect(";");
         made.memberCount = static_cast<int>(script_.members.size()) - made.firstMember;
+        for (int i = 0; i < made.memberCount; ++i) {
+            made.aggregate =
+                made.aggregate &&
+                script_.members[rangeIndex(made.firstMember, i)].access == MemberAccess::kPublic;
+        }
         structNames_.emplace(made.name, static_cast<int>(script_.structs.size()));
         script_.structs.push_back(made);
     }
@@ -427,13 +438,27 @@ private:
         }
     }
 
-    // A member of the struct `owner`.
-    void memberDeclaration(std::string_view owner) {
-        if (peek().isIdentifier("public") || peek().isIdentifier("private") ||
-            peek().isIdentifier("protected") || peek().isIdentifier("static")) {
-            fail(peek().where,
-                 "access specifiers and static members are not supported: a "
-                 "struct holds data members");
+    // `public:`, `private:` or `protected:`, which sets `access`; false,
+    // taking nothing, for anything else.
+    bool accessSpecifier(MemberAccess& access) {
+        const Token& word = peek();
+        const bool isPublic = word.isIdentifier("public");
+        const bool isPrivate = word.isIdentifier("private");
+        if (!isPublic && !isPrivate && !word.isIdentifier("protected")) {
+            return false;
+        }
+        take();
+        expect(":");
+        access = isPublic    ? MemberAccess::kPublic
+                 : isPrivate ? MemberAccess::kPrivate
+                             : MemberAccess::kProtected;
+        return true;
+    }
+
+    // A member of the struct or class `owner`, with `access`.
+    void memberDeclaration(std::string_view owner, MemberAccess access) {
+        if (peek().isIdentifier("static")) {
+            fail(peek().where, "static members are not supported: a struct holds data members");
         }
         if (peek().is("~")) {
             fail(peek().where,
@@ -477,6 +502,7 @@ private:
             member.name = name.spelling;
             member.where = name.where;
             member.type = type;
+            member.access = access;
             member.type.extent = arrayExtent(true);
             if (peek().is("=") || peek().is("{")) {
                 fail(peek().where,
@@ -892,7 +918,7 @@ private:
             }
             expect(";");
             statement.sourceEnd = endOfPrevious();
-        } else if (word == "struct" || word == "using") {
+        } else if (word == "struct" || word == "class" || word == "using") {
             fail(keyword.where, script_.wholeProgram
                                     ? "'" + std::string(word) +
                                           "' is supported only at the top of a program, "

@@ -307,10 +307,15 @@ struct Function {
     std::uint64_t frameBytes = 0;
 };
 
+// Who may name a member: anyone, or only its class's own members and
+// friends, which the subset's classes have none of.
+enum class MemberAccess { kPublic, kPrivate, kProtected };
+
 struct Member {
     std::string_view name;
     Location where;
     Type type;
+    MemberAccess access = MemberAccess::kPublic;
 };
 
 // How the compiled program (x86-64 Linux, g++ and clang alike) lays out an
@@ -329,6 +334,10 @@ struct StructDefinition {
     Location where;
     int firstMember = 0;  // a range of Script::members
     int memberCount = 0;
+    bool isClass = false;  // defined with `class`, its members private until said otherwise
+    // Whether every member is public, so that it is an aggregate that a
+    // braced list of values initialises (C++17 [dcl.init.aggr]).
+    bool aggregate = true;
     Layout layout;  // filled in by the checker
 };
 

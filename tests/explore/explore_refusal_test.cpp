@@ -348,6 +348,30 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nstruct P { String a; void f(); };\nint main() {}",
      "2:28: error: member functions are not supported: a struct holds data members; write a free "
      "function taking the struct"},
+    {"#include <traced_string/String.h>\nclass B { int n; };\nint main() { B b{}; b.n; }",
+     "3:22: error: 'n' is a private member of B: only its class's own member functions and "
+     "friends may name it, and the subset's classes have none"},
+    {"#include <traced_string/String.h>\nstruct B {\nprotected:\n    int n;\n};\nint main() { "
+     "B b{}; b.n = 1; }",
+     "6:22: error: 'n' is a protected member of B: only its class's own member functions and "
+     "friends may name it, and the subset's classes have none"},
+    {"#include <traced_string/String.h>\nclass B { String s; };\nint main() { B b{\"x\"}; }",
+     "3:16: error: B has private or protected members, so it is no aggregate: a braced list gives "
+     "values only to a struct whose members are all public, and B has no constructor to take "
+     "them; {} and a copy of another B initialise it"},
+    {"#include <traced_string/String.h>\nclass B {\npublic:\n    int n;\nprivate:\n    int m;\n};"
+     "\nstruct P { B b; int k; };\nint main() { P p{{1}, 2}; }",
+     "9:18: error: B has private or protected members, so it is no aggregate: a braced list gives "
+     "values only to a struct whose members are all public, and B has no constructor to take "
+     "them; {} and a copy of another B initialise it"},
+    {"#include <traced_string/String.h>\nclass B { int n; };\nint main() { B a{}; B b{a, a}; }",
+     "3:23: error: B has private or protected members, so it is no aggregate: a braced list gives "
+     "values only to a struct whose members are all public, and B has no constructor to take "
+     "them; {} and a copy of another B initialise it"},
+    {"#include <traced_string/String.h>\nstruct P { static int n; };\nint main() {}",
+     "2:12: error: static members are not supported: a struct holds data members"},
+    {"#include <traced_string/String.h>\nint main() { class C { int n; }; }",
+     "2:14: error: 'class' is supported only at the top of a program, outside functions"},
     {"#include <traced_string/String.h>\nstruct P { String a; ~P() {} };\nint main() {}",
      "2:22: error: destructors are not supported: a struct holds data members, which die with "
      "it, the last declared first"},
