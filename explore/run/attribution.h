@@ -51,6 +51,7 @@ private:
     };
     std::size_t slotOf(const String* string) const {
         // Fibonacci hashing of the address, whose low bits are alignment.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): hashed, not followed
         const auto address = reinterpret_cast<std::uintptr_t>(string);
         return static_cast<std::size_t>(
                    (static_cast<std::uint64_t>(address >> 3) * 0x9E3779B97F4A7C15ULL) >> shift_) &
