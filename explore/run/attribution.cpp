@@ -157,20 +157,52 @@ void Attribution::addUnnamed(String::Operation operation, const String& string) 
     }
     int object = -1;
     if (operation == String::Operation::kDestructor) {
-        if (&string == lastUnnamed_) {
-            lastUnnamed_ = nullptr;
-            --unnamed_;
+        if (!unnamed_.empty() && unnamed_.back().string == &string) {
+            unnamed_.pop_back();  // the newest, as most are
         } else if (object = live_.find(&string); object >= 0) {
             destroyed(string, object);  // made before the pause
         } else {
-            --unnamed_;
+            endUnnamed(string);
         }
     } else if (constructs(operation)) {
-        lastUnnamed_ = &string;
-        ++unnamed_;
+        try {
+            unnamed_.push_back({&string, static_cast<std::uint64_t>(lines.size()), span_});
+        } catch (const std::bad_alloc&) {
+            outOfMemory_ = true;
+        }
     }
     faulty_ |= span_ < 0;
     lines.push_back({operation, object, span_});
+}
+
+void Attribution::endUnnamed(const String& string) noexcept {
+    for (std::size_t i = unnamed_.size(); i > 0; --i) {
+        if (unnamed_[i - 1].string == &string) {
+            unnamed_.erase(unnamed_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            return;
+        }
+    }
+    faulty_ = true;  // not made by the run
+}
+
+void Attribution::pause(bool paused) {
+    if (paused_ && !paused) {
+        std::vector<TracedObject>& objects = results_.objects;
+        for (const Unnamed& survivor : unnamed_) {
+            const auto id = static_cast<int>(objects.size());
+            TracedObject& object = objects.emplace_back();
+            object.id = id;
+            if (survivor.span >= 0) {
+                object.madeBy = results_.spans[static_cast<std::size_t>(survivor.span)];
+            }
+            object.constructed = survivor.line;
+            results_.lines[static_cast<std::size_t>(survivor.line)].object = id;
+            live_.insert(survivor.string, id);
+        }
+        unnamed_.clear();
+    }
+    paused_ = paused;
+    working_ = String::Operation::kDefaultConstructor;
 }
 
 void Attribution::append(String::Operation operation, int object) {

@@ -100,16 +100,14 @@ public:
     void place(const String& string, ObjectKind kind, int name, Location declared);
 
     // While paused, each line is added without its String (TraceLine::object
-    // -1), no String is made or named, and a String made before the pause
-    // that ends within it ends as ever: for a stretch of later iterations
-    // folded (Options::foldLaterIterations), whose Strings no view names.
-    // The Strings made while paused end before it does, as those of a
-    // loop's iterations do; one that does not is reported by check().
-    void pause(bool paused) {
-        faulty_ |= paused_ && !paused && unnamed_ != 0;
-        paused_ = paused;
-        working_ = String::Operation::kDefaultConstructor;
-    }
+    // -1), and a String made before the pause that ends within it ends as
+    // ever: for a stretch of later iterations folded
+    // (Options::foldLaterIterations), whose lines no view ties to Strings.
+    // The Strings made while paused mostly end within it, as a loop's
+    // iterations' do; one that outlives it (a function's result, returned
+    // from within a later iteration) is made an object when the pause ends,
+    // as a temporary made by its line.
+    void pause(bool paused);
     bool paused() const { return paused_; }
 
     // Adds `part` to Results::names, and gives its index.
@@ -142,6 +140,8 @@ private:
     [[gnu::noinline]] void addUnnamed(String::Operation operation, const String& string) noexcept;
     // Makes room for more lines; false, noted, where memory is short.
     bool makeRoom() noexcept;
+    // Ends `string`, made while paused and not the newest so made.
+    void endUnnamed(const String& string) noexcept;
     // Adds the line of `operation` on `object`, with room for it made.
     void append(String::Operation operation, int object);
     // The index of Results::objects that `string` is, one of the recent_ mostly.
@@ -174,11 +174,15 @@ private:
     // String the next line constructs; kDefaultConstructor for none.
     String::Operation working_ = String::Operation::kDefaultConstructor;
     bool paused_ = false;
-    std::int64_t unnamed_ = 0;             // the Strings made while paused, less those ended
-    const String* lastUnnamed_ = nullptr;  // the last made while paused, while it lives
-    // A line acted on a String not known, or had no span, or a String made
-    // while paused outlived the pause.
-    bool faulty_ = false;
+    // A String made while paused, alive: the index of its construction's line
+    // in Results::lines, and that line's span.
+    struct Unnamed {
+        const String* string = nullptr;
+        std::uint64_t line = 0;
+        int span = -1;
+    };
+    std::vector<Unnamed> unnamed_;  // in the order made
+    bool faulty_ = false;           // a line acted on a String not known, or had no span
     bool outOfMemory_ = false;
 };
 

@@ -338,10 +338,40 @@ int main() {
 }
 )";
 
+// Results made in a later iteration, returned from within it: the copy of a
+// parameter and a sum outlive the stretch folded, in the caller.
+constexpr char kReturnedFromALaterIteration[] = R"(#include <traced_string/String.h>
+#include <iostream>
+String pick(String p) {
+    for (int i = 0; i < 10; ++i) {
+        if (i == 5) {
+            return p;
+        }
+    }
+    return p;
+}
+String joined(const String& a) {
+    for (int i = 0; i < 10; ++i) {
+        if (i == 7) {
+            return a + a;
+        }
+    }
+    return a;
+}
+int main() {
+    String a("a");
+    String b = pick(a);
+    std::cout << b << joined(b) << std::endl;
+    for (int i = 0; i < 5; ++i) {
+        String c = pick(joined(a));
+    }
+}
+)";
+
 // The annotated view of a run whose later iterations were folded as it ran
 // is that of the run listing each of them.
 TEST(ExplorerAnnotated, WritesTheSameOfLaterIterationsFoldedAsTheyRan) {
-    std::vector<std::string> scripts = {kLaterIterations, kLoop};
+    std::vector<std::string> scripts = {kLaterIterations, kReturnedFromALaterIteration, kLoop};
     for (const std::filesystem::path& path : exampleAndConstructScripts()) {
         scripts.push_back(fileContents(path.string()));
     }

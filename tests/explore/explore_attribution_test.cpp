@@ -518,9 +518,9 @@ TEST(ExplorerAttribution, ALineOnAStringTheRunDidNotMakeIsAFaultOfItsOwn) {
 }
 
 // Paused, as for a stretch of later iterations folded, the lines name no
-// String; a String made before the pause may end within it, but one made
-// within it that outlives it could not be named, a fault of the explorer's own.
-TEST(ExplorerAttribution, AStringMadeWhilePausedMustEndBeforeThePauseDoes) {
+// String; a String made before the pause may end within it, and one made
+// within it that outlives it is made a temporary of its line as it ends.
+TEST(ExplorerAttribution, PausedLinesNameNoStringButWhatOutlivesThePauseIsMade) {
     CaptureBuffer discarded;
     const CoutRedirect redirect(discarded);
     explore::Results results;
@@ -543,9 +543,15 @@ TEST(ExplorerAttribution, AStringMadeWhilePausedMustEndBeforeThePauseDoes) {
     EXPECT_EQ(results.lines[4].object, 0);  // made before, ended within
     EXPECT_EQ(results.objects.at(0).destroyed, 4U);
     attribution.pause(true);
-    const String outliving("z");
+    auto outliving = std::make_unique<String>("z");
+    { const String within("w"); }
     attribution.pause(false);
-    EXPECT_THROW(attribution.check(), std::logic_error);
+    ASSERT_EQ(results.objects.size(), 2U);
+    EXPECT_EQ(results.objects[1].constructed, 5U);
+    EXPECT_EQ(results.lines[5].object, 1);
+    outliving.reset();
+    EXPECT_EQ(results.objects[1].destroyed, 8U);
+    EXPECT_NO_THROW(attribution.check());
 }
 
 TEST(ExplorerAttribution, ALineWrittenWithNoSpanIsAFaultOfItsOwn) {
