@@ -157,25 +157,35 @@ void Attribution::addUnnamed(String::Operation operation, const String& string) 
     }
     int object = -1;
     if (operation == String::Operation::kDestructor) {
-        if (!unnamed_.empty() && unnamed_.back().string == &string) {
-            unnamed_.pop_back();  // the newest, as most are
+        if (&string == newest_.string) {
+            newest_.string = nullptr;  // as most are
         } else if (object = live_.find(&string); object >= 0) {
             destroyed(string, object);  // made before the pause
         } else {
             endUnnamed(string);
         }
     } else if (constructs(operation)) {
-        try {
-            unnamed_.push_back({&string, static_cast<std::uint64_t>(lines.size()), span_});
-        } catch (const std::bad_alloc&) {
-            outOfMemory_ = true;
-        }
+        keepOlder();
+        newest_ = {&string, static_cast<std::uint64_t>(lines.size())};
     }
     faulty_ |= span_ < 0;
     lines.push_back({operation, object, span_});
 }
 
+void Attribution::keepOlder() noexcept {
+    if (newest_.string == nullptr) {
+        return;
+    }
+    try {
+        unnamed_.push_back(newest_);
+    } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+    }
+    newest_.string = nullptr;
+}
+
 void Attribution::endUnnamed(const String& string) noexcept {
+    keepOlder();
     for (std::size_t i = unnamed_.size(); i > 0; --i) {
         if (unnamed_[i - 1].string == &string) {
             unnamed_.erase(unnamed_.begin() + static_cast<std::ptrdiff_t>(i - 1));
@@ -187,19 +197,31 @@ void Attribution::endUnnamed(const String& string) noexcept {
 
 void Attribution::pause(bool paused) {
     if (paused_ && !paused) {
+        keepOlder();
         std::vector<TracedObject>& objects = results_.objects;
         for (const Unnamed& survivor : unnamed_) {
             const auto id = static_cast<int>(objects.size());
             TracedObject& object = objects.emplace_back();
             object.id = id;
-            if (survivor.span >= 0) {
-                object.madeBy = results_.spans[static_cast<std::size_t>(survivor.span)];
+            const int span = results_.lines[static_cast<std::size_t>(survivor.line)].span;
+            if (span >= 0) {
+                object.madeBy = results_.spans[static_cast<std::size_t>(span)];
             }
             object.constructed = survivor.line;
+            for (const Placed& placed : placedUnnamed_) {
+                if (placed.line == survivor.line) {
+                    object.kind = placed.kind;
+                    object.name = placed.name;
+                    object.declaredLine = placed.declared.line;
+                    object.declaredColumn = placed.declared.column;
+                    break;
+                }
+            }
             results_.lines[static_cast<std::size_t>(survivor.line)].object = id;
             live_.insert(survivor.string, id);
         }
         unnamed_.clear();
+        placedUnnamed_.clear();
     }
     paused_ = paused;
     working_ = String::Operation::kDefaultConstructor;
@@ -258,6 +280,15 @@ void Attribution::remember(const String& string, int object) {
 }
 
 void Attribution::place(const String& string, ObjectKind kind, int name, Location declared) {
+    if (paused_) {
+        keepOlder();
+        for (std::size_t i = unnamed_.size(); i > 0; --i) {
+            if (unnamed_[i - 1].string == &string) {
+                placedUnnamed_.push_back({unnamed_[i - 1].line, kind, name, declared});
+                return;
+            }
+        }
+    }
     const int found = recent_[0].string == &string ? recent_[0].object : live_.find(&string);
     if (found < 0) {
         faulty_ = true;

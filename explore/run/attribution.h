@@ -96,7 +96,7 @@ public:
     // Makes the live String `string`, if it is a temporary so far, a `kind`
     // named by the part `name` of Results::names (none for -1) declared at
     // `declared`: the prvalue that initialised a variable or a parameter is
-    // that object (C++17).
+    // that object (C++17). Paused, it names one made while paused.
     void place(const String& string, ObjectKind kind, int name, Location declared);
 
     // While paused, each line is added without its String (TraceLine::object
@@ -142,6 +142,9 @@ private:
     bool makeRoom() noexcept;
     // Ends `string`, made while paused and not the newest so made.
     void endUnnamed(const String& string) noexcept;
+    // Keeps the newest String made while paused among the others.
+    void keepOlder() noexcept;
+
     // Adds the line of `operation` on `object`, with room for it made.
     void append(String::Operation operation, int object);
     // The index of Results::objects that `string` is, one of the recent_ mostly.
@@ -174,15 +177,25 @@ private:
     // String the next line constructs; kDefaultConstructor for none.
     String::Operation working_ = String::Operation::kDefaultConstructor;
     bool paused_ = false;
-    // A String made while paused, alive: the index of its construction's line
-    // in Results::lines, and that line's span.
+    // A String made while paused, alive, and the index of its construction's
+    // line in Results::lines.
     struct Unnamed {
-        const String* string = nullptr;
-        std::uint64_t line = 0;
-        int span = -1;
+        const String* string;
+        std::uint64_t line;
     };
-    std::vector<Unnamed> unnamed_;  // in the order made
-    bool faulty_ = false;           // a line acted on a String not known, or had no span
+    // The newest of them, if it lives, and the others in the order made.
+    Unnamed newest_{nullptr, 0};
+    std::vector<Unnamed> unnamed_;
+    // What place() made a String made while paused (a function's result
+    // itself, as few are), known by its construction's line.
+    struct Placed {
+        std::uint64_t line;
+        ObjectKind kind;
+        int name;
+        Location declared;
+    };
+    std::vector<Placed> placedUnnamed_;
+    bool faulty_ = false;  // a line acted on a String not known, or had no span
     bool outOfMemory_ = false;
 };
 

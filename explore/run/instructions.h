@@ -108,6 +108,9 @@ enum class Op : std::uint8_t {
     kNoteAccess,        // the scalar a, read (n 0) or changed (n 1) through the site's expression
     kSpan,              // attribution: n indexes Program::spans, the span of the lines to come
     kPlace,             // attribution: the object at a made the variable Program::places[n]
+    kPlaceResult,       // kPlace of the function's result itself (a named local returned
+                        // without a copy), the one variable that may outlive a stretch of
+                        // later iterations folded, and so placed even then (Attribution::pause)
     // ---- Control
     kJump,        // to n
     kJumpIfZero,  // reads a; to n if 0

@@ -1050,6 +1050,9 @@ void Lowering::declare(const Declarator& declarator) {
     }
     if (attributing_ && !type.isScalar()) {
         place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
+        if (elided_[slot]) {
+            program_.code.back().op = Op::kPlaceResult;
+        }
     }
 }
 

@@ -1008,6 +1008,9 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                     place(at(instruction.a), static_cast<std::size_t>(instruction.n));
                 }
                 break;
+            case Op::kPlaceResult:
+                place(at(instruction.a), static_cast<std::size_t>(instruction.n));
+                break;
             case Op::kJump:
                 pc = static_cast<std::size_t>(instruction.n);
                 continue;

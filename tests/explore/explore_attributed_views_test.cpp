@@ -339,9 +339,30 @@ int main() {
 )";
 
 // Results made in a later iteration, returned from within it: the copy of a
-// parameter and a sum outlive the stretch folded, in the caller.
+// parameter, a sum, and named locals returned without a copy (a String and a
+// struct's) outlive the stretch folded, in the caller, named as before.
 constexpr char kReturnedFromALaterIteration[] = R"(#include <traced_string/String.h>
 #include <iostream>
+struct Tag {
+    String text;
+    int n;
+};
+String make() {
+    for (int i = 0;; ++i) {
+        String r("r");
+        if (i == 5) {
+            return r;
+        }
+    }
+}
+Tag tagged() {
+    for (int i = 0;; ++i) {
+        Tag t{"t", i};
+        if (i == 4) {
+            return t;
+        }
+    }
+}
 String pick(String p) {
     for (int i = 0; i < 10; ++i) {
         if (i == 5) {
@@ -365,6 +386,9 @@ int main() {
     for (int i = 0; i < 5; ++i) {
         String c = pick(joined(a));
     }
+    String m = make();
+    Tag t = tagged();
+    std::cout << m << t.text << t.n << std::endl;
 }
 )";
 
