@@ -106,7 +106,8 @@ public:
     // The Strings made while paused mostly end within it, as a loop's
     // iterations' do; one that outlives it (a function's result, returned
     // from within a later iteration) is made an object when the pause ends,
-    // as a temporary made by its line.
+    // a temporary made by its line, or what place() made it while paused (a
+    // named local returned without a copy).
     void pause(bool paused);
     bool paused() const { return paused_; }
 
