@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <explore/front/checker.h>
 #include <explore/front/names.h>
+#include <explore/front/overloads.h>
 
 #include <algorithm>
 #include <optional>
@@ -84,15 +85,30 @@ public:
 
     void run() {
         membersNamed_.resize(script_.structs.size());
+        memberFunctions_.resize(script_.structs.size());
         for (std::size_t i = 0; i < script_.structs.size(); ++i) {
             structsNamed_.emplace(script_.structs[i].name, static_cast<int>(i));
             guarded(script_.structs[i].where, [&] { declareStruct(i); });
         }
-        for (std::size_t i = 0; i < script_.functions.size() && !errors_.full(); ++i) {
-            guarded(script_.functions[i].where, [&] { declareFunction(static_cast<int>(i)); });
+        const std::size_t written = script_.functions.size();
+        for (std::size_t i = 0; i < written && !errors_.full(); ++i) {
+            guarded(script_.functions[i].where, [&] {
+                if (script_.functions[i].owner >= 0) {
+                    declareMember(static_cast<int>(i));
+                } else {
+                    declareFunction(static_cast<int>(i));
+                }
+            });
         }
         linkDefinitions();
-        for (std::size_t i = 0; i < script_.functions.size() && !errors_.full(); ++i) {
+        // The special members C++ declares are added after the program's functions.
+        for (std::size_t i = 0; i < script_.structs.size() && !errors_.full(); ++i) {
+            guarded(script_.structs[i].where, [&] { specialMembers(static_cast<int>(i)); });
+        }
+        for (std::size_t i = 0; i < script_.structs.size() && !errors_.full(); ++i) {
+            memberInitialisers(static_cast<int>(i));
+        }
+        for (std::size_t i = 0; i < written && !errors_.full(); ++i) {
             if (script_.functions[i].body != StatementId::kNone) {
                 functionBody(static_cast<int>(i));
             }
@@ -249,6 +265,382 @@ private:
         }
     }
 
+    // ---- Classes' members
+
+    // How a member function is named in a message: `Box(const String&)`,
+    // `Box::get() const`, `~Box()`, `Box::operator=(const Box&)`.
+    std::string signatureOf(const Function& function) const {
+        const std::string owner(script_.structs[static_cast<std::size_t>(function.owner)].name);
+        std::string signature;
+        switch (function.kind) {
+            case FunctionKind::kConstructor:
+                signature = owner;
+                break;
+            case FunctionKind::kDestructor:
+                signature = "~" + owner;
+                break;
+            case FunctionKind::kFree:
+            case FunctionKind::kMember:
+            case FunctionKind::kAssignment:
+                signature = owner + "::" + std::string(function.name);
+                break;
+        }
+        signature += "(";
+        for (int i = 0; i < function.parameterCount; ++i) {
+            signature += (i > 0 ? ", " : "") + typeName(parameter(function, i).type);
+        }
+        return signature + (function.isConst ? ") const" : ")");
+    }
+
+    // Whether `function` is the copy constructor or the copy assignment of its
+    // class: it takes one reference to an object of the class.
+    bool copies(const Function& function) const {
+        if (function.parameterCount != 1) {
+            return false;
+        }
+        const Type& type = parameter(function, 0).type;
+        return type.isReference && type.isStruct() && type.structure == function.owner;
+    }
+
+    // A member function of a class (Function::owner): declared in its class,
+    // or a definition outside it of one declared there.
+    void declareMember(int index) {
+        Function& function = script_.functions[static_cast<std::size_t>(index)];
+        const StructDefinition& owner = script_.structs[static_cast<std::size_t>(function.owner)];
+        std::vector<int>& named =
+            memberFunctions_[static_cast<std::size_t>(function.owner)][function.name];
+        for (int i = 0; i < function.parameterCount; ++i) {
+            const Parameter& declared = parameter(function, i);
+            if (declared.type.base == BaseType::kVoid) {
+                fail(declared.where, "a parameter cannot be void");
+            }
+        }
+        if (!function.inClass) {
+            defineOutside(index, named);
+            return;
+        }
+        if (function.kind == FunctionKind::kMember) {
+            if (const auto refusal = nameRefusal(function.name)) {
+                fail(function.where, *refusal);
+            }
+            if (membersNamed_[static_cast<std::size_t>(function.owner)].count(function.name) != 0) {
+                fail(function.where,
+                     quoted(function.name) + " is already a member of " + std::string(owner.name));
+            }
+        }
+        refuseSpecialForm(function);
+        for (const int other : named) {
+            const Function& previous = script_.functions[static_cast<std::size_t>(other)];
+            if (sameSignature(previous, function) && previous.isConst == function.isConst) {
+                fail(function.where, signatureOf(function) + " is already declared");
+            }
+            if (function.kind != FunctionKind::kConstructor) {
+                fail(function.where, "overloaded member functions are not supported: " +
+                                         quoted(function.name) + " is already declared in " +
+                                         std::string(owner.name) + " with other parameters");
+            }
+        }
+        named.push_back(index);
+        if (function.body != StatementId::kNone || function.definedAs != Definition::kWritten) {
+            function.definition = index;
+        }
+    }
+
+    // Refuses a constructor, destructor or operator= of a form C++ rejects or
+    // the subset leaves out.
+    void refuseSpecialForm(const Function& function) const {
+        const std::string owner(script_.structs[static_cast<std::size_t>(function.owner)].name);
+        const bool defaultable = function.kind == FunctionKind::kDestructor ||
+                                 (function.kind == FunctionKind::kConstructor &&
+                                  (function.parameterCount == 0 || copies(function))) ||
+                                 (function.kind == FunctionKind::kAssignment && copies(function));
+        if (function.definedAs == Definition::kDefaulted && !defaultable) {
+            fail(function.where, signatureOf(function) +
+                                     " cannot be defaulted: = default is for the default "
+                                     "constructor, the copy constructor, the copy assignment "
+                                     "and the destructor");
+        }
+        if (function.kind == FunctionKind::kDestructor) {
+            if (function.parameterCount > 0) {
+                fail(function.where, "a destructor takes no parameters");
+            }
+            if (function.definedAs == Definition::kDeleted) {
+                fail(function.where, "a deleted destructor is not supported: every object of " +
+                                         owner + " could then never die");
+            }
+        }
+        for (int i = 0; i < function.parameterCount; ++i) {
+            const Type& type = parameter(function, i).type;
+            if (type.isStruct() && type.structure == function.owner && !type.isReference &&
+                function.kind == FunctionKind::kConstructor && function.parameterCount == 1) {
+                fail(parameter(function, i).where,
+                     "a constructor cannot take its own class by value, as copying the "
+                     "argument would call it again: write const " +
+                         owner + "&");
+            }
+        }
+        if (copies(function) && !parameter(function, 0).type.isConst) {
+            fail(parameter(function, 0).where,
+                 std::string(function.kind == FunctionKind::kConstructor ? "a copy constructor"
+                                                                         : "a copy assignment") +
+                     " taking a non-const " + owner + "& is not supported: take const " + owner +
+                     "&");
+        }
+        if (function.kind == FunctionKind::kAssignment && !copies(function)) {
+            fail(function.where,
+                 "of the program's own operator= the subset has the copy "
+                 "assignment, operator=(const " +
+                     owner + "&)");
+        }
+    }
+
+    // A member function defined outside its class: the declaration in the
+    // class that it defines, among `named`.
+    void defineOutside(int index, const std::vector<int>& named) {
+        Function& function = script_.functions[static_cast<std::size_t>(index)];
+        for (const int other : named) {
+            Function& declaration = script_.functions[static_cast<std::size_t>(other)];
+            if (declaration.kind != function.kind || declaration.isConst != function.isConst ||
+                !sameSignature(declaration, function)) {
+                continue;
+            }
+            if (declaration.definition >= 0) {
+                fail(function.where, signatureOf(function) + " is already defined");
+            }
+            declaration.definition = index;
+            function.definition = index;
+            function.isExplicit = declaration.isExplicit;
+            function.access = declaration.access;
+            return;
+        }
+        fail(function.where,
+             "no member function of " +
+                 std::string(script_.structs[static_cast<std::size_t>(function.owner)].name) +
+                 " is declared as " + signatureOf(function) + ": declare it in the class first");
+    }
+
+    // A special member C++ declares for the class `owner` (one of the
+    // program's own is not declared): its default constructor, with
+    // `copying` its copy constructor, its copy assignment or its destructor.
+    int implicitMember(int owner, FunctionKind kind, bool copying) {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
+        Function function;
+        function.kind = kind;
+        function.owner = owner;
+        function.implicit = true;
+        function.inClass = true;
+        function.definedAs = Definition::kDefaulted;
+        function.name =
+            kind == FunctionKind::kAssignment ? std::string_view("operator=") : definition.name;
+        function.where = definition.where;
+        function.result.base = BaseType::kVoid;
+        Type self;
+        self.base = BaseType::kStruct;
+        self.structure = owner;
+        if (kind == FunctionKind::kAssignment) {
+            function.result = self;
+            function.result.isReference = true;
+        }
+        function.firstParameter = static_cast<int>(script_.parameters.size());
+        if (copying) {
+            Parameter other;
+            other.where = definition.where;
+            other.type = self;
+            other.type.isConst = true;
+            other.type.isReference = true;
+            script_.parameters.push_back(other);
+            function.parameterCount = 1;
+        }
+        function.definition = static_cast<int>(script_.functions.size());
+        script_.functions.push_back(function);
+        return function.definition;
+    }
+
+    // The special members of the class `index`, as C++17 declares, defines,
+    // defaults or deletes them, and which of them one instruction can do.
+    void specialMembers(int index) {
+        const auto at = static_cast<std::size_t>(index);
+        std::vector<int> constructors;
+        int copyConstructor = -1;
+        int copyAssignment = -1;
+        int destructor = -1;
+        bool provided = false;
+        for (std::size_t i = 0; i < script_.functions.size(); ++i) {
+            const Function& function = script_.functions[i];
+            if (function.owner != index || !function.inClass) {
+                continue;
+            }
+            const int which = static_cast<int>(i);
+            if (function.kind == FunctionKind::kConstructor) {
+                constructors.push_back(which);
+                copyConstructor = copies(function) ? which : copyConstructor;
+                provided = provided || userProvided(function) || function.isExplicit;
+            } else if (function.kind == FunctionKind::kAssignment) {
+                copyAssignment = which;
+            } else if (function.kind == FunctionKind::kDestructor) {
+                destructor = which;
+            }
+        }
+        StructDefinition& definition = script_.structs[at];
+        definition.aggregate = definition.aggregate && !provided;
+        if (constructors.empty()) {
+            constructors.push_back(implicitMember(index, FunctionKind::kConstructor, false));
+        }
+        if (copyConstructor < 0) {
+            copyConstructor = implicitMember(index, FunctionKind::kConstructor, true);
+            constructors.push_back(copyConstructor);
+        }
+        if (copyAssignment < 0) {
+            copyAssignment = implicitMember(index, FunctionKind::kAssignment, true);
+        }
+        if (destructor < 0) {
+            destructor = implicitMember(index, FunctionKind::kDestructor, false);
+        }
+        script_.structs[at].constructors = constructors;
+        for (const int constructor : constructors) {
+            const Function& function = script_.functions[static_cast<std::size_t>(constructor)];
+            if (function.definedAs == Definition::kDefaulted) {
+                deleteIf(constructor, function.parameterCount == 0
+                                          ? whyNoDefault(index)
+                                          : whyNoCopy(index, kSpecialCopy, "copy constructor"));
+            }
+        }
+        if (script_.functions[static_cast<std::size_t>(copyAssignment)].definedAs ==
+            Definition::kDefaulted) {
+            deleteIf(copyAssignment, whyNoCopy(index, kSpecialAssign, "copy assignment"));
+        }
+        const Choice choice = choose(script_, constructors, {}, false);
+        StructDefinition& made = script_.structs[at];
+        made.defaultConstructor = usable(choice.function);
+        made.copyConstructor = usable(copyConstructor);
+        made.copyAssignment = usable(copyAssignment);
+        made.destructor = destructor;
+        flatAndWritten(index);
+    }
+
+    // `function`, or -1 if it is deleted or there is none.
+    int usable(int function) const {
+        return function >= 0 && script_.functions[static_cast<std::size_t>(function)].definedAs !=
+                                    Definition::kDeleted
+                   ? function
+                   : -1;
+    }
+
+    // Defines the defaulted `function` as deleted, for `reason`, if there is one.
+    void deleteIf(int function, const std::string& reason) {
+        if (!reason.empty()) {
+            script_.functions[static_cast<std::size_t>(function)].definedAs = Definition::kDeleted;
+            deletedBecause_[function] = reason;
+        }
+    }
+
+    // The member of type `type` (an element's, for an array) of a class,
+    // its own struct if it is one.
+    const StructDefinition* classOf(const Type& type) const {
+        return type.base == BaseType::kStruct
+                   ? &script_.structs[static_cast<std::size_t>(type.structure)]
+                   : nullptr;
+    }
+
+    // Why the class `index`'s defaulted default constructor is deleted, or "".
+    std::string whyNoDefault(int index) const {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+            if (member.initialiser != Initialiser::kNone) {
+                continue;
+            }
+            const StructDefinition* inner = classOf(member.type);
+            const std::string named = "its member " + quoted(member.name);
+            if (inner == nullptr) {
+                if (member.type.isConst && member.type.base != BaseType::kString) {
+                    Type plain = member.type.element();
+                    plain.isConst = false;
+                    return named + " is a const " + typeName(plain) + " without an initialiser";
+                }
+                continue;
+            }
+            if (inner->defaultConstructor < 0) {
+                return named + " has no default constructor";
+            }
+            const Function& chosen =
+                script_.functions[static_cast<std::size_t>(inner->defaultConstructor)];
+            if (chosen.access != MemberAccess::kPublic) {
+                return named + "'s default constructor is private";
+            }
+            if (member.type.isConst && !userProvided(chosen)) {
+                return named + " is a const " + std::string(inner->name) +
+                       " without an initialiser, whose default constructor would leave it "
+                       "without values";
+            }
+        }
+        return {};
+    }
+
+    // Why the class `index`'s defaulted copy constructor (kSpecialCopy) or
+    // copy assignment (kSpecialAssign), `what`, is deleted, or "".
+    std::string whyNoCopy(int index, unsigned special, const std::string& what) const {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+            const std::string named = "its member " + quoted(member.name);
+            if (special == kSpecialAssign && member.type.isConst) {
+                return named + " is const, which cannot be assigned to";
+            }
+            const StructDefinition* inner = classOf(member.type);
+            if (inner == nullptr) {
+                continue;
+            }
+            const int used =
+                special == kSpecialCopy ? inner->copyConstructor : inner->copyAssignment;
+            const bool deleted = used < 0;
+            if (deleted ||
+                script_.functions[static_cast<std::size_t>(used)].access != MemberAccess::kPublic) {
+                return "its member " + quoted(member.name) + "'s " + what +
+                       (deleted ? " is deleted" : " is private");
+            }
+        }
+        return {};
+    }
+
+    // StructDefinition::flat and runsCode of the class `index`.
+    void flatAndWritten(int index) {
+        StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
+        const int specials[] = {definition.defaultConstructor, definition.copyConstructor,
+                                definition.copyAssignment, definition.destructor};
+        const unsigned flags[] = {kSpecialDefault, kSpecialCopy, kSpecialAssign, kSpecialDestroy};
+        unsigned flat = kSpecialAll;
+        unsigned runsCode = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int special = specials[k];
+            if (special < 0) {
+                flat &= ~flags[k];
+                continue;
+            }
+            const Function& declaration = script_.functions[static_cast<std::size_t>(special)];
+            if (userProvided(declaration)) {
+                flat &= ~flags[k];
+                const int defining = declaration.definition;
+                if (defining >= 0 && script_.functions[static_cast<std::size_t>(defining)].body !=
+                                         StatementId::kNone) {
+                    runsCode |= flags[k];
+                }
+            }
+        }
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+            if (member.initialiser != Initialiser::kNone) {
+                flat &= ~kSpecialDefault;
+            }
+            if (const StructDefinition* inner = classOf(member.type)) {
+                flat &= inner->flat;
+                runsCode |= inner->runsCode;
+            }
+        }
+        definition.flat = flat;
+        definition.runsCode = runsCode;
+    }
+
     // Lays out the struct and names its members (the first of a name, for the
     // members after it), then refuses what its name and members break.
     void declareStruct(std::size_t index) {
@@ -332,8 +724,12 @@ private:
         }
     }
 
-    void functionBody(int index) {
+    // The state of checking a function's body, reset: for `index`, in the
+    // class `owner` (-1 for none), its *this const or not.
+    void beginContext(int index, int owner, bool constThis) {
         function_ = index;
+        class_ = owner;
+        constThis_ = constThis;
         slotTypes_.clear();
         slotConstants_.clear();
         bindings_.clear();
@@ -344,6 +740,11 @@ private:
         loops_ = 0;
         frameBytes_ = 0;
         frameRefused_ = false;
+    }
+
+    void functionBody(int index) {
+        const Function& defined = script_.functions[static_cast<std::size_t>(index)];
+        beginContext(index, defined.owner, defined.isConst);
         openScope();
         Function& function = current();
         for (int i = 0; i < function.parameterCount; ++i) {
@@ -358,6 +759,9 @@ private:
                             declared.name.empty() ? "this parameter" : quoted(declared.name));
             });
         }
+        if (function.initialisers != StatementId::kNone) {
+            statement(function.initialisers);
+        }
         // The body's outermost block shares the parameters' scope.
         const SyntaxStatement& body = script_.at(function.body);
         for (int i = 0; i < body.childCount && !errors_.full(); ++i) {
@@ -367,6 +771,146 @@ private:
         current().slotCount = static_cast<int>(slotTypes_.size());
         current().frameBytes = frameBytes_;
         findElidedReturns();
+        class_ = -1;
+    }
+
+    // The default member initialisers of the class `index`, each checked as
+    // a variable's initialiser in the class's scope, where its constructors use it.
+    void memberInitialisers(int index) {
+        if (script_.functions.empty()) {
+            return;
+        }
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
+        for (int i = 0; i < definition.memberCount && !errors_.full(); ++i) {
+            Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+            if (member.initialiser == Initialiser::kNone) {
+                continue;
+            }
+            beginContext(std::max(script_.main, 0), index, false);
+            openScope();
+            initialisingMember_ = i;
+            guarded(member.where, [&] {
+                member.constructor = initialiseMember(member, member.initialiser,
+                                                      member.firstArgument, member.argumentCount);
+            });
+            initialisingMember_ = -1;
+            class_ = -1;
+        }
+    }
+
+    // Checks `member` initialised by the `count` arguments at
+    // `firstArgument`, as `form` says (its default initialiser, or a
+    // constructor's initialiser of it), as a declared variable would be;
+    // gives the constructor chosen.
+    int initialiseMember(const Member& member, Initialiser form, int firstArgument, int count) {
+        Declarator declarator;
+        declarator.name = member.name;
+        declarator.where = member.where;
+        declarator.type = member.type;
+        declarator.initialiser = form;
+        declarator.firstArgument = firstArgument;
+        declarator.argumentCount = count;
+        initialiser(declarator);
+        return declarator.constructor;
+    }
+
+    // A constructor's member initialisers, or its delegation to another.
+    void constructorInitialisers() {
+        const Function& function = current();
+        const int owner = function.owner;
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
+        std::vector<bool> given(static_cast<std::size_t>(definition.memberCount), false);
+        for (int j = 0; j < function.initialiserCount; ++j) {
+            MemberInitialiser& initialiser =
+                script_.memberInitialisers[rangeIndex(function.firstInitialiser, j)];
+            guarded(initialiser.where, [&] {
+                if (initialiser.name == definition.name) {
+                    delegation(initialiser, function.initialiserCount);
+                    return;
+                }
+                const auto found =
+                    membersNamed_[static_cast<std::size_t>(owner)].find(initialiser.name);
+                if (found == membersNamed_[static_cast<std::size_t>(owner)].end()) {
+                    fail(initialiser.where, std::string(definition.name) + " has no member " +
+                                                quoted(initialiser.name) + " to initialise");
+                }
+                if (given[static_cast<std::size_t>(found->second)]) {
+                    fail(initialiser.where, quoted(initialiser.name) + " is initialised twice");
+                }
+                given[static_cast<std::size_t>(found->second)] = true;
+                const Member& member =
+                    script_.members[rangeIndex(definition.firstMember, found->second)];
+                initialisingMember_ = found->second;
+                initialiser.member = found->second;
+                try {
+                    initialiser.constructor =
+                        initialiseMember(member,
+                                         initialiser.braces || initialiser.argumentCount == 0
+                                             ? Initialiser::kBraces
+                                             : Initialiser::kParentheses,
+                                         initialiser.firstArgument, initialiser.argumentCount);
+                } catch (...) {
+                    initialisingMember_ = -1;
+                    throw;
+                }
+                initialisingMember_ = -1;
+            });
+        }
+        if (function.initialiserCount == 1 &&
+            script_.memberInitialisers[static_cast<std::size_t>(function.firstInitialiser)].member <
+                0) {
+            return;  // a delegating constructor's members are its target's to make
+        }
+        for (int i = 0; i < definition.memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+            if (!given[static_cast<std::size_t>(i)] && member.initialiser == Initialiser::kNone) {
+                guarded(function.where,
+                        [&] { requireDefault(member.type, function.where, member); });
+            }
+        }
+    }
+
+    // `Name(...)` among a constructor's initialisers: it delegates to
+    // another of its class's constructors, which makes the object.
+    void delegation(MemberInitialiser& initialiser, int count) {
+        const Function& function = current();
+        if (count != 1) {
+            fail(initialiser.where,
+                 "a constructor that delegates to another has no other initialisers");
+        }
+        Type self;
+        self.base = BaseType::kStruct;
+        self.structure = function.owner;
+        initialiser.member = -1;
+        initialiser.constructor =
+            construct(self, initialiser.firstArgument, initialiser.argumentCount,
+                      initialiser.braces, false, initialiser.where);
+        const Function& target =
+            script_.functions[static_cast<std::size_t>(initialiser.constructor)];
+        if (target.definition == function_) {
+            fail(initialiser.where, "this constructor delegates to itself, without end");
+        }
+    }
+
+    // Refuses a member of `type` that a constructor leaves to be
+    // default-initialised where C++ cannot: a const scalar, or an object of a
+    // class without a usable default constructor.
+    void requireDefault(const Type& type, Location where, const Member& member) const {
+        const std::string named = quoted(member.name);
+        if (const StructDefinition* inner = classOf(type)) {
+            if (inner->defaultConstructor < 0) {
+                fail(where, "the member " + named + " is not initialised, and " +
+                                std::string(inner->name) +
+                                " has no default constructor: initialise it in the "
+                                "constructor's initialisers");
+            }
+            return;
+        }
+        if (type.isConst && type.base != BaseType::kString) {
+            fail(where, "the const member " + named +
+                            " must be initialised, in the constructor's initialisers or where "
+                            "it is declared");
+        }
     }
 
     // Where a return names a local of the function's result type, the
@@ -556,6 +1100,9 @@ private:
             case StatementForm::kReturn:
                 returnStatement(syntax);
                 break;
+            case StatementForm::kInitialisers:
+                constructorInitialisers();
+                break;
         }
     }
 
@@ -648,7 +1195,8 @@ private:
     // The slot of a named local object (not a parameter or a reference) that
     // `expression` names, of the function's result type; -1 otherwise.
     int namedLocal(const Expression& expression) const {
-        if (expression.kind != ExpressionKind::kName || expression.isStream) {
+        if (expression.kind != ExpressionKind::kName || expression.isStream ||
+            expression.member >= 0) {
             return -1;
         }
         const Function& function = script_.functions[static_cast<std::size_t>(function_)];
@@ -780,7 +1328,7 @@ private:
             case ExpressionKind::kCharacter:
                 return static_cast<std::int64_t>(static_cast<char>(expression.value));
             case ExpressionKind::kName:
-                return expression.isStream
+                return expression.isStream || expression.member >= 0
                            ? std::nullopt
                            : slotConstants_[static_cast<std::size_t>(expression.slot)];
             case ExpressionKind::kUnary:
@@ -853,7 +1401,7 @@ private:
         declarator.type.extent = list.argumentCount;
     }
 
-    void initialiser(const Declarator& declarator) {
+    void initialiser(Declarator& declarator) {
         const Type& type = declarator.type;
         const int count = declarator.argumentCount;
         const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
@@ -871,6 +1419,16 @@ private:
         }
         switch (declarator.initialiser) {
             case Initialiser::kNone:
+                if (constructed(type.element()) || (type.base == BaseType::kStruct &&
+                                                    (classOf(type)->flat & kSpecialDefault) == 0)) {
+                    declarator.constructor =
+                        construct(type.element(), 0, 0, false, false, declarator.where);
+                    if (!userProvided(
+                            script_.functions[static_cast<std::size_t>(declarator.constructor)])) {
+                        refuseConstWithoutValue(declarator);
+                    }
+                    return;
+                }
                 refuseConstWithoutValue(declarator);
                 return;
             case Initialiser::kEquals:
@@ -939,7 +1497,7 @@ private:
     }
 
     template <typename ArgumentAt>
-    void directInitialise(const Declarator& declarator, int count, ArgumentAt argument) {
+    void directInitialise(Declarator& declarator, int count, ArgumentAt argument) {
         const Type& type = declarator.type;
         const bool braces = declarator.initialiser == Initialiser::kBraces;
         if (type.isString()) {
@@ -947,6 +1505,11 @@ private:
                 refuseFunctionDeclaration(declarator);
             }
             stringConstruction(declarator.firstArgument, count, braces, declarator.where);
+            return;
+        }
+        if (type.isStruct() && constructed(type)) {
+            declarator.constructor =
+                construct(type, declarator.firstArgument, count, braces, false, declarator.where);
             return;
         }
         if (type.isArray() || type.isStruct()) {
@@ -1004,15 +1567,14 @@ private:
             for (int i = 0; i < count; ++i) {
                 member(type.element(), script_.argument(firstArgument, i));
             }
+            if (count < type.extent) {
+                requireValue(type.element(), where,
+                             "its elements from " + std::to_string(count + 1));
+            }
             return;
         }
         const StructDefinition& definition =
             script_.structs[static_cast<std::size_t>(type.structure)];
-        const bool one =
-            count == 1 && at(script_.argument(firstArgument, 0)).kind != ExpressionKind::kBraces;
-        if (count > 0 && !one) {
-            refuseNonAggregate(definition, where);
-        }
         if (count > definition.memberCount) {
             fail(where, "too many initialisers: " + std::string(definition.name) + " has " +
                             std::to_string(definition.memberCount) + " members");
@@ -1027,28 +1589,36 @@ private:
                 const Type& given = at(initialiser).type;
                 if (given.isStruct() && given.structure == type.structure) {
                     copyInitialise(type.object(), initialiser, "this initialiser");
-                } else {
-                    refuseNonAggregate(definition, where);
-                    braceInitialise(memberType, initialiser);
+                    return;
                 }
-                return;
+                braceInitialise(memberType, initialiser);
+                break;
             }
             member(memberType, initialiser);
         }
+        for (int i = count; i < definition.memberCount; ++i) {
+            const Member& omitted = script_.members[rangeIndex(definition.firstMember, i)];
+            if (omitted.initialiser == Initialiser::kNone) {
+                requireValue(omitted.type.element(), where, "its member " + quoted(omitted.name));
+            }
+        }
     }
 
-    // Refuses values in braces for a class that is no aggregate: {} and a copy
-    // of another of its objects are all that initialise it.
-    static void refuseNonAggregate(const StructDefinition& definition, Location where) {
-        if (definition.aggregate) {
+    // Refuses the parts `what` of an aggregate that its braces leave out, of
+    // `type`, where C++ cannot value-initialise them: a class without a
+    // usable default constructor.
+    void requireValue(const Type& type, Location where, const std::string& what) const {
+        const StructDefinition* inner = classOf(type);
+        if (inner == nullptr) {
             return;
         }
-        const std::string name(definition.name);
-        fail(where, name +
-                        " has private or protected members, so it is no aggregate: a braced list "
-                        "gives values only to a struct whose members are all public, and " +
-                        name + " has no constructor to take them; {} and a copy of another " +
-                        name + " initialise it");
+        if (inner->defaultConstructor < 0) {
+            fail(where, "these braces leave out " + what + ", and " + std::string(inner->name) +
+                            " has no default constructor to make " +
+                            (what.rfind("its elements", 0) == 0 ? "them" : "it"));
+        }
+        requireCallable(script_.functions[static_cast<std::size_t>(inner->defaultConstructor)],
+                        where);
     }
 
     // One initialiser of an aggregate: a braced list for a member that is an
@@ -1076,6 +1646,14 @@ private:
     void listInitialise(const Type& type, ExpressionId id) {
         Expression& list = at(id);
         list.type = type;
+        if (type.isStruct() && constructed(type)) {
+            const int firstArgument = list.firstArgument;
+            const int count = list.argumentCount;
+            const Location where = list.where;
+            const int chosen = construct(type, firstArgument, count, true, true, where);
+            at(id).function = chosen;
+            return;
+        }
         if (type.isArray() || type.isStruct()) {
             aggregate(type, list.firstArgument, list.argumentCount, list.where);
             return;
@@ -1170,12 +1748,27 @@ private:
             return;
         }
         if (type.isStruct()) {
-            if (source.type.base != BaseType::kStruct || source.type.structure != type.structure ||
-                source.type.isArray()) {
-                fail(source.where, role + " must be a " + typeName(type.object()) + ", not " +
-                                       describeType(source));
+            if (source.type.isStruct() && source.type.structure == type.structure) {
+                if (source.lvalue || source.xvalue) {
+                    requireCopy(type, source.where);
+                }
+                return;
             }
-            return;
+            const Conversion conversion = convert(script_, type.object(), id);
+            if (conversion.rank == Rank::kUserDefined && conversion.ambiguous) {
+                fail(source.where, "the conversion of " + describeType(source) + " to " +
+                                       typeName(type.object()) + " (" + role +
+                                       ") is ambiguous: more than one of its constructors fits");
+            }
+            if (conversion.rank == Rank::kUserDefined) {
+                converting(conversion.converter, id, role);
+                return;
+            }
+            fail(source.where, role + " must be " + article(typeName(type.object())) + ", not " +
+                                   describeType(source) +
+                                   (constructed(type) ? ", nor converts to one through a "
+                                                        "constructor that is not explicit"
+                                                      : ""));
         }
         if (type.isArray()) {
             fail(source.where,
@@ -1183,6 +1776,187 @@ private:
                  "struct's member");
         }
         fail(source.where, role + " cannot initialise a " + typeName(type));
+    }
+
+    // Whether objects of the class `type` are made by its constructors, not
+    // as an aggregate, whose braces give its members their values.
+    bool constructed(const Type& type) const {
+        const StructDefinition* definition = classOf(type);
+        return definition != nullptr && type.extent == 0 && !definition->aggregate;
+    }
+
+    // The constructor of the class `type` that initialises one from the
+    // `count` arguments at `firstArgument` (each checked here), in braces
+    // or parentheses, by copy-list-initialisation (`copyList`, which may
+    // not choose an explicit one) or direct; -1 for a prvalue of the class,
+    // which is the object itself (C++17).
+    int construct(const Type& type, int firstArgument, int count, bool braces, bool copyList,
+                  Location where) {
+        const StructDefinition& definition = *classOf(type);
+        std::vector<ExpressionId> arguments;
+        for (int i = 0; i < count; ++i) {
+            const ExpressionId argument = script_.argument(firstArgument, i);
+            if (at(argument).kind == ExpressionKind::kBraces) {
+                fail(at(argument).where,
+                     "a braced list as a constructor's argument is not supported: name the "
+                     "type, " +
+                         std::string(definition.name) + "(T(...))");
+            }
+            value(argument);
+            arguments.push_back(argument);
+        }
+        if (count == 1 && at(arguments[0]).type.isStruct() &&
+            at(arguments[0]).type.structure == type.structure && !at(arguments[0]).lvalue &&
+            !at(arguments[0]).xvalue) {
+            return -1;
+        }
+        const Choice choice = choose(script_, definition.constructors, arguments, false);
+        if (choice.function < 0) {
+            refuseNoConstructor(definition, choice, arguments, where);
+        }
+        const Function& chosen = script_.functions[static_cast<std::size_t>(choice.function)];
+        requireCallable(chosen, where);
+        if (copyList && chosen.isExplicit) {
+            fail(where, signatureOf(chosen) +
+                            " is explicit, which copy-list-initialisation (= {...}) cannot use: "
+                            "write " +
+                            std::string(definition.name) + " x{...}");
+        }
+        for (int i = 0; i < count; ++i) {
+            const Type& parameterType = parameter(chosen, i).type;
+            const std::string role =
+                "argument " + std::to_string(i + 1) + " of " + signatureOf(chosen);
+            if (choice.conversions[static_cast<std::size_t>(i)].textToBool) {
+                fail(at(arguments[static_cast<std::size_t>(i)]).where,
+                     "C++ chooses " + signatureOf(chosen) +
+                         " for this text, converting its pointer to bool, which is not "
+                         "supported: name the String, String(\"...\")");
+            }
+            if (parameterType.isReference) {
+                bindReference(parameterType, arguments[static_cast<std::size_t>(i)], role);
+            } else if (parameterType.isScalar()) {
+                scalarInitialise(parameterType, arguments[static_cast<std::size_t>(i)], braces,
+                                 role);
+            } else {
+                copyInitialise(parameterType, arguments[static_cast<std::size_t>(i)], role);
+            }
+        }
+        noteCode(choice.function);
+        return choice.function;
+    }
+
+    // Refuses a construction no constructor is chosen for: none fits, or
+    // several fit equally well.
+    [[noreturn]] void refuseNoConstructor(const StructDefinition& definition, const Choice& choice,
+                                          const std::vector<ExpressionId>& arguments,
+                                          Location where) const {
+        std::string given = "(";
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const Type& type = script_.at(arguments[i]).type;
+            given += (i > 0 ? ", " : "") +
+                     (type.base == BaseType::kText ? "a text literal" : typeName(type.object()));
+        }
+        given += ")";
+        const auto list = [&](const std::vector<int>& functions) {
+            std::string listed;
+            for (std::size_t i = 0; i < functions.size(); ++i) {
+                listed += (i == 0                      ? ""
+                           : i + 1 == functions.size() ? " and "
+                                                       : ", ") +
+                          signatureOf(script_.functions[static_cast<std::size_t>(functions[i])]);
+            }
+            return listed;
+        };
+        if (choice.ambiguous) {
+            fail(where, "the construction of " + article(std::string(definition.name)) + " from " +
+                            given + " is ambiguous: " + list(choice.best) + " fit it equally well");
+        }
+        bool declaredByCxx = true;
+        for (const int constructor : definition.constructors) {
+            declaredByCxx =
+                declaredByCxx && script_.functions[static_cast<std::size_t>(constructor)].implicit;
+        }
+        const std::string name(definition.name);
+        if (declaredByCxx) {
+            fail(where, name +
+                            " has private or protected members, so it is no aggregate, whose "
+                            "braces would give them values, and it has only the "
+                            "constructors C++ declares, " +
+                            list(definition.constructors) + ": none takes " + given);
+        }
+        fail(where, name + " has no constructor taking " + given + ": it has " +
+                        list(definition.constructors));
+    }
+
+    // Refuses a call of the member `function` that is deleted, or private
+    // where only its class may call it.
+    void requireCallable(const Function& function, Location where) const {
+        if (function.definedAs == Definition::kDeleted) {
+            const auto reason =
+                deletedBecause_.find(static_cast<int>(&function - script_.functions.data()));
+            fail(where, signatureOf(function) + " is deleted" +
+                            (reason != deletedBecause_.end()
+                                 ? ": C++ deletes it, as " + reason->second
+                                 : std::string(function.implicit ? "" : " (= delete)")));
+        }
+        if (function.access != MemberAccess::kPublic && class_ != function.owner) {
+            fail(where,
+                 signatureOf(function) + " is private: only " +
+                     std::string(script_.structs[static_cast<std::size_t>(function.owner)].name) +
+                     "'s own member functions may call it");
+        }
+    }
+
+    // Notes that the statement being checked runs the program's own code if
+    // the special member `function` (a declaration) does, at some level.
+    void noteCode(int function) {
+        const Function& declaration = script_.functions[static_cast<std::size_t>(function)];
+        const StructDefinition& owner =
+            script_.structs[static_cast<std::size_t>(declaration.owner)];
+        const int defining = declaration.definition;
+        const bool written =
+            defining >= 0 &&
+            script_.functions[static_cast<std::size_t>(defining)].body != StatementId::kNone;
+        callsInside_ = callsInside_ || written || owner.runsCode != 0;
+    }
+
+    // The special member of the class `owner` of `kind` that the program
+    // declares, or C++: its copy constructor, copy assignment or destructor.
+    int special(int owner, FunctionKind kind) const {
+        for (std::size_t i = 0; i < script_.functions.size(); ++i) {
+            const Function& function = script_.functions[i];
+            if (function.owner == owner && function.inClass && function.kind == kind &&
+                (kind == FunctionKind::kDestructor || copies(function))) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    // Refuses a copy of an object of the class `type` that C++ cannot make.
+    void requireCopy(const Type& type, Location where) {
+        const int copy = special(type.structure, FunctionKind::kConstructor);
+        if (copy >= 0) {
+            requireCallable(script_.functions[static_cast<std::size_t>(copy)], where);
+            noteCode(copy);
+        }
+    }
+
+    // The argument `id` (checked) converted to a class's object by its
+    // constructor `converter`, as `role`.
+    void converting(int converter, ExpressionId id, const std::string& role) {
+        const Function& function = script_.functions[static_cast<std::size_t>(converter)];
+        requireCallable(function, at(id).where);
+        const Type& type = parameter(function, 0).type;
+        if (type.isReference) {
+            bindReference(type, id, role);
+        } else if (type.isScalar()) {
+            scalarInitialise(type, id, false, role);
+        } else {
+            copyInitialise(type, id, role);
+        }
+        at(id).converter = converter;
+        noteCode(converter);
     }
 
     void scalarInitialise(const Type& type, ExpressionId id, bool braces, const std::string& role) {
@@ -1457,7 +2231,9 @@ private:
     void name(Expression& expression) {
         const auto found = bindings_.find(expression.name);
         if (found == bindings_.end() || found->second.empty()) {
-            streamName(expression);
+            if (!memberOfThis(expression)) {
+                streamName(expression);
+            }
             return;
         }
         expression.slot = found->second.back().slot;
@@ -1467,6 +2243,48 @@ private:
                                        "constructed");
         }
         expression.type = slotTypes_[static_cast<std::size_t>(expression.slot)].object();
+        expression.lvalue = true;
+    }
+
+    // A data member of *this that `expression` names, in a member function
+    // or an initialiser of its class; false where it names none.
+    bool memberOfThis(Expression& expression) {
+        if (class_ < 0) {
+            return false;
+        }
+        const auto owner = static_cast<std::size_t>(class_);
+        const auto found = membersNamed_[owner].find(expression.name);
+        if (found == membersNamed_[owner].end()) {
+            if (memberFunctions_[owner].count(expression.name) != 0) {
+                fail(expression.where, quoted(expression.name) +
+                                           " is a member function: call it, " +
+                                           std::string(expression.name) + "(...)");
+            }
+            return false;
+        }
+        if (initialisingMember_ >= 0 && found->second >= initialisingMember_) {
+            fail(expression.where, quoted(expression.name) + " is used before it is made: " +
+                                       std::string(script_.structs[owner].name) +
+                                       "'s members are made in the order they are declared");
+        }
+        const StructDefinition& definition = script_.structs[owner];
+        const Member& member = script_.members[rangeIndex(definition.firstMember, found->second)];
+        expression.member = found->second;
+        expression.type = member.type;
+        expression.type.isConst = member.type.isConst || constThis_;
+        expression.lvalue = true;
+        return true;
+    }
+
+    // *this, or this->: the object a member function was called on.
+    void self(Expression& expression) const {
+        if (class_ < 0) {
+            fail(expression.where, "'this' is used only in a member function");
+        }
+        expression.type = Type{};
+        expression.type.base = BaseType::kStruct;
+        expression.type.structure = class_;
+        expression.type.isConst = constThis_;
         expression.lvalue = true;
     }
 
@@ -1557,6 +2375,9 @@ private:
             case ExpressionKind::kMember:
                 memberAccess(id);
                 break;
+            case ExpressionKind::kThis:
+                self(expression);
+                break;
             case ExpressionKind::kAssign:
                 assignment(id);
                 break;
@@ -1604,10 +2425,39 @@ private:
                 type.structure = static_cast<int>(i);
             }
         }
-        aggregate(type, at(id).firstArgument, at(id).argumentCount, at(id).where);
+        const bool before = callsInside_;
+        callsInside_ = false;
+        if (constructed(type)) {
+            at(id).function = construct(type, at(id).firstArgument, at(id).argumentCount,
+                                        at(id).braces, false, at(id).where);
+        } else if (at(id).braces || at(id).argumentCount == 0) {
+            aggregate(type, at(id).firstArgument, at(id).argumentCount, at(id).where);
+        } else {
+            refuseAggregateInParentheses(at(id), type);
+        }
         Expression& made = at(id);
         made.type = type;
-        made.writes = holdsStrings(type);
+        made.calls = callsInside_;
+        made.writes = holdsStrings(type) || made.calls;
+        callsInside_ = before || callsInside_;
+    }
+
+    // `Name(x)` of an aggregate: a copy of x where x is one of its objects;
+    // C++17 gives an aggregate's members values only in braces.
+    void refuseAggregateInParentheses(const Expression& made, const Type& type) {
+        if (made.argumentCount == 1) {
+            const ExpressionId only = script_.argument(made.firstArgument, 0);
+            value(only);
+            const Expression& given = at(only);
+            if (given.type.isStruct() && given.type.structure == type.structure) {
+                aggregate(type, made.firstArgument, 1, made.where);
+                return;
+            }
+        }
+        fail(made.where, std::string(made.name) +
+                             " is an aggregate: C++17 gives its members their values in "
+                             "braces, " +
+                             std::string(made.name) + "{...}");
     }
 
     bool holdsStrings(const Type& type) const {
@@ -1635,6 +2485,12 @@ private:
 
     void call(ExpressionId id) {
         Expression& expression = at(id);
+        if (expression.first != ExpressionId::kNone ||
+            (class_ >= 0 && !isVariable(expression.name) &&
+             memberFunctions_[static_cast<std::size_t>(class_)].count(expression.name) != 0)) {
+            memberCall(id);
+            return;
+        }
         const auto found = functionsNamed_.find(expression.name);
         const bool declared =
             found != functionsNamed_.end() && declaredBefore(expression.where, found->second) >= 0;
@@ -1664,6 +2520,85 @@ private:
                                        "link");
         }
         expression.function = function.definition;
+        callArguments(id, function);
+    }
+
+    // `object.f(...)`, or `f(...)` in a member function of f's class: a
+    // member function called on an object, *this for the second.
+    void memberCall(ExpressionId id) {
+        Expression& expression = at(id);
+        int owner = class_;
+        bool isConst = constThis_;
+        if (expression.first != ExpressionId::kNone) {
+            value(expression.first);
+            const Expression& object = at(at(id).first);
+            if (object.type.isString()) {
+                stringMember(id);
+                return;
+            }
+            if (!object.type.isStruct()) {
+                fail(at(id).where, "'.' is supported only on classes, structs and Strings");
+            }
+            owner = object.type.structure;
+            isConst = object.type.isConst;
+        }
+        const Expression& call = at(id);
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
+        const auto& named = memberFunctions_[static_cast<std::size_t>(owner)];
+        const auto found = named.find(call.name);
+        if (found == named.end() ||
+            script_.functions[static_cast<std::size_t>(found->second.front())].kind !=
+                FunctionKind::kMember) {
+            fail(call.where, membersNamed_[static_cast<std::size_t>(owner)].count(call.name) != 0
+                                 ? quoted(call.name) + " is a data member of " +
+                                       std::string(definition.name) + ", not a member function"
+                                 : std::string(definition.name) + " has no member function " +
+                                       quoted(call.name));
+        }
+        const Function& function =
+            script_.functions[static_cast<std::size_t>(found->second.front())];
+        if (function.access != MemberAccess::kPublic && class_ != owner) {
+            fail(call.where, signatureOf(function) + " is private: only " +
+                                 std::string(definition.name) +
+                                 "'s own member functions may call it");
+        }
+        if (isConst && !function.isConst) {
+            fail(call.where, signatureOf(function) +
+                                 " is not a const member function, so it cannot be "
+                                 "called on a const " +
+                                 std::string(definition.name) +
+                                 (call.first == ExpressionId::kNone
+                                      ? " (*this, in a const member function)"
+                                      : ": declare it const if it changes nothing"));
+        }
+        if (function.definition < 0) {
+            fail(call.where, signatureOf(function) +
+                                 " is declared but never defined: the program would not link");
+        }
+        at(id).function = function.definition;
+        callArguments(id, function);
+    }
+
+    // `s.f(...)` for a String s: getLength(), or a member the subset has not.
+    void stringMember(ExpressionId id) {
+        Expression& call = at(id);
+        if (call.name != "getLength") {
+            fail(call.where, quoted(std::string(call.name) + "()") +
+                                 " is not supported after '.': of String's member functions, "
+                                 "the subset calls getLength()");
+        }
+        if (call.argumentCount != 0) {
+            fail(at(script_.argument(call.firstArgument, 0)).where,
+                 "getLength() takes no arguments");
+        }
+        call.kind = ExpressionKind::kGetLength;
+        call.name = {};
+        getLength(id);
+    }
+
+    // The arguments of the call `id` of `function`, each initialising its parameter.
+    void callArguments(ExpressionId id, const Function& function) {
+        const Expression& expression = at(id);
         if (expression.argumentCount != function.parameterCount) {
             fail(expression.where, quoted(expression.name) + " takes " +
                                        std::to_string(function.parameterCount) + " argument" +
@@ -1983,13 +2918,18 @@ private:
         }
         const Member& candidate =
             script_.members[rangeIndex(definition.firstMember, found->second)];
-        if (candidate.access != MemberAccess::kPublic) {
+        if (object.kind == ExpressionKind::kThis && initialisingMember_ >= 0 &&
+            found->second >= initialisingMember_) {
+            fail(at(id).where, quoted(at(id).name) +
+                                   " is used before it is made: " + std::string(definition.name) +
+                                   "'s members are made in the order they are declared");
+        }
+        if (candidate.access != MemberAccess::kPublic && class_ != object.type.structure) {
             fail(at(id).where,
                  quoted(at(id).name) + " is a " +
                      (candidate.access == MemberAccess::kPrivate ? "private" : "protected") +
                      " member of " + std::string(definition.name) +
-                     ": only its class's own member functions and friends may name it, and the "
-                     "subset's classes have none");
+                     ": only its class's own member functions may name it");
         }
         Expression& result = at(id);
         result.member = found->second;
@@ -2012,7 +2952,14 @@ private:
             requireString(at(id).second, "the right operand of =");
         } else if (target.type.isStruct()) {
             requireModifiable(target, where, "=");
-            copyInitialise(target.type.object(), at(id).second, "the right operand of =");
+            const int assignment = special(target.type.structure, FunctionKind::kAssignment);
+            requireCallable(script_.functions[static_cast<std::size_t>(assignment)], where);
+            noteCode(assignment);
+            const Type object = target.type.object();
+            Type parameterType = object;
+            parameterType.isConst = true;
+            parameterType.isReference = true;
+            bindReference(parameterType, at(id).second, "the right operand of =");
         } else if (target.type.isScalar()) {
             requireScalarTarget(target, where, "=");
             scalarInitialise(target.type, at(id).second, false, "the right operand of =");
@@ -2129,6 +3076,7 @@ private:
             case ExpressionKind::kNumber:
             case ExpressionKind::kBoolean:
             case ExpressionKind::kBraces:
+            case ExpressionKind::kThis:
                 return;
             case ExpressionKind::kConstruct:
                 for (int i = 0; i < expression.argumentCount; ++i) {
@@ -2138,6 +3086,9 @@ private:
             case ExpressionKind::kCall: {
                 const Function& function =
                     script_.functions[static_cast<std::size_t>(expression.function)];
+                if (expression.first != ExpressionId::kNone) {
+                    accesses(expression.first, false, found);
+                }
                 for (int i = 0; i < expression.argumentCount; ++i) {
                     accesses(script_.argument(expression.firstArgument, i),
                              !parameter(function, i).type.isReference, found);
@@ -2203,7 +3154,10 @@ private:
 
     Place place(const Expression& designator) const {
         Place found;
-        if (designator.kind == ExpressionKind::kName) {
+        if (designator.kind == ExpressionKind::kName && designator.member >= 0) {
+            found.reference = true;  // a member of *this, which may be any object's
+            found.steps.push_back(designator.member);
+        } else if (designator.kind == ExpressionKind::kName) {
             found.slot = designator.slot;
             found.reference = slotTypes_[static_cast<std::size_t>(designator.slot)].isReference;
         } else if (designator.kind == ExpressionKind::kMember) {
@@ -2289,6 +3243,16 @@ private:
     int outermostScope_ = 0;
     StatementId statement_ = StatementId::kNone;
     int function_ = 0;
+    // The class whose member is being checked, -1 for none; whether its
+    // *this is const; the member being initialised, by a constructor or its
+    // own initialiser, which may not read those declared after it.
+    int class_ = -1;
+    bool constThis_ = false;
+    int initialisingMember_ = -1;
+    // Each class's member functions declared in it, by name, indexed as Script::structs.
+    std::vector<std::unordered_map<std::string_view, std::vector<int>>> memberFunctions_;
+    // Why C++ defines each of the deleted special members it defaults as deleted.
+    std::unordered_map<int, std::string> deletedBecause_;
     int loops_ = 0;
     int initialising_ = -1;
     bool sensitive_ = false;

@@ -262,6 +262,11 @@ private:
                  "namespaces are not supported: define functions and structs at "
                  "the top of the program");
         }
+        if (first.kind == TokenKind::kIdentifier && structNames_.count(first.spelling) != 0 &&
+            peek(1).is("::")) {
+            outOfClassSpecial();
+            return;
+        }
         if (!atTypeName()) {
             if (first.kind == TokenKind::kIdentifier && !isKeyword(first.spelling) &&
                 peek(1).kind == TokenKind::kIdentifier) {
@@ -275,10 +280,20 @@ private:
                  "them)");
         }
         const Type result = typeName(true);
+        if (peek().kind == TokenKind::kIdentifier && peek(1).is("::") &&
+            structNames_.count(peek().spelling) != 0) {
+            outOfClassMember(result);
+            return;
+        }
         Type returned = result;
         if (peek().is("&")) {
             take();
             returned.isReference = true;
+        }
+        if (peek().kind == TokenKind::kIdentifier && peek(1).is("::") &&
+            structNames_.count(peek().spelling) != 0) {
+            outOfClassMember(returned);
+            return;
         }
         refusePointers();
         refuseOperatorFunction();
@@ -295,7 +310,48 @@ private:
                  "variables outside functions are not supported: declare them in "
                  "main or in a function");
         }
-        function(returned, name);
+        Function function;
+        function.name = name.spelling;
+        function.where = name.where;
+        function.result = returned;
+        this->function(function);
+    }
+
+    // `Name::` before a member's name outside its class: the class, taken.
+    int qualifyingClass() {
+        const int owner = structNames_.at(take().spelling);
+        take();  // ::
+        return owner;
+    }
+
+    // `Name::Name(...)` or `Name::~Name()`, a constructor or the destructor
+    // defined outside its class.
+    void outOfClassSpecial() {
+        Function function;
+        const std::string_view owner = peek().spelling;
+        function.owner = qualifyingClass();
+        if (peek().is("~")) {
+            destructor(function, owner, take());
+            return;
+        }
+        if (!peek().isIdentifier(owner) || !peek(1).is("(")) {
+            fail(peek().where, "expected " + std::string(owner) + "(...) or ~" +
+                                   std::string(owner) + "() after " + std::string(owner) +
+                                   "::, or a result type before it");
+        }
+        function.kind = FunctionKind::kConstructor;
+        function.name = peek().spelling;
+        function.where = take().where;
+        function.result.base = BaseType::kVoid;
+        this->function(function);
+    }
+
+    // `Type Name::f(...)` or `Name& Name::operator=(...)`, a member function
+    // defined outside its class, after its result type.
+    void outOfClassMember(Type result) {
+        Function function;
+        function.owner = qualifyingClass();
+        memberFunction(function, result);
     }
 
     // Refuses the program's own operator, as `bool operator==(...)`.
@@ -401,6 +457,8 @@ private:
         made.isClass = keyword.isIdentifier("class");
         made.firstMember = static_cast<int>(script_.members.size());
         MemberAccess access = made.isClass ? MemberAccess::kPrivate : MemberAccess::kPublic;
+        // Its own name is a type within it, for its members' parameters.
+        structNames_.emplace(made.name, static_cast<int>(script_.structs.size()));
         while (!peek().is("}")) {
             if (atEnd()) {
                 fail(where, "this struct is never closed with }");
@@ -422,7 +480,6 @@ private:
                 made.aggregate &&
                 script_.members[rangeIndex(made.firstMember, i)].access == MemberAccess::kPublic;
         }
-        structNames_.emplace(made.name, static_cast<int>(script_.structs.size()));
         script_.structs.push_back(made);
     }
 
@@ -455,31 +512,56 @@ private:
         return true;
     }
 
-    // A member of the struct or class `owner`, with `access`.
+    // A member of the struct or class `owner`, with `access`: data members,
+    // or a member function, a constructor, a destructor or operator=,
+    // declared or defined.
     void memberDeclaration(std::string_view owner, MemberAccess access) {
         if (peek().isIdentifier("static")) {
-            fail(peek().where, "static members are not supported: a struct holds data members");
+            fail(peek().where,
+                 "static members are not supported: a class holds data members and member "
+                 "functions of its objects");
+        }
+        refuseOutsideSubset();
+        Function function;
+        function.owner = static_cast<int>(script_.structs.size());
+        function.inClass = true;
+        function.access = access;
+        if (peek().isIdentifier("explicit")) {
+            take();
+            function.isExplicit = true;
+            if (!(peek().isIdentifier(owner) && peek(1).is("("))) {
+                fail(peek().where, "explicit is supported only before a constructor");
+            }
         }
         if (peek().is("~")) {
-            fail(peek().where,
-                 "destructors are not supported: a struct holds data members, which die with "
-                 "it, the last declared first");
+            destructor(function, owner, take());
+            return;
         }
         if (peek().isIdentifier(owner) && peek(1).is("(")) {
-            fail(peek().where,
-                 "constructors are not supported: a struct holds data members; "
-                 "give them their values in braces, as " +
-                     std::string(owner) + " p{...}");
+            function.kind = FunctionKind::kConstructor;
+            function.name = peek().spelling;
+            function.where = take().where;
+            function.result.base = BaseType::kVoid;
+            this->function(function);
+            return;
         }
         if (!atTypeName()) {
             unexpected("a member declaration");
         }
         const Type type = typeName(true);
-        refuseOperatorFunction();
-        if (peek().kind == TokenKind::kIdentifier && peek(1).is("(")) {
-            fail(peek(1).where,
-                 "member functions are not supported: a struct holds data "
-                 "members; write a free function taking the struct");
+        const std::size_t nameAt = peek().is("&") ? 1 : 0;
+        const TokenKind argument = peek(nameAt + 2).kind;
+        if (peek(nameAt + 1).is("(") &&
+            (argument == TokenKind::kText || argument == TokenKind::kNumber ||
+             argument == TokenKind::kCharacter)) {
+            fail(peek(nameAt + 1).where,
+                 "a member's own initialiser is written with = or braces, not parentheses: "
+                 "C++ would read a function");
+        }
+        if (peek(nameAt).isIdentifier("operator") ||
+            (peek(nameAt).kind == TokenKind::kIdentifier && peek(nameAt + 1).is("("))) {
+            memberFunction(function, type);
+            return;
         }
         if (type.base == BaseType::kVoid) {
             fail(peek().where, "a member cannot be void");
@@ -493,22 +575,13 @@ private:
                 unexpected("the name of a member");
             }
             take();
-            if (peek().is("(")) {
-                fail(peek().where,
-                     "member functions are not supported: a struct holds data "
-                     "members; write a free function taking the struct");
-            }
             Member member;
             member.name = name.spelling;
             member.where = name.where;
             member.type = type;
             member.access = access;
             member.type.extent = arrayExtent(true);
-            if (peek().is("=") || peek().is("{")) {
-                fail(peek().where,
-                     "default member initialisers are not supported: initialise "
-                     "the members where the struct is declared");
-            }
+            memberInitialiser(member);
             script_.members.push_back(member);
             if (!peek().is(",")) {
                 break;
@@ -518,12 +591,114 @@ private:
         expect(";");
     }
 
-    // A function's declaration or definition, after its result type and name.
-    void function(Type result, const Token& name) {
-        Function function;
-        function.name = name.spelling;
-        function.where = name.where;
+    // What a class may hold outside the subset, refused by name.
+    void refuseOutsideSubset() const {
+        const Token& word = peek();
+        if (word.isIdentifier("virtual")) {
+            fail(word.where,
+                 "virtual functions are not supported: the subset's classes have no "
+                 "bases");
+        }
+        if (word.isIdentifier("friend")) {
+            fail(word.where,
+                 "friends are not supported: a class's own member functions are "
+                 "the ones that name its private members");
+        }
+        if (word.isIdentifier("template")) {
+            fail(word.where, "templates are not supported");
+        }
+        if (word.isIdentifier("using") || word.isIdentifier("typedef") ||
+            word.isIdentifier("enum") || word.isIdentifier("struct") ||
+            word.isIdentifier("class")) {
+            fail(word.where, quoted(word.spelling) +
+                                 " inside a class is not supported: a class holds data members "
+                                 "and member functions");
+        }
+    }
+
+    // A default member initialiser, `= value`, `= {...}` or `{...}`, if any.
+    void memberInitialiser(Member& member) {
+        member.firstArgument = static_cast<int>(script_.arguments.size());
+        if (peek().is("(")) {
+            fail(peek().where,
+                 "a member's own initialiser is written with = or braces, not parentheses: "
+                 "C++ would read a function");
+        }
+        bracesOrEquals(member);
+        member.end = endOfPrevious();
+    }
+
+    // `{...}` or `= value` (`= {...}` among them), if either is at hand: the
+    // initialiser of `initialised`, a Declarator or a Member.
+    template <typename Initialised>
+    void bracesOrEquals(Initialised& initialised) {
+        if (peek().is("{")) {
+            initialised.initialiser = Initialiser::kBraces;
+            take();
+            argumentsUntil("}", initialised.argumentCount, initialised.firstArgument);
+        } else if (peek().is("=")) {
+            take();
+            initialised.initialiser = Initialiser::kEquals;
+            const ExpressionId value = peek().is("{") ? braces() : expression();
+            initialised.firstArgument = static_cast<int>(script_.arguments.size());
+            script_.arguments.push_back(value);
+            initialised.argumentCount = 1;
+        }
+    }
+
+    // `~Name()`, with `function` at the class's member and `tilde` taken.
+    void destructor(Function function, std::string_view owner, const Token& tilde) {
+        const Token& name = peek();
+        if (!name.isIdentifier(owner) || !peek(1).is("(")) {
+            fail(tilde.where, "a destructor is named for its class: ~" + std::string(owner) + "()");
+        }
+        take();
+        function.kind = FunctionKind::kDestructor;
+        function.name = spanned(tilde, name);
+        function.where = tilde.where;
+        function.result.base = BaseType::kVoid;
+        this->function(function);
+    }
+
+    // The source from `first` to the end of `last`, one name: `~Box`.
+    static std::string_view spanned(const Token& first, const Token& last) {
+        return {first.spelling.data(),
+                last.where.offset + last.spelling.size() - first.where.offset};
+    }
+
+    // A member function or operator=, after its result type.
+    void memberFunction(Function function, Type result) {
+        if (peek().is("&")) {
+            take();
+            result.isReference = true;
+        }
+        refusePointers();
         function.result = result;
+        const Token& name = peek();
+        if (name.isIdentifier("operator")) {
+            take();
+            if (!peek().is("=")) {
+                fail(name.where,
+                     "of the program's own operators, the subset has operator=; "
+                     "write a member function with a name instead");
+            }
+            function.kind = FunctionKind::kAssignment;
+            function.name = spanned(name, take());
+            function.where = name.where;
+            if (!peek().is("(")) {
+                unexpected("'(' after operator=");
+            }
+        } else {
+            function.kind = FunctionKind::kMember;
+            function.name = name.spelling;
+            function.where = take().where;
+        }
+        this->function(function);
+    }
+
+    // A function's declaration or definition, its name taken: `function`
+    // says what it is. For a constructor, its member initialisers too.
+    void function(Function function) {
         take();  // (
         function.firstParameter = static_cast<int>(script_.parameters.size());
         if (peek().isIdentifier("void") && peek(1).is(")")) {
@@ -537,19 +712,30 @@ private:
             ++function.parameterCount;
         }
         take();
-        if (peek().isIdentifier("const") || peek().isIdentifier("noexcept")) {
-            fail(peek().where,
-                 describe(peek()) + " after a function's parameters is not supported");
-        }
-        const bool isMain = name.spelling == "main";
+        functionQualifiers(function);
+        const bool isMain = function.kind == FunctionKind::kFree && function.name == "main";
         if (isMain) {
             checkMain(function);
         }
-        if (peek().is(";")) {
+        if (peek().is("=") && function.kind != FunctionKind::kFree) {
+            take();
+            const Token& how = take();
+            if (!how.isIdentifier("default") && !how.isIdentifier("delete")) {
+                fail(how.where, "after = a member function takes default or delete");
+            }
+            function.definedAs =
+                how.isIdentifier("default") ? Definition::kDefaulted : Definition::kDeleted;
+            expect(";");
+        } else if (peek().is(";")) {
             take();
         } else {
+            if (function.kind == FunctionKind::kConstructor) {
+                constructorInitialisers(function);
+            }
             if (!peek().is("{")) {
-                unexpected("'{' or ';' after a function's parameters");
+                unexpected(function.kind == FunctionKind::kConstructor
+                               ? "'{', ':' or ';' after a constructor's parameters"
+                               : "'{' or ';' after a function's parameters");
             }
             function.body = block();
         }
@@ -558,6 +744,73 @@ private:
             script_.end = lastBlockEnd_;
         }
         script_.functions.push_back(function);
+    }
+
+    // `const` and `noexcept` after a member function's parameters.
+    void functionQualifiers(Function& function) {
+        if (peek().isIdentifier("const")) {
+            if (function.kind != FunctionKind::kMember &&
+                function.kind != FunctionKind::kAssignment) {
+                fail(peek().where, function.kind == FunctionKind::kFree
+                                       ? "const after a function's parameters is supported only "
+                                         "for a member function"
+                                       : "a constructor or a destructor cannot be const");
+            }
+            take();
+            function.isConst = true;
+        }
+        if (peek().isIdentifier("noexcept")) {
+            if (function.kind == FunctionKind::kFree) {
+                fail(peek().where,
+                     "noexcept after a function's parameters is supported only for a "
+                     "member function");
+            }
+            take();
+        }
+        if (peek().isIdentifier("override") || peek().isIdentifier("final")) {
+            fail(peek().where,
+                 "virtual functions are not supported: the subset's classes have "
+                 "no bases");
+        }
+        function.headEnd = endOfPrevious();
+    }
+
+    // `: member(...), member{...}` before a constructor's body, taken as a
+    // statement of its own, which runs as the constructor begins.
+    void constructorInitialisers(Function& function) {
+        SyntaxStatement statement;
+        statement.form = StatementForm::kInitialisers;
+        statement.where = function.where;
+        function.firstInitialiser = static_cast<int>(script_.memberInitialisers.size());
+        if (peek().is(":")) {
+            take();
+            for (;;) {
+                const Token& name = peek();
+                if (name.kind != TokenKind::kIdentifier) {
+                    unexpected("a member's name in a constructor's initialisers");
+                }
+                take();
+                MemberInitialiser initialiser;
+                initialiser.name = name.spelling;
+                initialiser.where = name.where;
+                initialiser.braces = peek().is("{");
+                if (!initialiser.braces && !peek().is("(")) {
+                    unexpected("'(' or '{' after a member's name");
+                }
+                const Nested level = nestedExpressionLevel(take().where);
+                argumentsUntil(initialiser.braces ? "}" : ")", initialiser.argumentCount,
+                               initialiser.firstArgument);
+                initialiser.end = endOfPrevious();
+                script_.memberInitialisers.push_back(initialiser);
+                ++function.initialiserCount;
+                if (!peek().is(",")) {
+                    break;
+                }
+                take();
+            }
+        }
+        statement.sourceEnd = endOfPrevious();
+        function.initialisers = addStatement(statement);
     }
 
     void checkMain(const Function& main) const {
@@ -866,7 +1119,8 @@ private:
         if (first.is(";")) {
             take();
         } else if (first.kind == TokenKind::kIdentifier && isKeyword(first.spelling) &&
-                   !atTypeName() && !first.isIdentifier("true") && !first.isIdentifier("false")) {
+                   !atTypeName() && !first.isIdentifier("true") && !first.isIdentifier("false") &&
+                   !first.isIdentifier("this")) {
             keywordStatement(statement);
         } else if (atDeclaration()) {
             declaration(statement);
@@ -1088,17 +1342,8 @@ private:
                                            declared + "; or " + declared + "{};");
             }
             argumentsUntil(")", declarator.argumentCount, declarator.firstArgument);
-        } else if (peek().is("{")) {
-            declarator.initialiser = Initialiser::kBraces;
-            take();
-            argumentsUntil("}", declarator.argumentCount, declarator.firstArgument);
-        } else if (peek().is("=")) {
-            take();
-            declarator.initialiser = Initialiser::kEquals;
-            const ExpressionId value = peek().is("{") ? braces() : expression();
-            declarator.firstArgument = static_cast<int>(script_.arguments.size());
-            script_.arguments.push_back(value);
-            declarator.argumentCount = 1;
+        } else {
+            bracesOrEquals(declarator);
         }
         declarator.end = endOfPrevious();
         if (declarator.type.extent < 0 && declarator.initialiser == Initialiser::kNone) {
@@ -1155,9 +1400,11 @@ private:
         if (expression.end == 0) {
             expression.end = endOfPrevious();
         }
-        expression.begin = startsWithFirstOperand(expression.kind)
-                               ? script_.at(expression.first).begin
-                               : expression.where.offset;
+        expression.begin =
+            startsWithFirstOperand(expression.kind) || (expression.kind == ExpressionKind::kCall &&
+                                                        expression.first != ExpressionId::kNone)
+                ? script_.at(expression.first).begin
+                : expression.where.offset;
         script_.expressions.push_back(std::move(expression));
         return static_cast<ExpressionId>(script_.expressions.size() - 1);
     }
@@ -1309,6 +1556,14 @@ private:
             const ExpressionId operand = unary();
             return node(ExpressionKind::kUnary, op, operand);
         }
+        if (op.is("*") && peek(1).isIdentifier("this")) {
+            take();
+            take();
+            Expression expression;
+            expression.kind = ExpressionKind::kThis;
+            expression.where = op.where;
+            return add(std::move(expression));
+        }
         if (op.is("*") || op.is("&") || op.is("~") || op.isIdentifier("sizeof") ||
             op.isIdentifier("new") || op.isIdentifier("delete")) {
             fail(op.where, "unary " + describe(op) +
@@ -1349,19 +1604,16 @@ private:
             unexpected("a member's name after '.'");
         }
         take();
-        if (member.isIdentifier("getLength") && peek().is("(")) {
-            take();
-            if (!peek().is(")")) {
-                fail(peek().where, "getLength() takes no arguments");
-            }
-            take();
-            return node(ExpressionKind::kGetLength, dot, object);
-        }
         if (peek().is("(")) {
-            fail(member.where, quoted(std::string(member.spelling) + "()") +
-                                   " is not supported after '.': of member functions, the "
-                                   "subset calls String's getLength(); a struct holds data "
-                                   "members");
+            // A member function's call; the checker makes String's getLength() a kGetLength.
+            Expression call;
+            call.kind = ExpressionKind::kCall;
+            call.where = member.where;
+            call.first = object;
+            call.name = member.spelling;
+            const Nested level = nestedExpressionLevel(take().where);
+            callArguments(call);
+            return add(std::move(call));
         }
         Expression expression;
         expression.kind = ExpressionKind::kMember;
@@ -1441,6 +1693,16 @@ private:
                                    " is not supported: of the standard library, the subset "
                                    "has std::cout and std::endl");
         }
+        if (token.isIdentifier("this")) {
+            if (!peek().is("->")) {
+                fail(token.where,
+                     "'this' is a pointer, which the subset has not: write *this "
+                     "for the object, this->name for its member");
+            }
+            expression.kind = ExpressionKind::kThis;
+            const ExpressionId self = add(std::move(expression));
+            return memberAccess(take(), self);
+        }
         if (isKeyword(token.spelling)) {
             fail(token.where,
                  describe(token) + " is not supported here: " + std::string(kWhatAScriptHolds));
@@ -1495,7 +1757,7 @@ private:
         return add(std::move(expression));
     }
 
-    // Name{...}, a temporary struct, with `expression` at its name.
+    // Name{...} or Name(...), a temporary struct, with `expression` at its name.
     ExpressionId structTemporary(Expression expression) {
         if (!peek().is("{") && !peek().is("(")) {
             fail(expression.where, quoted(expression.name) +
@@ -1503,15 +1765,11 @@ private:
                                        "which would hide it, is not supported; choose another "
                                        "name");
         }
-        if (!peek().is("{")) {
-            fail(peek().where, "a temporary " + std::string(expression.name) +
-                                   " is written with braces: " + std::string(expression.name) +
-                                   "{...}");
-        }
         expression.kind = ExpressionKind::kConstruct;
+        expression.braces = peek().is("{");
         const Nested level = nestedExpressionLevel(take().where);
-        expression.braces = true;
-        argumentsUntil("}", expression.argumentCount, expression.firstArgument);
+        argumentsUntil(expression.braces ? "}" : ")", expression.argumentCount,
+                       expression.firstArgument);
         return add(std::move(expression));
     }
 

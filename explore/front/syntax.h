@@ -144,7 +144,7 @@ enum class ExpressionKind {
     kBoolean,      // true or false
     kConstruct,    // String(...), String{...}, or a struct's Name{...}
     kBraces,       // {...}: an aggregate's or an array's initialisers
-    kCall,         // name(arguments)
+    kCall,         // name(arguments); first.name(arguments), first the object, for a member
     kUnary,        // op first: - + ! ++ --
     kPostfix,      // first op: ++ --
     kBinary,       // first op second: + - * / % < > <= >= == != << && ||
@@ -152,6 +152,7 @@ enum class ExpressionKind {
     kSubscript,    // first[second]
     kGetLength,    // first.getLength()
     kMember,       // first.name
+    kThis,         // *this, in a member function: the object it was called on
     kAssign,       // first = second
     kCompound,     // first op= second: += -= *= /= %=
 };
@@ -206,12 +207,19 @@ struct Expression {
     // Filled in by the checker.
     Type type;
     bool lvalue = false;
+    // The constructor that converts it into the object of a class it
+    // initialises (`Box b = String("x");` through Box(const String&)), or -1.
+    int converter = -1;
     // A member, or an element, of a temporary: an object without a name, which
     // a const reference binds to directly, keeping the whole temporary alive.
     bool xvalue = false;
-    int slot = -1;          // kName: the variable, in its function's frame
-    int function = -1;      // kCall: the function called
-    int member = -1;        // kMember: the member's position in its StructDefinition
+    int slot = -1;  // kName: the variable, in its function's frame; -1 for a member of *this
+    // kCall: the function called; kConstruct of a class: the constructor
+    // chosen, -1 for an aggregate's braces or a constructor C++ declares.
+    int function = -1;
+    // kMember, and a kName that names a data member of *this: the member's
+    // position in its StructDefinition.
+    int member = -1;
     bool writes = false;    // evaluating it may write trace lines or print
     bool calls = false;     // it calls a function of the script's own
     bool isStream = false;  // kName resolved to cout or endl
@@ -236,7 +244,11 @@ struct Declarator {
     Initialiser initialiser = Initialiser::kNone;
     int firstArgument = 0;  // a range of Script::arguments
     int argumentCount = 0;
-    int slot = -1;  // filled in by the checker
+    // Filled in by the checker: its slot, and, for an object of a class with
+    // constructors of its own, the one that initialises it (-1 for C++'s
+    // own copy, its aggregate initialisation or a copy elided).
+    int slot = -1;
+    int constructor = -1;
 };
 
 enum class StatementForm {
@@ -251,6 +263,9 @@ enum class StatementForm {
     kBreak,
     kContinue,
     kReturn,
+    // A constructor's initialisation of its members (or its delegation to
+    // another constructor), run before its body: `Box(int n) : n(n), s("x")`.
+    kInitialisers,
 };
 
 inline constexpr unsigned kElidedByClang = 1U << 0U;
@@ -291,13 +306,60 @@ struct Parameter {
     int slot = -1;  // filled in by the checker
 };
 
-struct Function {
+// Who may name a member: anyone, or only its class's own members and
+// friends, which the subset's classes have none of.
+enum class MemberAccess { kPublic, kPrivate, kProtected };
+
+// What a function is to the class it is a member of, if any.
+enum class FunctionKind : std::uint8_t {
+    kFree,  // a function of the program's own, outside classes
+    kMember,
+    kConstructor,
+    kDestructor,
+    kAssignment,  // operator=
+};
+
+// How a function is defined: by its body, or by `= default` or `= delete`.
+enum class Definition : std::uint8_t { kWritten, kDefaulted, kDeleted };
+
+// One of a constructor's member initialisers, `name(...)` or `name{...}`; a
+// delegating constructor's one names its own class.
+struct MemberInitialiser {
     std::string_view name;
+    Location where;
+    bool braces = false;
+    int firstArgument = 0;  // a range of Script::arguments
+    int argumentCount = 0;
+    std::size_t end = 0;  // the offset just past its `)` or `}`
+    // Filled in by the checker: the member it initialises, or -1 for the
+    // constructor it delegates to, and that constructor.
+    int member = -1;
+    int constructor = -1;
+};
+
+struct Function {
+    std::string_view name;  // a destructor's is `~Name`, an assignment's `operator=`
     Location where;
     Type result;
     int firstParameter = 0;  // a range of Script::parameters
     int parameterCount = 0;
     StatementId body = StatementId::kNone;  // kNone for a declaration only
+    FunctionKind kind = FunctionKind::kFree;
+    int owner = -1;           // a member's class, in Script::structs
+    bool isConst = false;     // a const member function
+    bool isExplicit = false;  // an explicit constructor
+    bool inClass = false;     // declared in its class's body
+    MemberAccess access = MemberAccess::kPublic;
+    bool implicit = false;  // declared by C++ itself, not by the program (checker)
+    Definition definedAs = Definition::kWritten;
+    std::size_t headEnd = 0;  // the offset just past its parameters' `)` and any const
+    // A constructor's member initialisers, a range of
+    // Script::memberInitialisers, and the statement they run as; a written
+    // constructor has one even with no initialisers, as its members are
+    // initialised before its body all the same.
+    int firstInitialiser = 0;
+    int initialiserCount = 0;
+    StatementId initialisers = StatementId::kNone;
     // Filled in by the checker.
     int definition = -1;  // the Function that defines it, for a declaration
     int slotCount = 0;
@@ -307,15 +369,19 @@ struct Function {
     std::uint64_t frameBytes = 0;
 };
 
-// Who may name a member: anyone, or only its class's own members and
-// friends, which the subset's classes have none of.
-enum class MemberAccess { kPublic, kPrivate, kProtected };
-
+// A data member, with its default member initialiser, if any (`= value`,
+// `= {...}` or `{...}`), which a constructor that does not initialise the
+// member itself uses.
 struct Member {
     std::string_view name;
     Location where;
     Type type;
     MemberAccess access = MemberAccess::kPublic;
+    Initialiser initialiser = Initialiser::kNone;
+    int firstArgument = 0;  // a range of Script::arguments
+    int argumentCount = 0;
+    std::size_t end = 0;   // the offset just past its initialiser, or its name and extent
+    int constructor = -1;  // as Declarator::constructor, for its initialiser (checker)
 };
 
 // How the compiled program (x86-64 Linux, g++ and clang alike) lays out an
@@ -335,11 +401,46 @@ struct StructDefinition {
     int firstMember = 0;  // a range of Script::members
     int memberCount = 0;
     bool isClass = false;  // defined with `class`, its members private until said otherwise
-    // Whether every member is public, so that it is an aggregate that a
-    // braced list of values initialises (C++17 [dcl.init.aggr]).
+    // Whether every member is public and no constructor is written or
+    // explicit, so that it is an aggregate that a braced list of values
+    // initialises (C++17 [dcl.init.aggr]).
     bool aggregate = true;
-    Layout layout;  // filled in by the checker
+    // Filled in by the checker.
+    Layout layout;
+    // Its special members among Script::functions, those C++ declares
+    // among them (Function::implicit): the constructor that makes one from
+    // nothing and the one that copies a const one, as C++ chooses them, its
+    // copy assignment and its destructor; -1 for one that is deleted or not
+    // declared at all. Every constructor's Function has kConstructor and
+    // this owner.
+    std::vector<int> constructors;  // every one, declared by C++ or the program, in order
+    int defaultConstructor = -1;
+    int copyConstructor = -1;
+    int copyAssignment = -1;
+    int destructor = -1;
+    // Special flags: the ways of making, copying, assigning and destroying
+    // its objects that take one instruction, as C++ does them member by
+    // member with every part a String or a scalar at every level (`flat`),
+    // and those that run code the program wrote, at some level (`runsCode`).
+    unsigned flat = 0;
+    unsigned runsCode = 0;
 };
+
+// What StructDefinition::flat and runsCode say of: its default constructor,
+// its copy constructor, its copy assignment and its destructor.
+inline constexpr unsigned kSpecialDefault = 1U << 0U;
+inline constexpr unsigned kSpecialCopy = 1U << 1U;
+inline constexpr unsigned kSpecialAssign = 1U << 2U;
+inline constexpr unsigned kSpecialDestroy = 1U << 3U;
+inline constexpr unsigned kSpecialAll =
+    kSpecialDefault | kSpecialCopy | kSpecialAssign | kSpecialDestroy;
+
+// Whether the program provides `function`, a special member, itself: written
+// with a body, or defaulted only outside its class ([dcl.fct.def.default]),
+// rather than declared by C++ or defaulted or deleted where first declared.
+inline bool userProvided(const Function& declaration) {
+    return !declaration.implicit && declaration.definedAs == Definition::kWritten;
+}
 
 struct Script {
     std::vector<Expression> expressions;
@@ -351,6 +452,7 @@ struct Script {
     std::vector<Function> functions;
     std::vector<StructDefinition> structs;
     std::vector<Member> members;
+    std::vector<MemberInitialiser> memberInitialisers;
     int main = -1;                  // the Function that is main
     bool wholeProgram = false;      // written with #include and int main(), not as main's body
     bool usesNamespaceStd = false;  // using namespace std;

@@ -332,7 +332,9 @@ SpanTable::SpanTable(const Script& script, std::string_view source, Results& res
       expressions_(script.expressions.size(), -1),
       declarators_(script.declarators.size(), -1),
       statements_(script.statements.size(), -1),
-      closings_(script.statements.size(), -1) {}
+      closings_(script.statements.size(), -1),
+      memberInitialisers_(script.memberInitialisers.size(), -1),
+      members_(script.members.size(), -1) {}
 
 int SpanTable::cached(std::vector<int>& cache, std::size_t i, std::size_t begin, std::size_t end) {
     int& index = cache[i];
@@ -361,6 +363,16 @@ int SpanTable::statement(StatementId id) {
 int SpanTable::closing(StatementId id) {
     const std::size_t brace = script_.at(id).end.offset;
     return cached(closings_, indexOf(id), brace, brace + 1);
+}
+
+int SpanTable::memberInitialiser(std::size_t index) {
+    const MemberInitialiser& initialiser = script_.memberInitialisers[index];
+    return cached(memberInitialisers_, index, initialiser.where.offset, initialiser.end);
+}
+
+int SpanTable::member(std::size_t index) {
+    const Member& member = script_.members[index];
+    return cached(members_, index, member.where.offset, member.end);
 }
 
 int SpanTable::scriptEnd() {

@@ -217,6 +217,10 @@ public:
     // The `}` of a whole program's main, or the empty span at the end of a
     // script that is main's body.
     int scriptEnd();
+    // Script::memberInitialisers[index], from its name to its `)` or `}`.
+    int memberInitialiser(std::size_t index);
+    // Script::members[index], from its name to the end of its default initialiser.
+    int member(std::size_t index);
 
 private:
     int cached(std::vector<int>& cache, std::size_t i, std::size_t begin, std::size_t end);
@@ -228,6 +232,8 @@ private:
     std::vector<int> declarators_;
     std::vector<int> statements_;
     std::vector<int> closings_;
+    std::vector<int> memberInitialisers_;
+    std::vector<int> members_;
     int scriptEnd_ = -1;
 };
 

@@ -147,7 +147,9 @@ enum class Op : std::uint8_t {
     kSubscript,      // a = b[c read as an index]: n 1, the char read (const); else its designation
     kElement,        // a points to element c read of the array b of n elements, a.offset cells each
     // ---- Structs, n indexing Program::shapes
-    kObjectDefault,  // default-initialise a; c.index 1 to value-initialise
+    kObjectDefault,  // default-initialise a; c.index 1 to value-initialise; c.offset
+                     // kScalarsOnly or kStringsOnly for only its scalars (zero with
+                     // c.index 1, else without values) or only its Strings
     kObjectCopy,     // a = copy of b
     kObjectAssign,   // a = b, member by member; c.index, the ExpressionId of the =
     kObjectDestroy,  // destroy a, newest part first; c.offset 1: only if the cell c.index is not 0
@@ -172,6 +174,10 @@ enum class Op : std::uint8_t {
     kFallOff,          // refuses a non-void function that ends without a return
     kReturn,           // back to the caller
 };
+
+// Op::kObjectDefault's c.offset: what of the object it makes.
+inline constexpr std::uint32_t kScalarsOnly = 1;
+inline constexpr std::uint32_t kStringsOnly = 2;
 
 // Whether `operation` compares two scalars.
 inline bool isComparison(Operator operation) {
@@ -274,7 +280,15 @@ struct Call {
 
 // The span an attributed line is tied to, by what it is in the script.
 struct SpanKey {
-    enum class Kind : std::uint8_t { kExpression, kDeclarator, kStatement, kClosing, kScriptEnd };
+    enum class Kind : std::uint8_t {
+        kExpression,
+        kDeclarator,
+        kStatement,
+        kClosing,
+        kScriptEnd,
+        kMemberInitialiser,  // id: Script::memberInitialisers
+        kMember,             // id: Script::members, for its default initialiser
+    };
     Kind kind = Kind::kExpression;
     int id = 0;
 };

@@ -9,6 +9,8 @@ namespace explore {
 namespace {
 
 constexpr std::uint32_t kResultCell = 0;
+// A member function's cell for `this`: the object it is called on.
+constexpr std::uint32_t kThisCell = 1;
 
 bool sameObjectType(const Type& a, const Type& b) {
     return a.base == b.base && a.structure == b.structure && a.extent == b.extent;
@@ -184,7 +186,8 @@ private:
     void declare(const Declarator& declarator);
     void declareReference(const Declarator& declarator);
     // Initialises the variable `declarator` declares, at `at`, as its initialiser says.
-    void initialise(const Declarator& declarator, Operand at);
+    // `whole`: a complete object, not a member a constructor initialises.
+    void initialise(const Declarator& declarator, Operand at, bool whole = true);
     std::size_t test(ExpressionId condition, bool jumpIfTrue);
     void expressionStatement(ExpressionId expression);
     void loop(StatementId id);
@@ -216,7 +219,8 @@ private:
     void aggregate(const Type& type, int firstArgument, int count, Operand destination);
     void fromList(const Type& type, ExpressionId list, Operand destination);
     Operand element(ExpressionId id);
-    void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held);
+    void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held,
+                     bool whole = true);
     void sum(ExpressionId id, Operand destination);
     Lowered binary(ExpressionId id);
     Lowered subscript(ExpressionId id);
@@ -235,6 +239,67 @@ private:
     void shift(ExpressionId id);
     void print(ExpressionId id, ExpressionId shift);
     Operand call(ExpressionId id, Operand destination);
+    // A call of the function that `declared` (an index of Script::functions)
+    // names, on the object `self` for a member (`hasSelf`), with `count`
+    // arguments, each lowered into its parameter by `argument(i, parameter)`,
+    // which gives where it is; its result made at `result`.
+    template <typename Argument>
+    Operand invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
+                   Operand result, const Argument& argument);
+    // An argument of a call, the expression `argument`, into its `parameter`.
+    Call::Argument passed(ExpressionId argument, const Parameter& parameter, std::uint32_t cell);
+
+    // ---- Objects of classes, made, copied, assigned and destroyed as C++
+    // does, by one instruction where the class is flat (StructDefinition::flat)
+    // and otherwise member by member, calling the constructors, assignments
+    // and destructors the program wrote.
+    const StructDefinition& classOf(const Type& type) const {
+        return script_.structs[static_cast<std::size_t>(type.structure)];
+    }
+    bool flat(const Type& type, unsigned special) const {
+        return type.base != BaseType::kStruct || (classOf(type).flat & special) != 0;
+    }
+    // The constructor `constructor` (a declaration) makes the object at `at`
+    // from the `count` arguments at `firstArgument`; `value` for one
+    // value-initialised (`Box()`, `Box{}`), which C++ zeroes first where the
+    // program does not provide the constructor.
+    // `whole` for a complete object, whose storage is new: its scalars are
+    // first without values (or, value-initialised, zero), as the members the
+    // constructor leaves alone stay.
+    void construct(int constructor, Operand at, int firstArgument, int count, bool value,
+                   bool whole, Location where);
+    // Prepares the storage of a complete object of the class `type` at `at`
+    // for a constructor that is not one instruction: its scalars zero, or
+    // without values.
+    void prepare(const Type& type, Operand at, bool zero);
+    // C++'s own default constructor of the class `type` (or a defaulted one),
+    // member by member, at `at` (each member's initialiser, or its default),
+    // its scalars as prepare() left them.
+    void defaultMembers(const Type& type, Operand at, Location where);
+    void copyObject(const Type& type, Operand at, Operand from, bool whole, Location where);
+    void assignObject(const Type& type, Operand to, Operand from, ExpressionId by);
+    void destroyObject(const Type& type, Operand at);
+    // A special member called on `self` with `from` as its one argument, a
+    // reference, if `hasFrom`.
+    void special(int declared, Operand self, bool hasFrom, Operand from, Location where);
+    // Each part of the objects of `type` at `at` and `from`: the elements of
+    // an array or the members of a class, in order or `reverse`d, each a
+    // step, by `each(its type, at's part, from's part)`.
+    template <typename Each>
+    void parts(const Type& type, Operand at, Operand from, Location where, const Each& each,
+               bool reverse = false);
+    // Whether the program wrote the body of the function `declared` declares.
+    bool written(int declared) const {
+        const Function& declaration = script_.functions[static_cast<std::size_t>(declared)];
+        const int defining = declaration.definition >= 0 ? declaration.definition : declared;
+        return script_.functions[static_cast<std::size_t>(defining)].body != StatementId::kNone;
+    }
+    // The member `member` of the class `owner`, initialised at `at` as
+    // `written` (a constructor's initialiser), or its default initialiser,
+    // or default-initialised.
+    void initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written);
+    void constructorPrologue(const Function& function);
+    void destroyMembers(SpanKey span);
     // `extended`: with extendLifetime, the first of the cells of what it makes.
     Operand bind(const Type& reference, ExpressionId source, bool extendLifetime,
                  std::uint32_t extended = 0);
@@ -290,6 +355,9 @@ private:
     Location pendingCheckAt_;
     bool spansWanted_ = false;
     StatementId statement_ = StatementId::kNone;
+    // The object a member of a class is lowered for (its *this), and its class.
+    Operand self_;
+    int class_ = -1;
 };
 
 [[noreturn]] void Lowering::notLowered(const char* what) { throw NotLowered(what); }
@@ -538,6 +606,10 @@ void Lowering::function(int index) {
     spans_.clear();
     depth_ = 0;
     maxDepth_ = 0;
+    class_ = function.owner;
+    if (function.owner >= 0) {
+        self_ = through(allocate(1));  // kThisCell
+    }
     for (int i = 0; i < function.parameterCount; ++i) {
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
         const std::uint32_t cell = allocate(1);
@@ -561,6 +633,9 @@ void Lowering::function(int index) {
         }
     }
     const SyntaxStatement& body = script_.at(function.body);
+    if (function.kind == FunctionKind::kConstructor) {
+        constructorPrologue(function);
+    }
     block(function.body, true);
     statement_ = StatementId::kNone;
     if (index == script_.main) {
@@ -573,9 +648,13 @@ void Lowering::function(int index) {
     } else {
         run(Op::kBlockEnd, body.end, static_cast<std::int32_t>(function.body));
         destroyLocals(0, {SpanKey::Kind::kClosing, static_cast<int>(function.body)});
+        if (function.kind == FunctionKind::kDestructor) {
+            destroyMembers({SpanKey::Kind::kClosing, static_cast<int>(function.body)});
+        }
         checkOutput(body.end);
         emit(Op::kReturn, {});
     }
+    class_ = -1;
     placeConstants(lowered, firstCall);
     lowered.cells = cellCount_;
     lowered.frameBytes = function.frameBytes;
@@ -651,6 +730,8 @@ void Lowering::statement(StatementId id) {
         case StatementForm::kReturn:
             returnStatement(id);
             break;
+        case StatementForm::kInitialisers:
+            notLowered("a constructor's initialisers outside its prologue");
     }
     --depth_;
 }
@@ -895,6 +976,9 @@ void Lowering::returnStatement(StatementId id) {
         top_ = top;
     }
     returnPath({SpanKey::Kind::kStatement, static_cast<int>(id)}, kept);
+    if (function.kind == FunctionKind::kDestructor) {
+        destroyMembers({SpanKey::Kind::kStatement, static_cast<int>(id)});
+    }
     if (isMain) {
         statement_ = StatementId::kNone;
         run(Op::kScriptEnd, script_.end, 0);
@@ -1007,8 +1091,18 @@ void Lowering::destroy(const Owned& owned) {
              owned.conditional && owned.parameter && recording_ ? 1 : 0);
         return;
     }
-    emit(Op::kObjectDestroy, {}, owned.at, {},
-         {owned.flag.index, owned.conditional ? 1U : 0U, Access::kFrame}, shapeOf(owned.type));
+    if (flat(owned.type, kSpecialDestroy)) {
+        emit(Op::kObjectDestroy, {}, owned.at, {},
+             {owned.flag.index, owned.conditional ? 1U : 0U, Access::kFrame}, shapeOf(owned.type));
+        return;
+    }
+    // One made only if its operand of &&, || or ?: ran is destroyed only then.
+    const std::size_t skip =
+        owned.conditional ? emit(Op::kJumpIfZero, {}, owned.flag) : std::size_t{0};
+    destroyObject(owned.type, owned.at);
+    if (owned.conditional) {
+        patch(skip);
+    }
 }
 
 void Lowering::declaration(const SyntaxStatement& statement) {
@@ -1080,12 +1174,20 @@ void Lowering::declareReference(const Declarator& declarator) {
     }
 }
 
-void Lowering::initialise(const Declarator& declarator, Operand at) {
+void Lowering::initialise(const Declarator& declarator, Operand at, bool whole) {
     const Type& type = declarator.type;
     const auto argument = [&](int i) { return script_.argument(declarator.firstArgument, i); };
+    if (declarator.constructor >= 0 && !type.isArray()) {
+        const int count =
+            declarator.initialiser == Initialiser::kNone ? 0 : declarator.argumentCount;
+        construct(declarator.constructor, at, declarator.firstArgument, count,
+                  declarator.initialiser != Initialiser::kNone && count == 0, whole,
+                  declarator.where);
+        return;
+    }
     switch (declarator.initialiser) {
         case Initialiser::kNone:
-            defaultInto(type, at, false, declarator.where);
+            defaultInto(type, at, false, declarator.where, whole);
             break;
         case Initialiser::kEquals:
             if (script_.at(argument(0)).kind == ExpressionKind::kBraces) {
@@ -1108,6 +1210,7 @@ void Lowering::initialise(const Declarator& declarator, Operand at) {
             } else if (type.isArray() ||
                        (type.isStruct() && braces &&
                         !(count == 1 && script_.at(argument(0)).type.isStruct() &&
+                          script_.at(argument(0)).type.structure == type.structure &&
                           script_.at(argument(0)).kind != ExpressionKind::kBraces))) {
                 aggregate(type, declarator.firstArgument, count, at);
             } else if (count == 0) {
@@ -1129,6 +1232,9 @@ void Lowering::place(Operand object, const Type& type, std::string_view name, Ob
 // ---- Expressions
 
 Operand Lowering::slotOf(const Expression& name) {
+    if (name.member >= 0) {
+        return plus(self_, cells_.offsetOf(class_, name.member));  // a member of *this
+    }
     const auto slot = static_cast<std::size_t>(name.slot);
     if (mayDangle_[slot]) {
         Site site;
@@ -1150,7 +1256,8 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
     switch (expression.kind) {
         case ExpressionKind::kName: {
             const Operand slot = slotOf(expression);
-            if (!characterReference_[static_cast<std::size_t>(expression.slot)]) {
+            if (expression.member >= 0 ||
+                !characterReference_[static_cast<std::size_t>(expression.slot)]) {
                 return {slot, id, false};
             }
             const std::uint32_t designation = allocate(1);
@@ -1217,6 +1324,7 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kText:
         case ExpressionKind::kConstruct:
         case ExpressionKind::kBraces:
+        case ExpressionKind::kThis:
             notLowered("a scalar");
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
@@ -1495,12 +1603,13 @@ Lowering::Lowered Lowering::assign(ExpressionId id) {
         return {string, expression.first, false};
     }
     if (type.isStruct()) {
-        const Operand source = object(expression.second);
+        Type reference = type.object();
+        reference.isConst = true;
+        reference.isReference = true;
+        const Operand source = bind(reference, expression.second, false);
         const Operand whole = object(expression.first);
         mark(Op::kMarkOwn, id);
-        traced();
-        emit(Op::kObjectAssign, at(id), whole, source,
-             {static_cast<std::uint32_t>(id), 0, Access::kFrame}, shapeOf(type));
+        assignObject(type.object(), whole, source, id);
         return {whole, expression.first, false};
     }
     const Lowered read = scalar(expression.second);
@@ -1585,6 +1694,8 @@ Operand Lowering::objectKind(ExpressionId id) {
     switch (expression.kind) {
         case ExpressionKind::kName:
             return slotOf(expression);
+        case ExpressionKind::kThis:
+            return self_;
         case ExpressionKind::kMember: {
             const Operand whole = object(expression.first);
             mark(Op::kMarkOwn, id);
@@ -1626,6 +1737,21 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
         emit(Op::kStringText, at(source), destination, from.cell, {}, from.literal);
         return;
     }
+    if (type.isStruct() && expression.converter >= 0) {
+        // Converted by a constructor, the expression its argument.
+        const Function& converter =
+            script_.functions[static_cast<std::size_t>(expression.converter)];
+        const Operand unused = frameCell(allocate(1));  // a constructor's result
+        if (!userProvided(converter) || converter.parameterCount != 1) {
+            notLowered("a conversion by a constructor C++ declares");
+        }
+        prepare(type, destination, false);
+        invoke(expression.converter, true, destination, 1, at(source), unused,
+               [&](int, const Parameter& parameter, std::uint32_t cell) {
+                   return passed(source, parameter, cell);
+               });
+        return;
+    }
     if (type.isClass()) {
         // A prvalue initialises the object itself; an lvalue is copied.
         if (isPrvalueObject(source)) {
@@ -1634,11 +1760,11 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
             return;
         }
         const Operand from = object(source);
-        traced();
         if (type.isString()) {
+            traced();
             emit(Op::kStringCopy, at(source), destination, from);
         } else {
-            emit(Op::kObjectCopy, at(source), destination, from, {}, shapeOf(type));
+            copyObject(type, destination, from, true, expression.where);
         }
         return;
     }
@@ -1658,6 +1784,19 @@ void Lowering::prvalueInto(ExpressionId id, Operand destination) {
     const Expression& expression = script_.at(id);
     switch (expression.kind) {
         case ExpressionKind::kConstruct:
+            if (expression.type.isStruct() && expression.function >= 0) {
+                construct(expression.function, destination, expression.firstArgument,
+                          expression.argumentCount, expression.argumentCount == 0, true,
+                          expression.where);
+                mark(Op::kMarkOwn, id);
+                return;
+            }
+            if (expression.type.isStruct() && !classOf(expression.type).aggregate) {
+                // A prvalue of its own class, which is the object itself.
+                into(script_.argument(expression.firstArgument, 0), destination, expression.type);
+                mark(Op::kMarkOwn, id);
+                return;
+            }
             if (expression.type.isStruct()) {
                 aggregate(expression.type, expression.firstArgument, expression.argumentCount,
                           destination);
@@ -1728,17 +1867,32 @@ void Lowering::stringFrom(ExpressionId argument, ExpressionId node, Operand dest
 }
 
 void Lowering::defaultInto(const Type& type, Operand destination, bool valueInitialise,
-                           Location held) {
+                           Location held, bool whole) {
+    if (!flat(type, kSpecialDefault)) {
+        if (type.isArray()) {
+            parts(type, destination, destination, held,
+                  [&](const Type& element, Operand part, Operand) {
+                      defaultInto(element, part, valueInitialise, held, whole);
+                  });
+            return;
+        }
+        construct(classOf(type).defaultConstructor, destination, 0, 0, valueInitialise, whole,
+                  held);
+        return;
+    }
     if (type.isString()) {
         traced();
         emit(Op::kStringDefault, at(Location{}), destination);
         return;
     }
+    // A part of an object being constructed keeps the scalars its storage
+    // was prepared with, default-initialised.
+    const bool keepScalars = !whole && !valueInitialise;
     if (type.isScalar()) {
         if (valueInitialise) {
             emit(Op::kCopyScalar, {}, destination, constant(0),
                  {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
-        } else {
+        } else if (!keepScalars) {
             emit(Op::kUninitialise, {}, destination);
         }
         return;
@@ -1746,7 +1900,8 @@ void Lowering::defaultInto(const Type& type, Operand destination, bool valueInit
     (void)held;
     traced();
     emit(Op::kObjectDefault, at(Location{}), destination, {},
-         {valueInitialise ? 1U : 0U, 0, Access::kFrame}, shapeOf(type));
+         {valueInitialise ? 1U : 0U, keepScalars ? kStringsOnly : 0U, Access::kFrame},
+         shapeOf(type));
 }
 
 // A struct from the initialisers at `firstArgument`; the members without one
@@ -1782,6 +1937,19 @@ void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand
             } else {
                 into(initialiser, part, memberType);
             }
+        } else if (!type.isArray() &&
+                   script_.members[rangeIndex(
+                                       script_.structs[static_cast<std::size_t>(type.structure)]
+                                           .firstMember,
+                                       i)]
+                           .initialiser != Initialiser::kNone) {
+            const Operand self = self_;
+            const int owner = class_;
+            self_ = destination;
+            class_ = type.structure;
+            initialiseMember(type.structure, i, part, nullptr);
+            self_ = self;
+            class_ = owner;
         } else {
             defaultInto(memberType, part, true, {});
         }
@@ -1793,6 +1961,11 @@ void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand
 void Lowering::fromList(const Type& type, ExpressionId list, Operand destination) {
     const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(list)});
     const Expression& braces = script_.at(list);
+    if (braces.function >= 0) {
+        construct(braces.function, destination, braces.firstArgument, braces.argumentCount,
+                  braces.argumentCount == 0, true, braces.where);
+        return;
+    }
     if (type.isScalar() || type.isString()) {
         if (braces.argumentCount == 0) {
             defaultInto(type, destination, true, {});
@@ -1941,40 +2114,59 @@ void Lowering::print(ExpressionId id, ExpressionId shift) {
 
 // The call `id`, its result made at `destination` (a class), written there
 // (a scalar), or referred to by it (a reference); gives where the result is.
+// A member function is called on its object, evaluated first (C++17), or on
+// *this.
 Operand Lowering::call(ExpressionId id, Operand destination) {
     const Expression& expression = script_.at(id);
-    const Function& declared = script_.functions[static_cast<std::size_t>(expression.function)];
-    const int defining = declared.definition >= 0 ? declared.definition : expression.function;
+    const Function& function = script_.functions[static_cast<std::size_t>(expression.function)];
+    const bool member = function.owner >= 0;
+    const Operand self = expression.first != ExpressionId::kNone ? object(expression.first) : self_;
+    return invoke(expression.function, member, self, expression.argumentCount, at(id), destination,
+                  [&](int i, const Parameter& parameter, std::uint32_t cell) {
+                      return passed(script_.argument(expression.firstArgument, i), parameter, cell);
+                  });
+}
+
+Call::Argument Lowering::passed(ExpressionId argument, const Parameter& parameter,
+                                std::uint32_t cell) {
+    if (parameter.type.isReference) {
+        return {bind(parameter.type, argument, false), cell, true};
+    }
+    if (parameter.type.isScalar()) {
+        const Operand value = frameCell(allocate(1));
+        into(argument, value, parameter.type);
+        return {value, cell, false};
+    }
+    const Operand object = cellsFor(parameter.type);
+    into(argument, object, parameter.type);
+    keep(object, parameter.type, true);
+    if (attributing_) {
+        place(object, parameter.type, parameter.name, ObjectKind::kParameter, parameter.where);
+    }
+    return {object, cell, true};
+}
+
+template <typename Argument>
+Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
+                         Operand result, const Argument& argument) {
+    const Function& declaration = script_.functions[static_cast<std::size_t>(declared)];
+    const int defining = declaration.definition >= 0 ? declaration.definition : declared;
     const Function& function = script_.functions[static_cast<std::size_t>(defining)];
-    const int count = expression.argumentCount;
     // The check comes before the arguments, the first one's step with it.
-    const std::size_t check = emit(Op::kCallCheck, at(id), {}, {}, {}, count > 0 ? 1 : 0);
+    const std::size_t check = emit(Op::kCallCheck, site, {}, {}, {}, count > 0 ? 1 : 0);
     Call lowered;
     lowered.depth = depth_;
+    if (hasSelf) {
+        lowered.arguments.push_back({self, kThisCell, true});
+    }
+    const std::uint32_t first = hasSelf ? kThisCell + 1 : kThisCell;
     for (int next = 0; next < count; ++next) {
         if (next > 0) {
-            emit(Op::kStep, at(id), {}, {}, {}, 1);
+            emit(Op::kStep, site, {}, {}, {}, 1);
         }
         const int i = options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
-        const ExpressionId argument = script_.argument(expression.firstArgument, i);
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
-        const auto cell = static_cast<std::uint32_t>(1 + i);
-        if (parameter.type.isReference) {
-            lowered.arguments.push_back({bind(parameter.type, argument, false), cell, true});
-        } else if (parameter.type.isScalar()) {
-            const Operand value = frameCell(allocate(1));
-            into(argument, value, parameter.type);
-            lowered.arguments.push_back({value, cell, false});
-        } else {
-            const Operand object = cellsFor(parameter.type);
-            into(argument, object, parameter.type);
-            keep(object, parameter.type, true);
-            if (attributing_) {
-                place(object, parameter.type, parameter.name, ObjectKind::kParameter,
-                      parameter.where);
-            }
-            lowered.arguments.push_back({object, cell, true});
-        }
+        lowered.arguments.push_back(argument(i, parameter, first + static_cast<std::uint32_t>(i)));
     }
     const auto index = static_cast<std::int32_t>(program_.calls.size());
     if (check + 1 == here() && settled()) {
@@ -1984,20 +2176,266 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
         lowered.checkSteps = program_.code[check].n;
         Instruction& instruction = program_.code[check];
         instruction.op = Op::kCall;
-        instruction.a = destination;
+        instruction.a = result;
         instruction.n = index;
     } else {
-        emit(Op::kCall, at(id), destination, {}, {}, index);
+        emit(Op::kCall, site, result, {}, {}, index);
     }
     program_.calls.push_back(std::move(lowered));
     callsToPatch_.push_back({static_cast<std::size_t>(index), defining});
     if (function.result.isReference) {
         if (function.result.isScalar() && function.result.base == BaseType::kChar) {
-            return {destination.index, 0, Access::kCharacter};
+            return {result.index, 0, Access::kCharacter};
         }
-        return through(destination.index);
+        return through(result.index);
     }
-    return destination;
+    return result;
+}
+
+// ---- Objects of classes
+
+void Lowering::construct(int constructor, Operand at, int firstArgument, int count, bool value,
+                         bool whole, Location where) {
+    const Function& declaration = script_.functions[static_cast<std::size_t>(constructor)];
+    Type type;
+    type.base = BaseType::kStruct;
+    type.structure = declaration.owner;
+    const bool ownBody = written(constructor);
+    const bool copy =
+        declaration.parameterCount == 1 &&
+        script_.parameters[static_cast<std::size_t>(declaration.firstParameter)].type.structure ==
+            declaration.owner &&
+        script_.parameters[static_cast<std::size_t>(declaration.firstParameter)].type.isReference;
+    if (!ownBody && copy) {
+        const Parameter& parameter =
+            script_.parameters[static_cast<std::size_t>(declaration.firstParameter)];
+        const Operand from = bind(parameter.type, script_.argument(firstArgument, 0), false);
+        copyObject(type, at, from, whole, where);
+        return;
+    }
+    if (!ownBody && flat(type, kSpecialDefault)) {
+        traced();
+        emit(Op::kObjectDefault, this->at(where), at, {}, {value ? 1U : 0U, 0, Access::kFrame},
+             shapeOf(type));
+        return;
+    }
+    if (whole || (value && !userProvided(declaration))) {
+        prepare(type, at, value && !userProvided(declaration));
+    }
+    if (!ownBody) {
+        defaultMembers(type, at, where);
+        return;
+    }
+    const Operand result = frameCell(allocate(1));
+    invoke(constructor, true, at, count, this->at(where), result,
+           [&](int i, const Parameter& parameter, std::uint32_t cell) {
+               return passed(script_.argument(firstArgument, i), parameter, cell);
+           });
+}
+
+void Lowering::prepare(const Type& type, Operand at, bool zero) {
+    const int shape = shapeOf(type);
+    bool scalars = false;
+    for (const Shape::Leaf& leaf : program_.shapes[static_cast<std::size_t>(shape)].leaves) {
+        scalars = scalars || !leaf.string;
+    }
+    if (scalars) {
+        emit(Op::kObjectDefault, {}, at, {}, {zero ? 1U : 0U, kScalarsOnly, Access::kFrame}, shape);
+    }
+}
+
+void Lowering::defaultMembers(const Type& type, Operand at, Location where) {
+    const StructDefinition& definition = classOf(type);
+    const Operand self = self_;
+    const int owner = class_;
+    self_ = at;
+    class_ = type.structure;
+    for (int i = 0; i < definition.memberCount; ++i) {
+        emit(Op::kStep, this->at(where), {}, {}, {}, 1);
+        initialiseMember(type.structure, i, plus(at, cells_.offsetOf(type.structure, i)), nullptr);
+    }
+    self_ = self;
+    class_ = owner;
+}
+
+void Lowering::initialiseMember(int owner, int member, Operand at,
+                                const MemberInitialiser* written) {
+    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
+    const std::size_t index = rangeIndex(definition.firstMember, member);
+    const Member& declared = script_.members[index];
+    Declarator declarator;
+    declarator.name = declared.name;
+    declarator.where = declared.where;
+    declarator.type = declared.type;
+    SpanKey span{SpanKey::Kind::kMember, static_cast<int>(index)};
+    if (written != nullptr) {
+        declarator.initialiser = written->braces || written->argumentCount == 0
+                                     ? Initialiser::kBraces
+                                     : Initialiser::kParentheses;
+        declarator.firstArgument = written->firstArgument;
+        declarator.argumentCount = written->argumentCount;
+        declarator.constructor = written->constructor;
+        declarator.where = written->where;
+        span = {SpanKey::Kind::kMemberInitialiser,
+                static_cast<int>(written - script_.memberInitialisers.data())};
+    } else if (declared.initialiser != Initialiser::kNone) {
+        declarator.initialiser = declared.initialiser;
+        declarator.firstArgument = declared.firstArgument;
+        declarator.argumentCount = declared.argumentCount;
+        declarator.constructor = declared.constructor;
+    } else {
+        // Default-initialised: a String or a class made from nothing, a
+        // scalar left as its storage is.
+        if (!declared.type.isScalar()) {
+            const SpanScope scope(*this, span);
+            defaultInto(declared.type, at, false, declared.where, false);
+        }
+        return;
+    }
+    const SpanScope scope(*this, span);
+    const std::size_t mark = temporaries_.size();
+    const std::uint32_t top = top_;
+    initialise(declarator, at, false);
+    endFullExpression(mark, declarator.where, ExpressionId::kNone, true);
+    top_ = top;
+}
+
+void Lowering::constructorPrologue(const Function& function) {
+    beginStatement(function.initialisers);
+    const int owner = function.owner;
+    if (function.initialiserCount == 1) {
+        const MemberInitialiser& only =
+            script_.memberInitialisers[static_cast<std::size_t>(function.firstInitialiser)];
+        if (only.member < 0) {
+            const SpanScope span(*this,
+                                 {SpanKey::Kind::kMemberInitialiser, function.firstInitialiser});
+            const std::size_t mark = temporaries_.size();
+            construct(only.constructor, self_, only.firstArgument, only.argumentCount,
+                      only.argumentCount == 0, false, only.where);
+            endFullExpression(mark, only.where, ExpressionId::kNone, true);
+            return;
+        }
+    }
+    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
+    for (int i = 0; i < definition.memberCount; ++i) {
+        const MemberInitialiser* written = nullptr;
+        for (int j = 0; j < function.initialiserCount; ++j) {
+            const MemberInitialiser& candidate =
+                script_.memberInitialisers[rangeIndex(function.firstInitialiser, j)];
+            if (candidate.member == i) {
+                written = &candidate;
+            }
+        }
+        if (i > 0) {
+            emit(Op::kStep, at(function.where), {}, {}, {}, 1);
+        }
+        initialiseMember(owner, i, plus(self_, cells_.offsetOf(owner, i)), written);
+    }
+}
+
+void Lowering::destroyMembers(SpanKey span) {
+    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(class_)];
+    const SpanScope scope(*this, span);
+    for (int i = definition.memberCount; i > 0; --i) {
+        const Type& type = script_.members[rangeIndex(definition.firstMember, i - 1)].type;
+        destroyObject(type, plus(self_, cells_.offsetOf(class_, i - 1)));
+    }
+}
+
+template <typename Each>
+void Lowering::parts(const Type& type, Operand at, Operand from, Location where, const Each& each,
+                     bool reverse) {
+    const int count = type.isArray() ? type.extent : classOf(type).memberCount;
+    for (int next = 0; next < count; ++next) {
+        const int i = reverse ? count - 1 - next : next;
+        Type part;
+        std::uint32_t offset = 0;
+        if (type.isArray()) {
+            part = type.element();
+            offset = static_cast<std::uint32_t>(i) * cells_.of(part);
+        } else {
+            part = script_.members[rangeIndex(classOf(type).firstMember, i)].type;
+            offset = cells_.offsetOf(type.structure, i);
+        }
+        emit(Op::kStep, this->at(where), {}, {}, {}, 1);
+        each(part, plus(at, offset), plus(from, offset));
+    }
+}
+
+void Lowering::special(int declared, Operand self, bool hasFrom, Operand from, Location where) {
+    const Operand result = frameCell(allocate(1));
+    invoke(declared, true, self, hasFrom ? 1 : 0, at(where), result,
+           [&](int, const Parameter&, std::uint32_t cell) {
+               return Call::Argument{from, cell, true};
+           });
+}
+
+void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole, Location where) {
+    if (flat(type, kSpecialCopy)) {
+        traced();
+        if (type.isString()) {
+            emit(Op::kStringCopy, this->at(where), at, from);
+        } else {
+            emit(Op::kObjectCopy, this->at(where), at, from, {}, shapeOf(type));
+        }
+        return;
+    }
+    const int copy = classOf(type).copyConstructor;
+    if (!type.isArray() && written(copy)) {
+        if (whole) {
+            prepare(type, at, false);
+        }
+        special(copy, at, true, from, where);
+        return;
+    }
+    parts(type, at, from, where, [&](const Type& part, Operand to, Operand source) {
+        copyObject(part, to, source, false, where);
+    });
+}
+
+void Lowering::assignObject(const Type& type, Operand to, Operand from, ExpressionId by) {
+    if (flat(type, kSpecialAssign)) {
+        traced();
+        if (type.isString()) {
+            emit(Op::kStringAssign, at(by), to, from);
+        } else {
+            emit(Op::kObjectAssign, at(by), to, from,
+                 {static_cast<std::uint32_t>(by), 0, Access::kFrame}, shapeOf(type));
+        }
+        return;
+    }
+    const int assignment = classOf(type).copyAssignment;
+    const Location where = script_.at(by).where;
+    if (!type.isArray() && written(assignment)) {
+        special(assignment, to, true, from, where);
+        return;
+    }
+    parts(type, to, from, where, [&](const Type& part, Operand target, Operand source) {
+        assignObject(part, target, source, by);
+    });
+}
+
+void Lowering::destroyObject(const Type& type, Operand at) {
+    if (type.isScalar()) {
+        return;
+    }
+    if (flat(type, kSpecialDestroy)) {
+        traced();
+        if (type.isString()) {
+            emit(Op::kStringDestroy, {}, at);
+        } else {
+            emit(Op::kObjectDestroy, {}, at, {}, {}, shapeOf(type));
+        }
+        return;
+    }
+    const int destructor = classOf(type).destructor;
+    if (!type.isArray() && written(destructor)) {
+        special(destructor, at, false, {}, Location{});
+        return;
+    }
+    parts(
+        type, at, at, Location{},
+        [&](const Type& part, Operand object, Operand) { destroyObject(part, object); }, true);
 }
 
 // The object a reference of type `reference` binds to: the source itself,

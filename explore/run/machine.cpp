@@ -420,17 +420,22 @@ void Machine::destroyString(Cell* cell) {
     cell->string().~String();
 }
 
-void Machine::objectDefault(Cell* cell, const Shape& shape, bool valueInitialise) {
+void Machine::objectDefault(Cell* cell, const Shape& shape, bool valueInitialise,
+                            std::uint32_t only) {
     for (const Shape::Leaf& leaf : shape.leaves) {
         if (leaf.string) {
-            hold(made(cell, new (cell->bytes) String()), {});
-        } else {
+            if (only != kScalarsOnly) {
+                hold(made(cell, new (cell->bytes) String()), {});
+            }
+        } else if (only != kStringsOnly) {
             cell->initialised = valueInitialise;
             cell->scalar = 0;
         }
         ++cell;
     }
-    step(shape.parts);
+    if (only != kScalarsOnly) {
+        step(shape.parts);
+    }
 }
 
 void Machine::objectCopy(Cell* to, Cell* from, const Shape& shape) {
@@ -796,6 +801,10 @@ int Machine::resolve(const SpanKey& key) {
             return spanTable_->closing(static_cast<StatementId>(key.id));
         case SpanKey::Kind::kScriptEnd:
             return spanTable_->scriptEnd();
+        case SpanKey::Kind::kMemberInitialiser:
+            return spanTable_->memberInitialiser(static_cast<std::size_t>(key.id));
+        case SpanKey::Kind::kMember:
+            return spanTable_->member(static_cast<std::size_t>(key.id));
     }
     return -1;
 }
@@ -1276,7 +1285,7 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
             case Op::kObjectDefault:
                 objectDefault(at(instruction.a),
                               program_.shapes[static_cast<std::size_t>(instruction.n)],
-                              instruction.c.index != 0);
+                              instruction.c.index != 0, instruction.c.offset);
                 break;
             case Op::kObjectCopy:
                 objectCopy(at(instruction.a), at(instruction.b),

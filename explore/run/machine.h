@@ -187,7 +187,8 @@ private:
     }
     void release(const String& string) { heldBytes_ -= std::size_t{string.getLength()} + 1; }
     [[noreturn]] void refuseHeld(const Location& where) const;
-    void objectDefault(Cell* cell, const Shape& shape, bool valueInitialise);
+    // `only`: kScalarsOnly, kStringsOnly, or 0 for all of it.
+    void objectDefault(Cell* cell, const Shape& shape, bool valueInitialise, std::uint32_t only);
     void objectCopy(Cell* to, Cell* from, const Shape& shape);
     void objectAssign(Cell* to, Cell* from, const Shape& shape, std::int32_t by);
     void objectDestroy(Cell* cell, const Shape& shape);

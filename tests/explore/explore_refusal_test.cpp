@@ -96,8 +96,8 @@ const Refusal kBeforeRunning[] = {
     {"String a; a == a;", "1:13: error: String has no operator==: compare characters, or lengths"},
     {"String a; -a;", "1:11: error: unary '-' takes a number, not a String"},
     {"String a; a.size();",
-     "1:13: error: 'size()' is not supported after '.': of member functions, the subset calls "
-     "String's getLength(); a struct holds data members"},
+     "1:13: error: 'size()' is not supported after '.': of String's member functions, the subset "
+     "calls getLength()"},
     {"String a; a.getLength(1);", "1:23: error: getLength() takes no arguments"},
     {"String a; a(1);", "1:11: error: 'a' is a variable, not a function: it cannot be called"},
     {"String a; a = {\"x\"};",
@@ -145,7 +145,7 @@ const Refusal kBeforeRunning[] = {
      "1:12: error: a number does not convert to a String (the initialiser "
      "after =): String(unsigned short) is explicit; write String(n)"},
     {"String a; a = a.getLength();",
-     "1:16: error: a number does not convert to a String (the "
+     "1:17: error: a number does not convert to a String (the "
      "right operand of =): String(unsigned short) is explicit; "
      "write String(n)"},
     {"String a; a += 'x';",
@@ -345,49 +345,46 @@ const Refusal kWholeProgramRefusals[] = {
      "program"},
     {"#include <traced_string/String.h>\nint main() { struct P { int a; }; }",
      "2:14: error: 'struct' is supported only at the top of a program, outside functions"},
-    {"#include <traced_string/String.h>\nstruct P { String a; void f(); };\nint main() {}",
-     "2:28: error: member functions are not supported: a struct holds data members; write a free "
-     "function taking the struct"},
+    {"#include <traced_string/String.h>\nstruct P { String a; virtual void f(); };\nint main() {}",
+     "2:22: error: virtual functions are not supported: the subset's classes have no bases"},
     {"#include <traced_string/String.h>\nclass B { int n; };\nint main() { B b{}; b.n; }",
-     "3:22: error: 'n' is a private member of B: only its class's own member functions and "
-     "friends may name it, and the subset's classes have none"},
+     "3:22: error: 'n' is a private member of B: only its class's own member functions may name "
+     "it"},
     {"#include <traced_string/String.h>\nstruct B {\nprotected:\n    int n;\n};\nint main() { "
      "B b{}; b.n = 1; }",
-     "6:22: error: 'n' is a protected member of B: only its class's own member functions and "
-     "friends may name it, and the subset's classes have none"},
+     "6:22: error: 'n' is a protected member of B: only its class's own member functions may "
+     "name it"},
     {"#include <traced_string/String.h>\nclass B { String s; };\nint main() { B b{\"x\"}; }",
-     "3:16: error: B has private or protected members, so it is no aggregate: a braced list gives "
-     "values only to a struct whose members are all public, and B has no constructor to take "
-     "them; {} and a copy of another B initialise it"},
+     "3:16: error: B has private or protected members, so it is no aggregate, whose braces would "
+     "give them values, and it has only the constructors C++ declares, B() and B(const B&): "
+     "none takes (a text literal)"},
     {"#include <traced_string/String.h>\nclass B {\npublic:\n    int n;\nprivate:\n    int m;\n};"
      "\nstruct P { B b; int k; };\nint main() { P p{{1}, 2}; }",
-     "9:18: error: B has private or protected members, so it is no aggregate: a braced list gives "
-     "values only to a struct whose members are all public, and B has no constructor to take "
-     "them; {} and a copy of another B initialise it"},
+     "9:18: error: B has private or protected members, so it is no aggregate, whose braces would "
+     "give them values, and it has only the constructors C++ declares, B() and B(const B&): "
+     "none takes (int)"},
     {"#include <traced_string/String.h>\nclass B { int n; };\nint main() { B a{}; B b{a, a}; }",
-     "3:23: error: B has private or protected members, so it is no aggregate: a braced list gives "
-     "values only to a struct whose members are all public, and B has no constructor to take "
-     "them; {} and a copy of another B initialise it"},
+     "3:23: error: B has private or protected members, so it is no aggregate, whose braces would "
+     "give them values, and it has only the constructors C++ declares, B() and B(const B&): "
+     "none takes (B, B)"},
     {"#include <traced_string/String.h>\nstruct P { static int n; };\nint main() {}",
-     "2:12: error: static members are not supported: a struct holds data members"},
+     "2:12: error: static members are not supported: a class holds data members and member "
+     "functions of its objects"},
     {"#include <traced_string/String.h>\nint main() { class C { int n; }; }",
      "2:14: error: 'class' is supported only at the top of a program, outside functions"},
-    {"#include <traced_string/String.h>\nstruct P { String a; ~P() {} };\nint main() {}",
-     "2:22: error: destructors are not supported: a struct holds data members, which die with "
-     "it, the last declared first"},
-    {"#include <traced_string/String.h>\nstruct P { P(int n) {} };\nint main() {}",
-     "2:12: error: constructors are not supported: a struct holds data members; give them their "
-     "values in braces, as P p{...}"},
+    {"#include <traced_string/String.h>\nstruct P { String a; ~P(int n) {} };\nint main() {}",
+     "2:22: error: a destructor takes no parameters"},
+    {"#include <traced_string/String.h>\nstruct P { P(int n) {} };\nint main() { P p; }",
+     "3:16: error: P has no constructor taking (): it has P(int) and P(const P&)"},
     {"#include <traced_string/String.h>\nstruct P { int x; bool operator<(const P& o) const; "
      "};\nint main() {}",
-     "2:24: error: the program's own operators (operator<) are not supported: write a function "
-     "with a name instead"},
+     "2:24: error: of the program's own operators, the subset has operator=; write a member "
+     "function with a name instead"},
     {"#include <traced_string/String.h>\nstruct P { int x; };\nint main() { P p{1}; p.f(); }",
-     "3:24: error: 'f()' is not supported after '.': of member functions, the subset calls "
-     "String's getLength(); a struct holds data members"},
-    {"#include <traced_string/String.h>\nstruct P { String a = \"x\"; };\nint main() {}",
-     "2:21: error: default member initialisers are not supported: initialise the members where the "
-     "struct is declared"},
+     "3:24: error: P has no member function 'f'"},
+    {"#include <traced_string/String.h>\nstruct P { String a(\"x\"); };\nint main() {}",
+     "2:20: error: a member's own initialiser is written with = or braces, not parentheses: C++ "
+     "would read a function"},
     {"#include <traced_string/String.h>\nstruct P { String& a; };\nint main() {}",
      "2:18: error: members that are references or pointers are not supported"},
     {"#include <traced_string/String.h>\nstruct P { int a; };\nstruct P { int a; };\nint main() {}",
@@ -490,7 +487,7 @@ const Refusal kFunctionAndReferenceRefusals[] = {
      "temporaries first"},
     {"#include <traced_string/String.h>\nstruct P { String name; int count; };\nint main() { "
      "P p = P(\"x\", 1); }",
-     "3:21: error: a temporary P is written with braces: P{...}"},
+     "3:20: error: P is an aggregate: C++17 gives its members their values in braces, P{...}"},
     {"#include <traced_string/String.h>\nvoid f(String a[]) {}\nint main() {}",
      "2:16: error: array parameters are not supported: C++ passes a pointer to the first element; "
      "wrap the array in a struct"},
@@ -601,8 +598,8 @@ const Refusal kStatementRefusals[] = {
      "3:22: error: a const P must be initialised: its member 'n' would be a const scalar without a "
      "value"},
     {"#include <traced_string/String.h>\nstruct P { const int n; };\nint main() { P p; }",
-     "3:16: error: a P must be initialised: its member 'n' would be a const scalar without a "
-     "value"},
+     "3:16: error: P() is deleted: C++ deletes it, as its member 'n' is a const int without an "
+     "initialiser"},
     {"String a; String b{a.getLength() - 1};",
      "1:34: error: narrowing conversion of an int to unsigned short inside braces: write "
      "String(n), or make n an unsigned short"},

@@ -36,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,19 +75,31 @@ unsigned long environmentNumber(const char* name, unsigned long fallback) {
 constexpr std::array<std::string_view, 1> kOrderDependentConstructs{
     "29-arguments-in-either-order.cpp"};
 
-// The construct scripts of changes that C++17 sequences, of which g++'s
-// -Wsequence-point, older than C++17's rules, warns all the same: its
-// warnings are allowed there, and no other.
-constexpr std::array<std::string_view, 1> kSequencedConstructs{"41-sequenced-changes.cpp"};
+// The construct scripts that show what a compiler warns of, with the one
+// warning each compiler may give there ("" for none), and no other:
+//   - changes that C++17 sequences, of which g++'s -Wsequence-point, older
+//     than C++17's rules, warns all the same;
+//   - a constructor's member initialisers listed out of the members' order,
+//     which both compilers warn of, as the members are made in their order.
+struct WarnedConstruct {
+    std::string_view name;
+    std::string_view clang;
+    std::string_view gxx;
+};
+constexpr std::array<WarnedConstruct, 2> kWarnedConstructs{{
+    {"41-sequenced-changes.cpp", "", "-Wsequence-point"},
+    {"49-constructors-and-initialisers.cpp", "-Wreorder-ctor", "-Wreorder"},
+}};
 
-// Whether each of g++'s `diagnostics` is a warning of -Wsequence-point, or the
-// line that places it ("In function ...").
-bool onlySequencePointWarnings(const std::string& diagnostics) {
+// Whether each of `diagnostics` is a warning of `flag`, or a line that
+// places one ("In function ..."), and there is one.
+bool onlyWarningsOf(const std::string& diagnostics, std::string_view flag) {
     std::istringstream lines(diagnostics);
     bool any = false;
+    const std::string marked = "[" + std::string(flag) + "]";
     for (std::string line; std::getline(lines, line);) {
         if (line.find("warning:") != std::string::npos) {
-            if (line.find("[-Wsequence-point]") == std::string::npos) {
+            if (flag.empty() || line.find(marked) == std::string::npos) {
                 return false;
             }
             any = true;
@@ -105,8 +118,9 @@ struct Case {
     std::optional<std::uint32_t> seed;        // of a generated script
     std::optional<bool> operandOrderMatters;  // known for generated and construct scripts
     bool wholeProgram = false;
-    bool sequencePointWarned = false;  // g++'s -Wsequence-point may warn of it (above)
-    bool warningsChecked = false;      // compiled with warnings, which must not come
+    // The warnings that the compilers may give of it, kWarnedConstructs's.
+    std::string_view clangWarns, gxxWarns;
+    bool warningsChecked = false;  // compiled with warnings, which must not come
     Finished clang, gxx, explorer, explorerRightFirst;
     Finished json, jsonRightFirst;  // string_explore --json, in each order
     // The other views of an example or construct: their options, and what each printed.
@@ -282,9 +296,12 @@ private:
                 std::find(kOrderDependentConstructs.begin(), kOrderDependentConstructs.end(),
                           path.filename().string()) != kOrderDependentConstructs.end();
             construct.warningsChecked = true;
-            construct.sequencePointWarned =
-                std::find(kSequencedConstructs.begin(), kSequencedConstructs.end(),
-                          path.filename().string()) != kSequencedConstructs.end();
+            for (const WarnedConstruct& warned : kWarnedConstructs) {
+                if (warned.name == path.filename().string()) {
+                    construct.clangWarns = warned.clang;
+                    construct.gxxWarns = warned.gxx;
+                }
+            }
             all.push_back(std::move(construct));
         }
 
@@ -518,7 +535,11 @@ TEST_F(DifferentialTest, EveryConstructScriptIsAmongTheCases) {
         }
     };
     expectAmong(kOrderDependentConstructs, "order-dependent");
-    expectAmong(kSequencedConstructs, "sequenced");
+    std::vector<std::string_view> warned;
+    for (const WarnedConstruct& construct : kWarnedConstructs) {
+        warned.push_back(construct.name);
+    }
+    expectAmong(warned, "warned");
 }
 
 TEST_F(DifferentialTest, ConstructScriptsCompileWithoutWarnings) {
@@ -526,10 +547,10 @@ TEST_F(DifferentialTest, ConstructScriptsCompileWithoutWarnings) {
         if (!one.warningsChecked) {
             return std::string();
         }
-        for (const auto& [compiler, diagnostics] :
-             {std::pair("clang", &one.clangWarnings), std::pair("g++", &one.gxxWarnings)}) {
-            const bool allowed = diagnostics == &one.gxxWarnings && one.sequencePointWarned &&
-                                 onlySequencePointWarnings(*diagnostics);
+        for (const auto& [compiler, diagnostics, flag] :
+             {std::tuple("clang", &one.clangWarnings, one.clangWarns),
+              std::tuple("g++", &one.gxxWarnings, one.gxxWarns)}) {
+            const bool allowed = onlyWarningsOf(*diagnostics, flag);
             if (!diagnostics->empty() && !allowed) {
                 return report(one, std::string(compiler) + " warns with -Wall -Wextra",
                               *diagnostics);

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include <explore/front/overloads.h>
+
+#include <cstddef>
+
+namespace explore {
+namespace {
+
+bool sameObjectType(const Type& a, const Type& b) {
+    return a.base == b.base && a.structure == b.structure && a.extent == b.extent;
+}
+
+Conversion ranked(Rank rank) {
+    Conversion conversion;
+    conversion.rank = rank;
+    return conversion;
+}
+
+// `argument` converted to an object of `to` (no reference).
+Conversion convertValue(const Script& script, const Type& to, ExpressionId id, bool userDefined) {
+    const Expression& argument = script.at(id);
+    const Type& from = argument.type;
+    if (to.isArray()) {
+        return {};
+    }
+    if (to.isScalar()) {
+        if (from.isScalar()) {
+            if (from.base == to.base) {
+                return ranked(Rank::kExact);
+            }
+            return ranked(to.base == BaseType::kInt ? Rank::kPromotion : Rank::kConversion);
+        }
+        if (from.base == BaseType::kText && to.base == BaseType::kBool) {
+            Conversion conversion = ranked(Rank::kConversion);
+            conversion.textToBool = true;
+            return conversion;
+        }
+        return {};
+    }
+    if (sameObjectType(from, to)) {
+        return ranked(Rank::kExact);
+    }
+    if (!userDefined) {
+        return {};
+    }
+    if (to.isString()) {
+        return from.base == BaseType::kText ? ranked(Rank::kUserDefined) : Conversion{};
+    }
+    if (!to.isStruct()) {
+        return {};
+    }
+    const StructDefinition& target = script.structs[static_cast<std::size_t>(to.structure)];
+    const Choice choice = choose(script, target.constructors, {id}, true, false);
+    Conversion conversion;
+    if (choice.function >= 0 || choice.ambiguous) {
+        conversion.rank = Rank::kUserDefined;
+        conversion.converter = choice.function;
+        conversion.ambiguous = choice.ambiguous;
+    }
+    return conversion;
+}
+
+// -1 if `a` is the better conversion, 1 if `b` is, 0 if neither ([over.ics.rank]).
+int compare(const Conversion& a, const Conversion& b) {
+    if (a.rank != b.rank) {
+        return a.rank < b.rank ? -1 : 1;
+    }
+    if (a.binds && b.binds && a.addsConst != b.addsConst) {
+        return a.addsConst ? 1 : -1;
+    }
+    return 0;
+}
+
+struct Viable {
+    int function = -1;
+    std::vector<Conversion> conversions;
+};
+
+// Whether `a` is a better function than `b`: no conversion worse, one better.
+bool better(const Viable& a, const Viable& b) {
+    bool some = false;
+    for (std::size_t i = 0; i < a.conversions.size(); ++i) {
+        const int order = compare(a.conversions[i], b.conversions[i]);
+        if (order > 0) {
+            return false;
+        }
+        some = some || order < 0;
+    }
+    return some;
+}
+
+}  // namespace
+
+Conversion convert(const Script& script, const Type& parameter, ExpressionId argument,
+                   bool userDefined) {
+    if (!parameter.isReference) {
+        return convertValue(script, parameter, argument, userDefined);
+    }
+    const Expression& given = script.at(argument);
+    const Type to = parameter.object();
+    if (sameObjectType(given.type, to)) {
+        if (!to.isConst && (!given.lvalue || given.type.isConst)) {
+            return {};
+        }
+        Conversion conversion = ranked(Rank::kExact);
+        conversion.binds = true;
+        conversion.addsConst = to.isConst && !given.type.isConst;
+        return conversion;
+    }
+    // A const reference binds to a temporary made from the argument.
+    return to.isConst ? convertValue(script, to, argument, userDefined) : Conversion{};
+}
+
+Choice choose(const Script& script, const std::vector<int>& candidates,
+              const std::vector<ExpressionId>& arguments, bool convertingOnly, bool userDefined) {
+    std::vector<Viable> viable;
+    for (const int index : candidates) {
+        const Function& function = script.functions[static_cast<std::size_t>(index)];
+        if ((convertingOnly && function.isExplicit) ||
+            function.parameterCount != static_cast<int>(arguments.size())) {
+            continue;
+        }
+        Viable candidate{index, {}};
+        bool fits = true;
+        for (std::size_t i = 0; i < arguments.size() && fits; ++i) {
+            const Parameter& parameter =
+                script.parameters[rangeIndex(function.firstParameter, static_cast<int>(i))];
+            candidate.conversions.push_back(
+                convert(script, parameter.type, arguments[i], userDefined));
+            fits = candidate.conversions.back().rank != Rank::kNone;
+        }
+        if (fits) {
+            viable.push_back(std::move(candidate));
+        }
+    }
+    Choice choice;
+    for (const Viable& candidate : viable) {
+        bool best = true;
+        bool beaten = false;
+        for (const Viable& other : viable) {
+            if (&other != &candidate) {
+                best = best && better(candidate, other);
+                beaten = beaten || better(other, candidate);
+            }
+        }
+        if (best) {
+            choice.function = candidate.function;
+            choice.conversions = candidate.conversions;
+            return choice;
+        }
+        if (!beaten) {
+            choice.best.push_back(candidate.function);
+        }
+    }
+    choice.ambiguous = viable.size() > 1;
+    return choice;
+}
+
+}  // namespace explore
