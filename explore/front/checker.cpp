@@ -1485,7 +1485,14 @@ private:
         for (int i = 0; i < definition.memberCount; ++i) {
             const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             const bool constant = isConst || member.type.isConst;
+            if (member.initialiser != Initialiser::kNone) {
+                continue;  // it has a value of its own
+            }
             if (member.type.base == BaseType::kStruct) {
+                const int made = classOf(member.type)->defaultConstructor;
+                if (made >= 0 && userProvided(script_.functions[static_cast<std::size_t>(made)])) {
+                    continue;  // its constructor gives it its values
+                }
                 if (const Member* inner = constMemberWithoutValue(member.type, constant)) {
                     return inner;
                 }
@@ -1764,6 +1771,7 @@ private:
                 converting(conversion.converter, id, role);
                 return;
             }
+            refuseNearConversion(type, id, role);
             fail(source.where, role + " must be " + article(typeName(type.object())) + ", not " +
                                    describeType(source) +
                                    (constructed(type) ? ", nor converts to one through a "
@@ -1939,6 +1947,41 @@ private:
         if (copy >= 0) {
             requireCallable(script_.functions[static_cast<std::size_t>(copy)], where);
             noteCode(copy);
+        }
+    }
+
+    // Refuses, saying why, a conversion of `id` (checked) to the class `type`
+    // that one of its constructors would make but for C++'s rules: it is
+    // explicit, or it would need the argument converted by a constructor first.
+    void refuseNearConversion(const Type& type, ExpressionId id, const std::string& role) const {
+        const Expression& source = script_.at(id);
+        const StructDefinition& definition = *classOf(type);
+        const std::string name(definition.name);
+        for (const int constructor : definition.constructors) {
+            const Function& function = script_.functions[static_cast<std::size_t>(constructor)];
+            if (function.parameterCount != 1 || copies(function)) {
+                continue;
+            }
+            const Type& parameterType = parameter(function, 0).type;
+            if (function.isExplicit &&
+                convert(script_, parameterType, id, true).rank != Rank::kNone) {
+                fail(source.where, role + " must be " + article(name) + ": " +
+                                       signatureOf(function) +
+                                       " would make one from it, but it is explicit, which only "
+                                       "direct-initialisation may use: " +
+                                       name + " x(...) or " + name + " x{...}");
+            }
+            if (!function.isExplicit &&
+                convert(script_, parameterType, id, true).rank == Rank::kUserDefined) {
+                Type made = parameterType.object();
+                made.isConst = false;
+                fail(source.where,
+                     role + " must be " + article(name) + ": " + signatureOf(function) +
+                         " would make one only from " + describeType(source) +
+                         " converted first, and C++ makes at most one conversion by a "
+                         "constructor here: convert it yourself, " +
+                         typeName(made) + "(...)");
+            }
         }
     }
 
@@ -2678,10 +2721,25 @@ private:
         result.writes = result.writes || operand.writes;
     }
 
-    static void requireModifiable(const Expression& target, Location where,
-                                  const std::string& what) {
+    // Whether `designator` is *this or a part of it.
+    bool isOfThis(const Expression& designator) const {
+        if (designator.kind == ExpressionKind::kThis ||
+            (designator.kind == ExpressionKind::kName && designator.member >= 0)) {
+            return true;
+        }
+        const bool part = designator.kind == ExpressionKind::kMember ||
+                          designator.kind == ExpressionKind::kSubscript;
+        return part && isOfThis(script_.at(designator.first));
+    }
+
+    void requireModifiable(const Expression& target, Location where,
+                           const std::string& what) const {
         if (!target.lvalue) {
             fail(where, what + " needs an object to change, not a value");
+        }
+        if (target.type.isConst && constThis_ && isOfThis(target)) {
+            fail(target.where, "this member function is const, so *this and its members are: " +
+                                   what + " cannot change " + stringName(target));
         }
         if (target.type.isConst) {
             fail(target.where,
@@ -2974,8 +3032,8 @@ private:
         result.writes = result.writes || target.type.isClass();
     }
 
-    static void requireScalarTarget(const Expression& target, Location where,
-                                    const std::string& op) {
+    void requireScalarTarget(const Expression& target, Location where,
+                             const std::string& op) const {
         if (!target.lvalue && target.kind == ExpressionKind::kSubscript) {
             fail(target.where,
                  "this character is a copy: a const String's read-only subscript returns a "
@@ -3018,10 +3076,14 @@ private:
         result.lvalue = true;
     }
 
-    static void requireAssignableString(const Expression& target, const std::string& what) {
+    void requireAssignableString(const Expression& target, const std::string& what) const {
         if (!target.lvalue) {
             fail(target.where,
                  "a temporary String cannot be " + what + " in the subset: only named Strings can");
+        }
+        if (target.type.isConst && constThis_ && isOfThis(target)) {
+            fail(target.where, "this member function is const, so *this and its members are: " +
+                                   stringName(target) + " cannot be " + what);
         }
         if (target.type.isConst) {
             fail(target.where, stringName(target) + " is const: it cannot be " + what);

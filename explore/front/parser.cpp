@@ -257,6 +257,9 @@ private:
             structDefinition();
             return;
         }
+        if (first.isIdentifier("template")) {
+            fail(first.where, "templates are not supported");
+        }
         if (first.isIdentifier("namespace")) {
             fail(first.where,
                  "namespaces are not supported: define functions and structs at "
@@ -446,6 +449,9 @@ private:
         if (const auto refusal = globalNameRefusal(name.spelling, GlobalDeclaration::kStruct)) {
             fail(name.where, *refusal);
         }
+        if (peek().is(":")) {
+            fail(peek().where, "inheritance is not supported: the subset's classes have no bases");
+        }
         if (!peek().is("{")) {
             fail(peek().where, "a struct is supported only with its definition: struct " +
                                    std::string(name.spelling) + " { ... };");
@@ -549,7 +555,7 @@ private:
             unexpected("a member declaration");
         }
         const Type type = typeName(true);
-        const std::size_t nameAt = peek().is("&") ? 1 : 0;
+        const std::size_t nameAt = peek().is("&") || peek().is("*") ? 1 : 0;
         const TokenKind argument = peek(nameAt + 2).kind;
         if (peek(nameAt + 1).is("(") &&
             (argument == TokenKind::kText || argument == TokenKind::kNumber ||
@@ -1181,6 +1187,10 @@ private:
                                           std::string(word) + "'");
         } else if (word == "else") {
             fail(keyword.where, "this else follows no if");
+        } else if (word == "try" || word == "catch" || word == "throw") {
+            fail(keyword.where,
+                 "exceptions are not supported: the subset has no try, catch or "
+                 "throw");
         } else {
             fail(keyword.where,
                  quoted(word) + " is not supported: " + std::string(kWhatAScriptHolds));
@@ -1654,6 +1664,9 @@ private:
                     fail(token.where,
                          "a braced list is supported only to initialise a "
                          "declaration");
+                }
+                if (token.is("[")) {
+                    fail(token.where, "lambdas are not supported: write a function with a name");
                 }
                 if (token.is("::")) {
                     fail(token.where,

@@ -309,6 +309,161 @@ const Refusal kBeforeRunning[] = {
 };
 
 // Whole programs, functions, references, scalars, structs and arrays.
+// What C++ rejects of the learner's classes: access, const member functions,
+// constructors chosen by overload resolution (none, ambiguous, explicit, a
+// second conversion), special members deleted by the program or by C++,
+// member initialisers, and definitions outside the class.
+const Refusal kClassRefusals[] = {
+    {"#include <traced_string/String.h>\nclass B { void f() {} public: int n = 0; };\nint main() { "
+     "B b; b.f(); }",
+     "3:21: error: B::f() is private: only B's own member functions may call it"},
+    {"#include <traced_string/String.h>\nstruct B { int n = 0; void f() {} };\nint main() { const "
+     "B b; b.f(); }",
+     "3:27: error: B::f() is not a const member function, so it cannot be called on a const B: "
+     "declare it const if it changes nothing"},
+    {"#include <traced_string/String.h>\nstruct B { int n = 0; void f() {} void g() const { f(); } "
+     "};\nint main() {}",
+     "2:52: error: B::f() is not a const member function, so it cannot be called on a const B "
+     "(*this, in a const member function)"},
+    {"#include <traced_string/String.h>\nstruct B { int n = 0; void g() const { n = 1; } };\nint "
+     "main() {}",
+     "2:40: error: this member function is const, so *this and its members are: = cannot change "
+     "'n'"},
+    {"#include <traced_string/String.h>\nstruct B { String s; int n = 0; void g() const { s = "
+     "\"x\"; } void h() const { s += \"y\"; } };\nint main() {}",
+     "2:50: error: this member function is const, so *this and its members are: 's' cannot be "
+     "assigned to"},
+    {"#include <traced_string/String.h>\nstruct B { B(int) {} };\nint main() { B b; }",
+     "3:16: error: B has no constructor taking (): it has B(int) and B(const B&)"},
+    {"#include <traced_string/String.h>\nstruct B { explicit B(int) {} };\nint main() { B b = 1; }",
+     "3:20: error: the initialiser after = must be a B: B(int) would make one from it, but it is "
+     "explicit, which only direct-initialisation may use: B x(...) or B x{...}"},
+    {"#include <traced_string/String.h>\nstruct B { explicit B(int) {} };\nint main() { B b = {1}; "
+     "}",
+     "3:20: error: B(int) is explicit, which copy-list-initialisation (= {...}) cannot use: write "
+     "B x{...}"},
+    {"#include <traced_string/String.h>\nstruct B { B(char) {} B(bool) {} };\nint main() { B b(1); "
+     "}",
+     "3:16: error: the construction of a B from (int) is ambiguous: B(char) and B(bool) fit it "
+     "equally well"},
+    {"#include <traced_string/String.h>\nstruct B { B() {} B(const B&) = delete; };\nint main() { "
+     "B a; B b = a; }",
+     "3:25: error: B(const B&) is deleted (= delete)"},
+    {"#include <traced_string/String.h>\nstruct M { M() {} M(const M&) = delete; };\nstruct B { M "
+     "m; };\nint main() { B a; B b = a; }",
+     "4:25: error: B(const B&) is deleted: C++ deletes it, as its member 'm''s copy constructor is "
+     "deleted"},
+    {"#include <traced_string/String.h>\nstruct B { const int n = 1; };\nint main() { B a; B b; a "
+     "= b; }",
+     "3:26: error: B::operator=(const B&) is deleted: C++ deletes it, as its member 'n' is const, "
+     "which cannot be assigned to"},
+    {"#include <traced_string/String.h>\nclass B { B() {} };\nint main() { B b; }",
+     "3:16: error: B() is private: only B's own member functions may call it"},
+    {"#include <traced_string/String.h>\nstruct B { B(const String&) {} };\nint main() { B b = "
+     "\"x\"; }",
+     "3:20: error: the initialiser after = must be a B: B(const String&) would make one only from "
+     "a text literal converted first, and C++ makes at most one conversion by a constructor here: "
+     "convert it yourself, String(...)"},
+    {"#include <traced_string/String.h>\nstruct B { B(int n) : v(n) {} int v; };\nvoid f(B b) "
+     "{}\nint main() { f(\"x\"); }",
+     "4:16: error: argument 1 of f must be a B, not a text literal, nor converts to one through a "
+     "constructor that is not explicit"},
+    {"#include <traced_string/String.h>\nstruct B { int a; B() : a(1), a(2) {} };\nint main() {}",
+     "2:31: error: 'a' is initialised twice"},
+    {"#include <traced_string/String.h>\nstruct B { int a; B() : c(1) {} };\nint main() {}",
+     "2:25: error: B has no member 'c' to initialise"},
+    {"#include <traced_string/String.h>\nstruct B { int a; B(int x) : a(x) {} B() : B(1), a(2) {} "
+     "};\nint main() {}",
+     "2:44: error: a constructor that delegates to another has no other initialisers"},
+    {"#include <traced_string/String.h>\nstruct B { B() : B() {} };\nint main() {}",
+     "2:18: error: this constructor delegates to itself, without end"},
+    {"#include <traced_string/String.h>\nstruct B { int f(); };\nint B::g() { return 1; }\nint "
+     "main() {}",
+     "3:8: error: no member function of B is declared as B::g(): declare it in the class first"},
+    {"#include <traced_string/String.h>\nstruct B { int n; };\nint main() { B b{}; b.g(); }",
+     "3:23: error: B has no member function 'g'"},
+    {"#include <traced_string/String.h>\nstruct B { int n; };\nint main() { B b{}; b.getLength(); "
+     "}",
+     "3:23: error: B has no member function 'getLength'"},
+    {"#include <traced_string/String.h>\nint main() { int n = 1; n.f(); }",
+     "2:27: error: '.' is supported only on classes, structs and Strings"},
+    {"#include <traced_string/String.h>\nint main() { *this; }",
+     "2:14: error: 'this' is used only in a member function"},
+    {"#include <traced_string/String.h>\nstruct B { const int n; B() {} };\nint main() {}",
+     "2:25: error: the const member 'n' must be initialised, in the constructor's initialisers or "
+     "where it is declared"},
+    {"#include <traced_string/String.h>\nstruct M { M(int) {} };\nstruct B { M m; B() {} };\nint "
+     "main() {}",
+     "3:17: error: the member 'm' is not initialised, and M has no default constructor: initialise "
+     "it in the constructor's initialisers"},
+    {"#include <traced_string/String.h>\nstruct B { const int n; };\nint main() { B b; }",
+     "3:16: error: B() is deleted: C++ deletes it, as its member 'n' is a const int without an "
+     "initialiser"},
+    {"#include <traced_string/String.h>\nstruct B { ~B(int) {} };\nint main() {}",
+     "2:12: error: a destructor takes no parameters"},
+    {"#include <traced_string/String.h>\nstruct B { B(B other) {} };\nint main() {}",
+     "2:16: error: a constructor cannot take its own class by value, as copying the argument would "
+     "call it again: write const B&"},
+    {"#include <traced_string/String.h>\nstruct B { B(int) = default; };\nint main() {}",
+     "2:12: error: B(int) cannot be defaulted: = default is for the default constructor, the copy "
+     "constructor, the copy assignment and the destructor"},
+    {"#include <traced_string/String.h>\nstruct B { B() const {} };\nint main() {}",
+     "2:16: error: a constructor or a destructor cannot be const"},
+    {"#include <traced_string/String.h>\nstruct B { int n; };\nint main() { B b = B(1); }",
+     "3:20: error: B is an aggregate: C++17 gives its members their values in braces, B{...}"},
+    {"#include <traced_string/String.h>\nint main() { std::string s; }",
+     "2:19: error: std::string is not supported: the subset's strings are String"},
+};
+
+// What C++ accepts of classes but the subset leaves out, each refused by
+// name, and reading a member before it is made, which is undefined.
+const Refusal kClassesOutsideTheSubset[] = {
+    {"#include <traced_string/String.h>\nstruct B { int a; int b; B() : a(b), b(1) {} };\nint "
+     "main() {}",
+     "2:34: error: 'b' is used before it is made: B's members are made in the order they are "
+     "declared"},
+    {"#include <traced_string/String.h>\nstruct B { int f() { return 1; } int f(int n) { return n; "
+     "} };\nint main() {}",
+     "2:38: error: overloaded member functions are not supported: 'f' is already declared in B "
+     "with other parameters"},
+    {"#include <traced_string/String.h>\nstruct B { int n = 0; void f() { this; } };\nint main() "
+     "{}",
+     "2:34: error: 'this' is a pointer, which the subset has not: write *this for the object, "
+     "this->name for its member"},
+    {"#include <traced_string/String.h>\nstruct B { int n = 0; B* me() { return this; } };\nint "
+     "main() {}",
+     "2:24: error: pointers are not supported: use a reference (String& a)"},
+    {"#include <traced_string/String.h>\nstruct B { ~B() = delete; };\nint main() {}",
+     "2:12: error: a deleted destructor is not supported: every object of B could then never die"},
+    {"#include <traced_string/String.h>\nstruct B { B() {} B(B& other) {} };\nint main() {}",
+     "2:24: error: a copy constructor taking a non-const B& is not supported: take const B&"},
+    {"#include <traced_string/String.h>\nstruct B { B& operator=(int n) { return *this; } };\nint "
+     "main() {}",
+     "2:15: error: of the program's own operator= the subset has the copy assignment, "
+     "operator=(const B&)"},
+    {"#include <traced_string/String.h>\nstruct B { virtual void f() {} };\nint main() {}",
+     "2:12: error: virtual functions are not supported: the subset's classes have no bases"},
+    {"#include <traced_string/String.h>\nstruct B { friend void f(); };\nint main() {}",
+     "2:12: error: friends are not supported: a class's own member functions are the ones that "
+     "name its private members"},
+    {"#include <traced_string/String.h>\nstruct B { static int n; };\nint main() {}",
+     "2:12: error: static members are not supported: a class holds data members and member "
+     "functions of its objects"},
+    {"#include <traced_string/String.h>\nstruct A {};\nstruct B : A {};\nint main() {}",
+     "3:10: error: inheritance is not supported: the subset's classes have no bases"},
+    {"#include <traced_string/String.h>\ntemplate <typename T> struct B {};\nint main() {}",
+     "2:1: error: templates are not supported"},
+    {"#include <traced_string/String.h>\nint main() { [](){}; }",
+     "2:14: error: lambdas are not supported: write a function with a name"},
+    {"#include <traced_string/String.h>\nint main() { try { } catch (...) {} }",
+     "2:14: error: exceptions are not supported: the subset has no try, catch or throw"},
+    {"#include <traced_string/String.h>\nint main() { throw 1; }",
+     "2:14: error: exceptions are not supported: the subset has no try, catch or throw"},
+    {"#include <traced_string/String.h>\n#include <vector>\nint main() {}",
+     "2:1: error: #include <vector> is not supported: a program may include "
+     "<traced_string/String.h>, <iostream>, <ostream>, <string> and <utility>"},
+};
+
 const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\n#include <vector>\nint main() {}",
      "2:1: error: #include <vector> is not supported: a program may include "
@@ -816,6 +971,11 @@ TEST(ExplorerRefusals, WholeProgramsFunctionsAndStatementsRefuseWhatCxxRejects) 
     expectRefusals(std::begin(kFunctionAndReferenceRefusals),
                    std::end(kFunctionAndReferenceRefusals));
     expectRefusals(std::begin(kStatementRefusals), std::end(kStatementRefusals));
+}
+
+TEST(ExplorerRefusals, ClassesRefuseWhatCxxRejectsAndWhatTheSubsetLeavesOut) {
+    expectRefusals(std::begin(kClassRefusals), std::end(kClassRefusals));
+    expectRefusals(std::begin(kClassesOutsideTheSubset), std::end(kClassesOutsideTheSubset));
 }
 
 TEST(ExplorerRefusals, UndefinedBehaviourAndTheLimitsAreRefusedWhereTheyHappen) {
