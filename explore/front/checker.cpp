@@ -1965,11 +1965,16 @@ private:
             const Type& parameterType = parameter(function, 0).type;
             if (function.isExplicit &&
                 convert(script_, parameterType, id, true).rank != Rank::kNone) {
-                fail(source.where, role + " must be " + article(name) + ": " +
-                                       signatureOf(function) +
-                                       " would make one from it, but it is explicit, which only "
-                                       "direct-initialisation may use: " +
-                                       name + " x(...) or " + name + " x{...}");
+                std::string message = role + " must be " + article(name) + ": ";
+                message += signatureOf(function);
+                message +=
+                    " would make one from it, but it is explicit, which only "
+                    "direct-initialisation may use: ";
+                message += name;
+                message += " x(...) or ";
+                message += name;
+                message += " x{...}";
+                fail(source.where, message);
             }
             if (!function.isExplicit &&
                 convert(script_, parameterType, id, true).rank == Rank::kUserDefined) {

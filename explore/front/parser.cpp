@@ -555,17 +555,7 @@ private:
             unexpected("a member declaration");
         }
         const Type type = typeName(true);
-        const std::size_t nameAt = peek().is("&") || peek().is("*") ? 1 : 0;
-        const TokenKind argument = peek(nameAt + 2).kind;
-        if (peek(nameAt + 1).is("(") &&
-            (argument == TokenKind::kText || argument == TokenKind::kNumber ||
-             argument == TokenKind::kCharacter)) {
-            fail(peek(nameAt + 1).where,
-                 "a member's own initialiser is written with = or braces, not parentheses: "
-                 "C++ would read a function");
-        }
-        if (peek(nameAt).isIdentifier("operator") ||
-            (peek(nameAt).kind == TokenKind::kIdentifier && peek(nameAt + 1).is("("))) {
+        if (atMemberFunction()) {
             memberFunction(function, type);
             return;
         }
@@ -595,6 +585,23 @@ private:
             take();
         }
         expect(";");
+    }
+
+    // Whether a member function's name follows the type just read, perhaps
+    // after & or *: `f(`, or operator. Refuses a data member initialised in
+    // parentheses, which C++ would read as one.
+    bool atMemberFunction() const {
+        const std::size_t nameAt = peek().is("&") || peek().is("*") ? 1 : 0;
+        const TokenKind argument = peek(nameAt + 2).kind;
+        if (peek(nameAt + 1).is("(") &&
+            (argument == TokenKind::kText || argument == TokenKind::kNumber ||
+             argument == TokenKind::kCharacter)) {
+            fail(peek(nameAt + 1).where,
+                 "a member's own initialiser is written with = or braces, not parentheses: "
+                 "C++ would read a function");
+        }
+        return peek(nameAt).isIdentifier("operator") ||
+               (peek(nameAt).kind == TokenKind::kIdentifier && peek(nameAt + 1).is("("));
     }
 
     // What a class may hold outside the subset, refused by name.
