@@ -185,7 +185,8 @@ private:
         const std::string extent =
             type.extent > 0 ? "[" + std::to_string(type.extent) + "]" : std::string();
         if (type.isReference) {
-            name += extent.empty() ? "&" : " (&)" + extent;
+            const std::string ampersands = type.isRvalue ? "&&" : "&";
+            name += extent.empty() ? ampersands : " (" + ampersands + ")" + extent;
         } else {
             name += extent;
         }
@@ -194,7 +195,7 @@ private:
 
     static bool sameType(const Type& a, const Type& b) {
         return a.base == b.base && a.structure == b.structure && a.extent == b.extent &&
-               a.isConst == b.isConst && a.isReference == b.isReference;
+               a.isConst == b.isConst && a.isReference == b.isReference && a.isRvalue == b.isRvalue;
     }
 
     bool sameSignature(const Function& a, const Function& b) const {
@@ -267,6 +268,11 @@ private:
 
     // ---- Classes' members
 
+    // What a special member C++ declares takes: another object of its class
+    // to copy (const T&) or to move from (T&&).
+    static constexpr int kCopying = 1;
+    static constexpr int kMoving = 2;
+
     // How a member function is named in a message: `Box(const String&)`,
     // `Box::get() const`, `~Box()`, `Box::operator=(const Box&)`.
     std::string signatureOf(const Function& function) const {
@@ -294,12 +300,17 @@ private:
 
     // Whether `function` is the copy constructor or the copy assignment of its
     // class: it takes one reference to an object of the class.
-    bool copies(const Function& function) const {
+    bool copies(const Function& function) const { return takesOwn(function, false); }
+    // Whether it is the move constructor or the move assignment: it takes one
+    // rvalue reference to an object of the class.
+    bool moves(const Function& function) const { return takesOwn(function, true); }
+    bool takesOwn(const Function& function, bool rvalue) const {
         if (function.parameterCount != 1) {
             return false;
         }
         const Type& type = parameter(function, 0).type;
-        return type.isReference && type.isStruct() && type.structure == function.owner;
+        return type.isReference && type.isRvalue == rvalue && type.isStruct() &&
+               type.structure == function.owner;
     }
 
     // A member function of a class (Function::owner): declared in its class,
@@ -334,7 +345,8 @@ private:
             if (sameSignature(previous, function) && previous.isConst == function.isConst) {
                 fail(function.where, signatureOf(function) + " is already declared");
             }
-            if (function.kind != FunctionKind::kConstructor) {
+            if (function.kind != FunctionKind::kConstructor &&
+                function.kind != FunctionKind::kAssignment) {
                 fail(function.where, "overloaded member functions are not supported: " +
                                          quoted(function.name) + " is already declared in " +
                                          std::string(owner.name) + " with other parameters");
@@ -350,15 +362,16 @@ private:
     // the subset leaves out.
     void refuseSpecialForm(const Function& function) const {
         const std::string owner(script_.structs[static_cast<std::size_t>(function.owner)].name);
-        const bool defaultable = function.kind == FunctionKind::kDestructor ||
-                                 (function.kind == FunctionKind::kConstructor &&
-                                  (function.parameterCount == 0 || copies(function))) ||
-                                 (function.kind == FunctionKind::kAssignment && copies(function));
+        const bool defaultable =
+            function.kind == FunctionKind::kDestructor ||
+            (function.kind == FunctionKind::kConstructor &&
+             (function.parameterCount == 0 || copies(function) || moves(function))) ||
+            (function.kind == FunctionKind::kAssignment && (copies(function) || moves(function)));
         if (function.definedAs == Definition::kDefaulted && !defaultable) {
             fail(function.where, signatureOf(function) +
                                      " cannot be defaulted: = default is for the default "
-                                     "constructor, the copy constructor, the copy assignment "
-                                     "and the destructor");
+                                     "constructor, the copy and move constructors and "
+                                     "assignments, and the destructor");
         }
         if (function.kind == FunctionKind::kDestructor) {
             if (function.parameterCount > 0) {
@@ -386,11 +399,11 @@ private:
                      " taking a non-const " + owner + "& is not supported: take const " + owner +
                      "&");
         }
-        if (function.kind == FunctionKind::kAssignment && !copies(function)) {
+        if (function.kind == FunctionKind::kAssignment && !copies(function) && !moves(function)) {
             fail(function.where,
                  "of the program's own operator= the subset has the copy "
                  "assignment, operator=(const " +
-                     owner + "&)");
+                     owner + "&), and the move assignment, operator=(" + owner + "&&)");
         }
     }
 
@@ -420,9 +433,10 @@ private:
     }
 
     // A special member C++ declares for the class `owner` (one of the
-    // program's own is not declared): its default constructor, with
-    // `copying` its copy constructor, its copy assignment or its destructor.
-    int implicitMember(int owner, FunctionKind kind, bool copying) {
+    // program's own is not declared): its default constructor, its copy or
+    // move constructor (`takes` kCopying or kMoving), its copy or move
+    // assignment, or its destructor.
+    int implicitMember(int owner, FunctionKind kind, int takes) {
         const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
         Function function;
         function.kind = kind;
@@ -442,12 +456,13 @@ private:
             function.result.isReference = true;
         }
         function.firstParameter = static_cast<int>(script_.parameters.size());
-        if (copying) {
+        if (takes != 0) {
             Parameter other;
             other.where = definition.where;
             other.type = self;
-            other.type.isConst = true;
+            other.type.isConst = takes == kCopying;
             other.type.isReference = true;
+            other.type.isRvalue = takes == kMoving;
             script_.parameters.push_back(other);
             function.parameterCount = 1;
         }
@@ -461,9 +476,7 @@ private:
     void specialMembers(int index) {
         const auto at = static_cast<std::size_t>(index);
         std::vector<int> constructors;
-        int copyConstructor = -1;
-        int copyAssignment = -1;
-        int destructor = -1;
+        Declared declared;
         bool provided = false;
         for (std::size_t i = 0; i < script_.functions.size(); ++i) {
             const Function& function = script_.functions[i];
@@ -473,49 +486,147 @@ private:
             const int which = static_cast<int>(i);
             if (function.kind == FunctionKind::kConstructor) {
                 constructors.push_back(which);
-                copyConstructor = copies(function) ? which : copyConstructor;
+                declared.copyConstructor = copies(function) ? which : declared.copyConstructor;
+                declared.moveConstructor = moves(function) ? which : declared.moveConstructor;
                 provided = provided || userProvided(function) || function.isExplicit;
             } else if (function.kind == FunctionKind::kAssignment) {
-                copyAssignment = which;
+                declared.copyAssignment = copies(function) ? which : declared.copyAssignment;
+                declared.moveAssignment = moves(function) ? which : declared.moveAssignment;
             } else if (function.kind == FunctionKind::kDestructor) {
-                destructor = which;
+                declared.destructor = which;
             }
         }
         StructDefinition& definition = script_.structs[at];
         definition.aggregate = definition.aggregate && !provided;
-        if (constructors.empty()) {
-            constructors.push_back(implicitMember(index, FunctionKind::kConstructor, false));
-        }
-        if (copyConstructor < 0) {
-            copyConstructor = implicitMember(index, FunctionKind::kConstructor, true);
-            constructors.push_back(copyConstructor);
-        }
-        if (copyAssignment < 0) {
-            copyAssignment = implicitMember(index, FunctionKind::kAssignment, true);
-        }
-        if (destructor < 0) {
-            destructor = implicitMember(index, FunctionKind::kDestructor, false);
-        }
+        const Declared implicit = declareImplicit(index, declared, constructors);
         script_.structs[at].constructors = constructors;
-        for (const int constructor : constructors) {
+        script_.structs[at].assignments = {implicit.copyAssignment};
+        if (implicit.moveAssignment >= 0) {
+            script_.structs[at].assignments.push_back(implicit.moveAssignment);
+        }
+        defineDefaulted(index, implicit, declared);
+        // A defaulted move that C++ defines as deleted is no candidate: a
+        // move then takes the copy ([over.match.funcs]).
+        removeDeletedDefaultedMoves(index);
+        StructDefinition& made = script_.structs[at];
+        const Choice choice = choose(script_, made.constructors, {}, false);
+        made.defaultConstructor = usable(choice.function);
+        made.copyConstructor = usable(implicit.copyConstructor);
+        made.copyAssignment = usable(implicit.copyAssignment);
+        made.moveConstructor = movedBy(made.constructors, implicit.copyConstructor, true);
+        made.moveAssignment = movedBy(made.assignments, implicit.copyAssignment, false);
+        made.destructor = implicit.destructor;
+        flatAndWritten(index);
+    }
+
+    // A class's special members, the program's declarations or C++'s.
+    struct Declared {
+        int copyConstructor = -1;
+        int moveConstructor = -1;
+        int copyAssignment = -1;
+        int moveAssignment = -1;
+        int destructor = -1;
+    };
+
+    // The special members C++ declares for the class `index` beside those
+    // the program `declared` ([class.copy.ctor], [class.copy.assign]): each
+    // one the program does not, the moves only where it declares no copy,
+    // no other move and no destructor. Gives them all.
+    Declared declareImplicit(int index, const Declared& declared, std::vector<int>& constructors) {
+        Declared all = declared;
+        if (constructors.empty()) {
+            constructors.push_back(implicitMember(index, FunctionKind::kConstructor, 0));
+        }
+        if (all.copyConstructor < 0) {
+            all.copyConstructor = implicitMember(index, FunctionKind::kConstructor, kCopying);
+            constructors.push_back(all.copyConstructor);
+        }
+        const bool movable =
+            declared.copyConstructor < 0 && declared.copyAssignment < 0 && declared.destructor < 0;
+        if (all.moveConstructor < 0 && movable && declared.moveAssignment < 0) {
+            all.moveConstructor = implicitMember(index, FunctionKind::kConstructor, kMoving);
+            constructors.push_back(all.moveConstructor);
+        }
+        if (all.copyAssignment < 0) {
+            all.copyAssignment = implicitMember(index, FunctionKind::kAssignment, kCopying);
+        }
+        if (all.moveAssignment < 0 && movable && declared.moveConstructor < 0) {
+            all.moveAssignment = implicitMember(index, FunctionKind::kAssignment, kMoving);
+        }
+        if (all.destructor < 0) {
+            all.destructor = implicitMember(index, FunctionKind::kDestructor, 0);
+        }
+        return all;
+    }
+
+    // Defines as deleted each defaulted special member of the class `index`
+    // that C++ cannot define, and the copies C++ declares where the program
+    // `declared` a move.
+    void defineDefaulted(int index, const Declared& all, const Declared& declared) {
+        const StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
+        for (const int constructor : definition.constructors) {
             const Function& function = script_.functions[static_cast<std::size_t>(constructor)];
-            if (function.definedAs == Definition::kDefaulted) {
-                deleteIf(constructor, function.parameterCount == 0
-                                          ? whyNoDefault(index)
-                                          : whyNoCopy(index, kSpecialCopy, "copy constructor"));
+            if (function.definedAs != Definition::kDefaulted) {
+                continue;
+            }
+            if (function.parameterCount == 0) {
+                deleteIf(constructor, whyNoDefault(index));
+            } else if (moves(function)) {
+                deleteIf(constructor, whyNoCopy(index, kSpecialMove, "move constructor"));
+            } else {
+                deleteIf(constructor, whyNoCopy(index, kSpecialCopy, "copy constructor"));
             }
         }
-        if (script_.functions[static_cast<std::size_t>(copyAssignment)].definedAs ==
-            Definition::kDefaulted) {
-            deleteIf(copyAssignment, whyNoCopy(index, kSpecialAssign, "copy assignment"));
+        for (const int assignment : {all.copyAssignment, all.moveAssignment}) {
+            if (assignment >= 0 &&
+                script_.functions[static_cast<std::size_t>(assignment)].definedAs ==
+                    Definition::kDefaulted) {
+                const bool move = moves(script_.functions[static_cast<std::size_t>(assignment)]);
+                deleteIf(assignment, whyNoCopy(index, move ? kSpecialMoveAssign : kSpecialAssign,
+                                               move ? "move assignment" : "copy assignment"));
+            }
         }
-        const Choice choice = choose(script_, constructors, {}, false);
-        StructDefinition& made = script_.structs[at];
-        made.defaultConstructor = usable(choice.function);
-        made.copyConstructor = usable(copyConstructor);
-        made.copyAssignment = usable(copyAssignment);
-        made.destructor = destructor;
-        flatAndWritten(index);
+        const int move =
+            declared.moveConstructor >= 0 ? declared.moveConstructor : declared.moveAssignment;
+        if (move >= 0) {
+            const std::string because =
+                "the class declares " +
+                signatureOf(script_.functions[static_cast<std::size_t>(move)]) +
+                ", and C++ deletes the copies it would declare where a class declares a move";
+            for (const int copy : {all.copyConstructor, all.copyAssignment}) {
+                if (script_.functions[static_cast<std::size_t>(copy)].implicit) {
+                    deleteIf(copy, because);
+                }
+            }
+        }
+    }
+
+    // Takes each defaulted move of the class `index` that C++ defined as
+    // deleted out of its candidates.
+    void removeDeletedDefaultedMoves(int index) {
+        StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
+        for (std::vector<int>* candidates : {&definition.constructors, &definition.assignments}) {
+            candidates->erase(
+                std::remove_if(candidates->begin(), candidates->end(),
+                               [&](int candidate) {
+                                   const Function& function =
+                                       script_.functions[static_cast<std::size_t>(candidate)];
+                                   return moves(function) && deletedBecause_.count(candidate) != 0;
+                               }),
+                candidates->end());
+        }
+    }
+
+    // The constructor (or assignment) among `candidates` that moves an
+    // object of the class: its move, or where it has none its copy `copy`.
+    int movedBy(const std::vector<int>& candidates, int copy, bool constructor) const {
+        for (const int candidate : candidates) {
+            const Function& function = script_.functions[static_cast<std::size_t>(candidate)];
+            if (moves(function) && (function.kind == FunctionKind::kConstructor) == constructor) {
+                return usable(candidate);
+            }
+        }
+        return usable(copy);
     }
 
     // `function`, or -1 if it is deleted or there is none.
@@ -577,22 +688,27 @@ private:
         return {};
     }
 
-    // Why the class `index`'s defaulted copy constructor (kSpecialCopy) or
-    // copy assignment (kSpecialAssign), `what`, is deleted, or "".
+    // Why the class `index`'s defaulted copy or move constructor
+    // (kSpecialCopy, kSpecialMove) or copy or move assignment (kSpecialAssign,
+    // kSpecialMoveAssign), `what`, is deleted, or "": a member that cannot be
+    // assigned to, or whose own is deleted or private.
     std::string whyNoCopy(int index, unsigned special, const std::string& what) const {
         const StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
         for (int i = 0; i < definition.memberCount; ++i) {
             const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
             const std::string named = "its member " + quoted(member.name);
-            if (special == kSpecialAssign && member.type.isConst) {
+            const bool assigns = special == kSpecialAssign || special == kSpecialMoveAssign;
+            if (assigns && member.type.isConst) {
                 return named + " is const, which cannot be assigned to";
             }
             const StructDefinition* inner = classOf(member.type);
             if (inner == nullptr) {
                 continue;
             }
-            const int used =
-                special == kSpecialCopy ? inner->copyConstructor : inner->copyAssignment;
+            const int used = special == kSpecialCopy     ? inner->copyConstructor
+                             : special == kSpecialAssign ? inner->copyAssignment
+                             : special == kSpecialMove   ? inner->moveConstructor
+                                                         : inner->moveAssignment;
             const bool deleted = used < 0;
             if (deleted ||
                 script_.functions[static_cast<std::size_t>(used)].access != MemberAccess::kPublic) {
@@ -607,11 +723,13 @@ private:
     void flatAndWritten(int index) {
         StructDefinition& definition = script_.structs[static_cast<std::size_t>(index)];
         const int specials[] = {definition.defaultConstructor, definition.copyConstructor,
-                                definition.copyAssignment, definition.destructor};
-        const unsigned flags[] = {kSpecialDefault, kSpecialCopy, kSpecialAssign, kSpecialDestroy};
+                                definition.copyAssignment,     definition.destructor,
+                                definition.moveConstructor,    definition.moveAssignment};
+        const unsigned flags[] = {kSpecialDefault, kSpecialCopy, kSpecialAssign,
+                                  kSpecialDestroy, kSpecialMove, kSpecialMoveAssign};
         unsigned flat = kSpecialAll;
         unsigned runsCode = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < std::size(flags); ++k) {
             const int special = specials[k];
             if (special < 0) {
                 flat &= ~flags[k];
@@ -1188,8 +1306,30 @@ private:
             }
             return;
         }
+        movesOnReturn(syntax.expression, result);
         copyInitialise(result, syntax.expression, "the value returned");
-        returns_.push_back({statement_, namedLocal(returned), scopeIds_});
+        returns_.push_back({statement_, namedLocal(at(syntax.expression)), scopeIds_});
+    }
+
+    // A return of a local or a by-value parameter of the result's class moves
+    // from it where the class's move constructor takes it: C++17 chooses the
+    // constructor for it as an rvalue first, and takes that choice if it is
+    // a move ([class.copy.elision]).
+    void movesOnReturn(ExpressionId returned, const Type& result) {
+        Expression& expression = at(returned);
+        if (expression.kind != ExpressionKind::kName || expression.member >= 0 ||
+            expression.isStream || !expression.type.isStruct() || !result.isStruct() ||
+            expression.type.structure != result.structure ||
+            slotTypes_[static_cast<std::size_t>(expression.slot)].isReference) {
+            return;
+        }
+        expression.moved = true;
+        const Choice choice = choose(
+            script_,
+            script_.structs[static_cast<std::size_t>(expression.type.structure)].constructors,
+            {returned}, false);
+        expression.moved = choice.function >= 0 &&
+                           moves(script_.functions[static_cast<std::size_t>(choice.function)]);
     }
 
     // The slot of a named local object (not a parameter or a reference) that
@@ -1715,11 +1855,32 @@ private:
         const bool sameObject = source.type.base == target.base &&
                                 source.type.structure == target.structure &&
                                 source.type.extent == target.extent;
+        if (type.isRvalue) {
+            if (source.lvalue && !source.moved) {
+                fail(source.where, article(typeName(type)) +
+                                       " binds only to an rvalue, a temporary or std::move(...), "
+                                       "not to a named object (" +
+                                       role + ")");
+            }
+            if (sameObject && source.type.isConst && !target.isConst) {
+                fail(source.where, article(typeName(type)) + " cannot bind to a const object");
+            }
+            if (!sameObject) {
+                copyInitialise(target, id, role);
+            }
+            return;
+        }
         if (!type.isConst) {
             if (!sameObject) {
                 fail(source.where, article(typeName(type)) + " binds only to " +
                                        article(typeName(target)) + " (" + role + " is " +
                                        describeType(source) + ")");
+            }
+            if (source.moved && source.kind != ExpressionKind::kName) {
+                fail(source.where,
+                     "a non-const reference cannot bind to what std::move gives, an "
+                     "rvalue: take " +
+                         typeName(target) + "&&, or leave std::move out");
             }
             if (!source.lvalue) {
                 fail(source.where, "a non-const reference cannot bind to a temporary: bind the " +
@@ -1756,8 +1917,8 @@ private:
         }
         if (type.isStruct()) {
             if (source.type.isStruct() && source.type.structure == type.structure) {
-                if (source.lvalue || source.xvalue) {
-                    requireCopy(type, source.where);
+                if (source.lvalue || source.xvalue || source.moved) {
+                    at(id).converter = copyOrMove(classOf(type)->constructors, id);
                 }
                 return;
             }
@@ -1928,26 +2089,22 @@ private:
         callsInside_ = callsInside_ || written || owner.runsCode != 0;
     }
 
-    // The special member of the class `owner` of `kind` that the program
-    // declares, or C++: its copy constructor, copy assignment or destructor.
-    int special(int owner, FunctionKind kind) const {
-        for (std::size_t i = 0; i < script_.functions.size(); ++i) {
-            const Function& function = script_.functions[i];
-            if (function.owner == owner && function.inClass && function.kind == kind &&
-                (kind == FunctionKind::kDestructor || copies(function))) {
-                return static_cast<int>(i);
-            }
+    // The copy or move among `candidates` (a class's constructors or
+    // assignments) that C++ chooses to take an object from `source`, an
+    // object of the class, as its value category says; refused where it
+    // cannot be called.
+    int copyOrMove(const std::vector<int>& candidates, ExpressionId source) {
+        const Choice choice = choose(script_, candidates, {source}, false);
+        if (choice.function < 0) {
+            fail(at(source).where,
+                 choice.ambiguous
+                     ? "the copy of " + describeType(at(source)) + " is ambiguous"
+                     : describeType(at(source)) + " cannot be copied or moved from here");
         }
-        return -1;
-    }
-
-    // Refuses a copy of an object of the class `type` that C++ cannot make.
-    void requireCopy(const Type& type, Location where) {
-        const int copy = special(type.structure, FunctionKind::kConstructor);
-        if (copy >= 0) {
-            requireCallable(script_.functions[static_cast<std::size_t>(copy)], where);
-            noteCode(copy);
-        }
+        requireCallable(script_.functions[static_cast<std::size_t>(choice.function)],
+                        at(source).where);
+        noteCode(choice.function);
+        return choice.function;
     }
 
     // Refuses, saying why, a conversion of `id` (checked) to the class `type`
@@ -2324,6 +2481,61 @@ private:
         return true;
     }
 
+    // std::move(x): x, as an object to move from.
+    void moveOf(ExpressionId id) {
+        value(at(id).first);
+        const Expression& operand = at(at(id).first);
+        if (!operand.lvalue) {
+            fail(at(id).where,
+                 "std::move takes an object with a name: a temporary is one to "
+                 "move from already");
+        }
+        if (!operand.type.isScalar() && !operand.type.isClass()) {
+            fail(at(id).where, "std::move takes an object, not " + describeType(operand));
+        }
+        Expression& moved = at(id);
+        moved.type = operand.type;
+        moved.lvalue = false;
+        moved.moved = true;
+    }
+
+    // std::swap(a, b): two objects of one type exchange their values, as
+    // std::swap does it: a temporary moved from a, a assigned from b moved,
+    // b from the temporary moved, the temporary destroyed.
+    void swapOf(ExpressionId id) {
+        value(at(id).first);
+        value(at(id).second);
+        const Expression& first = at(at(id).first);
+        const Expression& second = at(at(id).second);
+        const Location where = at(id).where;
+        if (first.type.isArray() || second.type.isArray()) {
+            fail(where, "std::swap of arrays is not supported: swap their elements");
+        }
+        if (first.type.base != second.type.base || first.type.structure != second.type.structure ||
+            (!first.type.isScalar() && !first.type.isClass())) {
+            fail(where, "std::swap takes two objects of one type, not " + describeType(first) +
+                            " and " + describeType(second));
+        }
+        requireModifiable(first, where, "std::swap");
+        requireModifiable(second, where, "std::swap");
+        if (first.type.isStruct()) {
+            const StructDefinition& definition = *classOf(first.type);
+            for (const int special : {definition.moveConstructor, definition.moveAssignment}) {
+                if (special < 0) {
+                    fail(where, "std::swap moves " + std::string(definition.name) +
+                                    " objects, and " + std::string(definition.name) +
+                                    " can be neither moved nor copied here");
+                }
+                requireCallable(script_.functions[static_cast<std::size_t>(special)], where);
+                noteCode(special);
+            }
+        }
+        Expression& swapped = at(id);
+        swapped.type = Type{};
+        swapped.type.base = BaseType::kVoid;
+        swapped.writes = first.type.isClass();
+    }
+
     // *this, or this->: the object a member function was called on.
     void self(Expression& expression) const {
         if (class_ < 0) {
@@ -2425,6 +2637,12 @@ private:
                 break;
             case ExpressionKind::kThis:
                 self(expression);
+                break;
+            case ExpressionKind::kMove:
+                moveOf(id);
+                break;
+            case ExpressionKind::kSwap:
+                swapOf(id);
                 break;
             case ExpressionKind::kAssign:
                 assignment(id);
@@ -2999,7 +3217,8 @@ private:
         result.type = candidate.type;
         result.type.isConst = candidate.type.isConst || object.type.isConst;
         result.lvalue = object.lvalue;
-        result.xvalue = !object.lvalue;
+        result.xvalue = !object.lvalue && !object.moved;
+        result.moved = object.moved;
     }
 
     void assignment(ExpressionId id) {
@@ -3015,14 +3234,20 @@ private:
             requireString(at(id).second, "the right operand of =");
         } else if (target.type.isStruct()) {
             requireModifiable(target, where, "=");
-            const int assignment = special(target.type.structure, FunctionKind::kAssignment);
-            requireCallable(script_.functions[static_cast<std::size_t>(assignment)], where);
-            noteCode(assignment);
-            const Type object = target.type.object();
-            Type parameterType = object;
-            parameterType.isConst = true;
-            parameterType.isReference = true;
-            bindReference(parameterType, at(id).second, "the right operand of =");
+            const StructDefinition& definition = *classOf(target.type);
+            const Choice choice = choose(script_, definition.assignments, {at(id).second}, false);
+            if (choice.function < 0) {
+                fail(at(at(id).second).where,
+                     "the right operand of = must be " + article(std::string(definition.name)) +
+                         ", not " + describeType(at(at(id).second)) +
+                         (choice.ambiguous ? ": the assignments fit it equally well" : ""));
+            }
+            const Function& assignment =
+                script_.functions[static_cast<std::size_t>(choice.function)];
+            requireCallable(assignment, where);
+            noteCode(choice.function);
+            at(id).function = choice.function;
+            bindReference(parameter(assignment, 0).type, at(id).second, "the right operand of =");
         } else if (target.type.isScalar()) {
             requireScalarTarget(target, where, "=");
             scalarInitialise(target.type, at(id).second, false, "the right operand of =");
@@ -3145,6 +3370,12 @@ private:
             case ExpressionKind::kBraces:
             case ExpressionKind::kThis:
                 return;
+            case ExpressionKind::kMove:
+                accesses(expression.first, read, found);
+                return;
+            case ExpressionKind::kSwap:
+                swapAccesses(expression, found);
+                return;
             case ExpressionKind::kConstruct:
                 for (int i = 0; i < expression.argumentCount; ++i) {
                     accesses(script_.argument(expression.firstArgument, i), true, found);
@@ -3200,6 +3431,17 @@ private:
                     accesses(expression.first, false, found);
                 }
                 return;
+        }
+    }
+
+    // The accesses of std::swap of two scalars: it changes both.
+    void swapAccesses(const Expression& swap, std::vector<ScalarAccess>& found) {
+        if (!at(swap.first).type.isScalar()) {
+            return;
+        }
+        for (const ExpressionId operand : {swap.first, swap.second}) {
+            accesses(operand, false, found);
+            found.push_back({&at(operand), true, swap.where});
         }
     }
 

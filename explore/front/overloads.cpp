@@ -65,6 +65,12 @@ int compare(const Conversion& a, const Conversion& b) {
     if (a.rank != b.rank) {
         return a.rank < b.rank ? -1 : 1;
     }
+    if (a.rank == Rank::kUserDefined && a.converter != b.converter) {
+        return 0;
+    }
+    if (a.reference && b.reference && a.rvalueReference != b.rvalueReference) {
+        return a.rvalueReference ? -1 : 1;
+    }
     if (a.binds && b.binds && a.addsConst != b.addsConst) {
         return a.addsConst ? 1 : -1;
     }
@@ -98,17 +104,25 @@ Conversion convert(const Script& script, const Type& parameter, ExpressionId arg
     }
     const Expression& given = script.at(argument);
     const Type to = parameter.object();
+    // An rvalue: a temporary, or an object to move from.
+    const bool rvalue = !given.lvalue || given.moved;
+    Conversion conversion;
     if (sameObjectType(given.type, to)) {
-        if (!to.isConst && (!given.lvalue || given.type.isConst)) {
+        const bool fits = parameter.isRvalue ? rvalue && !(given.type.isConst && !to.isConst)
+                                             : to.isConst || (!rvalue && !given.type.isConst);
+        if (!fits) {
             return {};
         }
-        Conversion conversion = ranked(Rank::kExact);
+        conversion = ranked(Rank::kExact);
         conversion.binds = true;
         conversion.addsConst = to.isConst && !given.type.isConst;
-        return conversion;
+    } else if (to.isConst || parameter.isRvalue) {
+        // A const or rvalue reference binds to a temporary made from the argument.
+        conversion = convertValue(script, to, argument, userDefined);
     }
-    // A const reference binds to a temporary made from the argument.
-    return to.isConst ? convertValue(script, to, argument, userDefined) : Conversion{};
+    conversion.reference = true;
+    conversion.rvalueReference = parameter.isRvalue;
+    return conversion;
 }
 
 Choice choose(const Script& script, const std::vector<int>& candidates,

@@ -30,6 +30,10 @@ struct Conversion {
     // reference beats.
     bool binds = false;
     bool addsConst = false;
+    // A reference bound, directly or to a temporary, and whether it is an
+    // rvalue reference (T&&), which beats an lvalue one for an rvalue.
+    bool reference = false;
+    bool rvalueReference = false;
     bool textToBool = false;  // a text literal's pointer converted to bool
     // kUserDefined: the class's constructor that converts, -1 for String's.
     int converter = -1;

@@ -394,6 +394,8 @@ private:
             includesLibrary_ = true;
         } else if (header == kStreamHeader && angled) {
             includesStreams_ = true;
+        } else if (header == "utility" && angled) {
+            includesUtility_ = true;
         } else if (!angled ||
                    !contains(std::begin(kHarmlessHeaders), std::end(kHarmlessHeaders), header)) {
             fail(token.where, "#include " + std::string(line) +
@@ -855,7 +857,11 @@ private:
         if (arrayReference) {
             take();
         }
-        if (peek().is("&")) {
+        if (peek().is("&&") && !arrayReference) {
+            take();
+            parameter.type.isReference = true;
+            parameter.type.isRvalue = true;
+        } else if (peek().is("&")) {
             take();
             parameter.type.isReference = true;
         }
@@ -888,8 +894,8 @@ private:
         }
         if (peek().is("&&")) {
             fail(peek().where,
-                 "rvalue references are not supported: String has no moves; "
-                 "use const String&");
+                 "rvalue references (T&&) are supported as parameters only, as of a move "
+                 "constructor or a move assignment");
         }
         if (peek().is("&")) {
             fail(peek().where, "a reference to a reference is not C++");
@@ -1709,6 +1715,9 @@ private:
                     member.isIdentifier("cout") ? ExpressionKind::kCout : ExpressionKind::kEndl;
                 return add(std::move(expression));
             }
+            if ((member.isIdentifier("move") || member.isIdentifier("swap")) && peek().is("(")) {
+                return utility(std::move(expression), member);
+            }
             fail(member.where, "std::" + std::string(member.spelling) +
                                    " is not supported: of the standard library, the subset "
                                    "has std::cout and std::endl");
@@ -1743,6 +1752,31 @@ private:
         }
         expression.kind = ExpressionKind::kName;
         return add(std::move(expression));
+    }
+
+    // std::move(x) or std::swap(a, b), with `expression` at std and `name`
+    // taken: declared in <utility>, which a whole program includes for them.
+    ExpressionId utility(Expression call, const Token& name) {
+        if (!includesUtility_) {
+            fail(name.where,
+                 "std::" + std::string(name.spelling) + " is declared in <utility>: " +
+                     (script_.wholeProgram ? "this program does not #include <utility> before it"
+                                           : "write a whole program that includes it"));
+        }
+        const bool swap = name.isIdentifier("swap");
+        call.kind = swap ? ExpressionKind::kSwap : ExpressionKind::kMove;
+        const Nested level = nestedExpressionLevel(take().where);
+        call.first = expression();
+        if (swap) {
+            expect(",");
+            call.second = expression();
+        }
+        if (!peek().is(")")) {
+            unexpected(swap ? "')' after std::swap's two arguments"
+                            : "')' after std::move's argument");
+        }
+        take();
+        return add(std::move(call));
     }
 
     void callArguments(Expression& call) {
@@ -1800,6 +1834,7 @@ private:
     int blockDepth_ = 0;
     bool includesLibrary_ = false;
     bool includesStreams_ = false;
+    bool includesUtility_ = false;
     Location lastBlockEnd_;
     std::string_view typeSpelling_;  // the type of the declaration being parsed, as written
     std::unordered_map<std::string_view, int> structNames_;  // the first struct of each name

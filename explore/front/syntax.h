@@ -109,6 +109,7 @@ struct Type {
     int extent = 0;        // an array of this many elements; 0 for none
     bool isConst = false;  // of the object (or of what a reference refers to)
     bool isReference = false;
+    bool isRvalue = false;  // a reference that binds only to an rvalue: T&&
 
     bool isScalar() const {
         return extent == 0 && (base == BaseType::kInt || base == BaseType::kBool ||
@@ -130,6 +131,7 @@ struct Type {
     Type object() const {
         Type type = *this;
         type.isReference = false;
+        type.isRvalue = false;
         return type;
     }
 };
@@ -153,6 +155,8 @@ enum class ExpressionKind {
     kGetLength,    // first.getLength()
     kMember,       // first.name
     kThis,         // *this, in a member function: the object it was called on
+    kMove,         // std::move(first): first as an xvalue, which a move may take from
+    kSwap,         // std::swap(first, second)
     kAssign,       // first = second
     kCompound,     // first op= second: += -= *= /= %=
 };
@@ -213,6 +217,10 @@ struct Expression {
     // A member, or an element, of a temporary: an object without a name, which
     // a const reference binds to directly, keeping the whole temporary alive.
     bool xvalue = false;
+    // An object to move from: std::move(x) and its members, or a local or
+    // by-value parameter that a return names, which C++17 moves from where
+    // the class's move constructor takes it.
+    bool moved = false;
     int slot = -1;  // kName: the variable, in its function's frame; -1 for a member of *this
     // kCall: the function called; kConstruct of a class: the constructor
     // chosen, -1 for an aggregate's braces or a constructor C++ declares.
@@ -411,12 +419,15 @@ struct StructDefinition {
     // among them (Function::implicit): the constructor that makes one from
     // nothing and the one that copies a const one, as C++ chooses them, its
     // copy assignment and its destructor; -1 for one that is deleted or not
-    // declared at all. Every constructor's Function has kConstructor and
-    // this owner.
+    // declared at all. The move constructor and move assignment are those a
+    // move takes: the class's own, or, where it has none, its copies.
     std::vector<int> constructors;  // every one, declared by C++ or the program, in order
+    std::vector<int> assignments;   // its copy and move assignments
     int defaultConstructor = -1;
     int copyConstructor = -1;
     int copyAssignment = -1;
+    int moveConstructor = -1;
+    int moveAssignment = -1;
     int destructor = -1;
     // Special flags: the ways of making, copying, assigning and destroying
     // its objects that take one instruction, as C++ does them member by
@@ -427,13 +438,16 @@ struct StructDefinition {
 };
 
 // What StructDefinition::flat and runsCode say of: its default constructor,
-// its copy constructor, its copy assignment and its destructor.
+// its copy constructor, its copy assignment, its destructor, and the move
+// constructor and move assignment a move takes.
 inline constexpr unsigned kSpecialDefault = 1U << 0U;
 inline constexpr unsigned kSpecialCopy = 1U << 1U;
 inline constexpr unsigned kSpecialAssign = 1U << 2U;
 inline constexpr unsigned kSpecialDestroy = 1U << 3U;
-inline constexpr unsigned kSpecialAll =
-    kSpecialDefault | kSpecialCopy | kSpecialAssign | kSpecialDestroy;
+inline constexpr unsigned kSpecialMove = 1U << 4U;
+inline constexpr unsigned kSpecialMoveAssign = 1U << 5U;
+inline constexpr unsigned kSpecialAll = kSpecialDefault | kSpecialCopy | kSpecialAssign |
+                                        kSpecialDestroy | kSpecialMove | kSpecialMoveAssign;
 
 // Whether the program provides `function`, a special member, itself: written
 // with a body, or defaulted only outside its class ([dcl.fct.def.default]),

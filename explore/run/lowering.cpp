@@ -276,8 +276,13 @@ private:
     // member by member, at `at` (each member's initialiser, or its default),
     // its scalars as prepare() left them.
     void defaultMembers(const Type& type, Operand at, Location where);
-    void copyObject(const Type& type, Operand at, Operand from, bool whole, Location where);
-    void assignObject(const Type& type, Operand to, Operand from, ExpressionId by);
+    // With `move`, by the move constructor or assignment a move takes.
+    void copyObject(const Type& type, Operand at, Operand from, bool whole, Location where,
+                    bool move = false);
+    void assignObject(const Type& type, Operand to, Operand from, ExpressionId by,
+                      bool move = false);
+    // std::swap(a, b), as the standard library's does it.
+    void swapObjects(ExpressionId id);
     void destroyObject(const Type& type, Operand at);
     // A special member called on `self` with `from` as its one argument, a
     // reference, if `hasFrom`.
@@ -1325,7 +1330,10 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kConstruct:
         case ExpressionKind::kBraces:
         case ExpressionKind::kThis:
+        case ExpressionKind::kSwap:
             notLowered("a scalar");
+        case ExpressionKind::kMove:
+            return scalar(expression.first);
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
                 return {element(id), id, false};
@@ -1603,13 +1611,17 @@ Lowering::Lowered Lowering::assign(ExpressionId id) {
         return {string, expression.first, false};
     }
     if (type.isStruct()) {
-        Type reference = type.object();
-        reference.isConst = true;
-        reference.isReference = true;
-        const Operand source = bind(reference, expression.second, false);
+        const Function& assignment =
+            script_.functions[static_cast<std::size_t>(expression.function)];
+        const Operand source =
+            bind(script_.parameters[static_cast<std::size_t>(assignment.firstParameter)].type,
+                 expression.second, false);
         const Operand whole = object(expression.first);
         mark(Op::kMarkOwn, id);
-        assignObject(type.object(), whole, source, id);
+        const Function& chosen = script_.functions[static_cast<std::size_t>(expression.function)];
+        assignObject(
+            type.object(), whole, source, id,
+            script_.parameters[static_cast<std::size_t>(chosen.firstParameter)].type.isRvalue);
         return {whole, expression.first, false};
     }
     const Lowered read = scalar(expression.second);
@@ -1696,6 +1708,8 @@ Operand Lowering::objectKind(ExpressionId id) {
             return slotOf(expression);
         case ExpressionKind::kThis:
             return self_;
+        case ExpressionKind::kMove:
+            return object(expression.first);
         case ExpressionKind::kMember: {
             const Operand whole = object(expression.first);
             mark(Op::kMarkOwn, id);
@@ -1738,9 +1752,20 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
         return;
     }
     if (type.isStruct() && expression.converter >= 0) {
-        // Converted by a constructor, the expression its argument.
         const Function& converter =
             script_.functions[static_cast<std::size_t>(expression.converter)];
+        const Type* taken =
+            converter.parameterCount == 1
+                ? &script_.parameters[static_cast<std::size_t>(converter.firstParameter)].type
+                : nullptr;
+        if (taken != nullptr && taken->isReference && taken->structure == type.structure &&
+            taken->base == BaseType::kStruct) {
+            // Copied or moved from an object of its class.
+            const Operand from = object(source);
+            copyObject(type, destination, from, true, expression.where, taken->isRvalue);
+            return;
+        }
+        // Converted by a constructor, the expression its argument.
         const Operand unused = frameCell(allocate(1));  // a constructor's result
         if (!userProvided(converter) || converter.parameterCount != 1) {
             notLowered("a conversion by a constructor C++ declares");
@@ -2032,6 +2057,11 @@ void Lowering::discard(ExpressionId id) {
         object(id);
         return;
     }
+    if (expression.kind == ExpressionKind::kSwap) {
+        const Node node(*this, id);
+        swapObjects(id);
+        return;
+    }
     if (expression.kind == ExpressionKind::kCompound && expression.type.base == BaseType::kVoid) {
         const Node node(*this, id);
         compound(id);
@@ -2210,7 +2240,7 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
         const Parameter& parameter =
             script_.parameters[static_cast<std::size_t>(declaration.firstParameter)];
         const Operand from = bind(parameter.type, script_.argument(firstArgument, 0), false);
-        copyObject(type, at, from, whole, where);
+        copyObject(type, at, from, whole, where, parameter.type.isRvalue);
         return;
     }
     if (!ownBody && flat(type, kSpecialDefault)) {
@@ -2370,8 +2400,9 @@ void Lowering::special(int declared, Operand self, bool hasFrom, Operand from, L
            });
 }
 
-void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole, Location where) {
-    if (flat(type, kSpecialCopy)) {
+void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole, Location where,
+                          bool move) {
+    if (flat(type, move ? kSpecialMove : kSpecialCopy)) {
         traced();
         if (type.isString()) {
             emit(Op::kStringCopy, this->at(where), at, from);
@@ -2380,7 +2411,7 @@ void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole
         }
         return;
     }
-    const int copy = classOf(type).copyConstructor;
+    const int copy = move ? classOf(type).moveConstructor : classOf(type).copyConstructor;
     if (!type.isArray() && written(copy)) {
         if (whole) {
             prepare(type, at, false);
@@ -2389,12 +2420,13 @@ void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole
         return;
     }
     parts(type, at, from, where, [&](const Type& part, Operand to, Operand source) {
-        copyObject(part, to, source, false, where);
+        copyObject(part, to, source, false, where, move);
     });
 }
 
-void Lowering::assignObject(const Type& type, Operand to, Operand from, ExpressionId by) {
-    if (flat(type, kSpecialAssign)) {
+void Lowering::assignObject(const Type& type, Operand to, Operand from, ExpressionId by,
+                            bool move) {
+    if (flat(type, move ? kSpecialMoveAssign : kSpecialAssign)) {
         traced();
         if (type.isString()) {
             emit(Op::kStringAssign, at(by), to, from);
@@ -2404,15 +2436,39 @@ void Lowering::assignObject(const Type& type, Operand to, Operand from, Expressi
         }
         return;
     }
-    const int assignment = classOf(type).copyAssignment;
+    const int assignment = move ? classOf(type).moveAssignment : classOf(type).copyAssignment;
     const Location where = script_.at(by).where;
     if (!type.isArray() && written(assignment)) {
         special(assignment, to, true, from, where);
         return;
     }
     parts(type, to, from, where, [&](const Type& part, Operand target, Operand source) {
-        assignObject(part, target, source, by);
+        assignObject(part, target, source, by, move);
     });
+}
+
+void Lowering::swapObjects(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Type type = script_.at(expression.first).type.object();
+    const Operand a = object(expression.first);
+    const Operand b = object(expression.second);
+    mark(Op::kMarkOwn, id);
+    if (type.isScalar()) {
+        const Operand held = frameCell(allocate(1));
+        const Operand base{static_cast<std::uint32_t>(type.base), 0, Access::kFrame};
+        Site site = at(id);
+        site.first = expression.first;
+        emit(Op::kCopyScalar, site, held, a, base);
+        site.first = expression.second;
+        emit(Op::kCopyScalar, site, a, b, base);
+        emit(Op::kCopyScalar, at(id), b, held, base);
+        return;
+    }
+    const Operand held = cellsFor(type);
+    copyObject(type, held, a, true, expression.where, true);
+    assignObject(type, a, b, id, true);
+    assignObject(type, b, held, id, true);
+    destroyObject(type, held);
 }
 
 void Lowering::destroyObject(const Type& type, Operand at) {
@@ -2464,7 +2520,7 @@ Operand Lowering::extendWhole(ExpressionId source, const Type& target) {
 bool Lowering::bindsItself(const Type& reference, ExpressionId source) const {
     const Expression& expression = script_.at(source);
     return sameObjectType(expression.type, reference.object()) &&
-           (expression.lvalue || expression.xvalue);
+           (expression.lvalue || expression.xvalue || expression.moved);
 }
 
 Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLifetime,

@@ -312,7 +312,8 @@ const Refusal kBeforeRunning[] = {
 // What C++ rejects of the learner's classes: access, const member functions,
 // constructors chosen by overload resolution (none, ambiguous, explicit, a
 // second conversion), special members deleted by the program or by C++,
-// member initialisers, and definitions outside the class.
+// member initialisers, definitions outside the class, and rvalue references
+// bound to what they cannot bind to.
 const Refusal kClassRefusals[] = {
     {"#include <traced_string/String.h>\nclass B { void f() {} public: int n = 0; };\nint main() { "
      "B b; b.f(); }",
@@ -334,7 +335,7 @@ const Refusal kClassRefusals[] = {
      "2:50: error: this member function is const, so *this and its members are: 's' cannot be "
      "assigned to"},
     {"#include <traced_string/String.h>\nstruct B { B(int) {} };\nint main() { B b; }",
-     "3:16: error: B has no constructor taking (): it has B(int) and B(const B&)"},
+     "3:16: error: B has no constructor taking (): it has B(int), B(const B&) and B(B&&)"},
     {"#include <traced_string/String.h>\nstruct B { explicit B(int) {} };\nint main() { B b = 1; }",
      "3:20: error: the initialiser after = must be a B: B(int) would make one from it, but it is "
      "explicit, which only direct-initialisation may use: B x(...) or B x{...}"},
@@ -406,18 +407,52 @@ const Refusal kClassRefusals[] = {
      "call it again: write const B&"},
     {"#include <traced_string/String.h>\nstruct B { B(int) = default; };\nint main() {}",
      "2:12: error: B(int) cannot be defaulted: = default is for the default constructor, the copy "
-     "constructor, the copy assignment and the destructor"},
+     "and move constructors and assignments, and the destructor"},
     {"#include <traced_string/String.h>\nstruct B { B() const {} };\nint main() {}",
      "2:16: error: a constructor or a destructor cannot be const"},
     {"#include <traced_string/String.h>\nstruct B { int n; };\nint main() { B b = B(1); }",
      "3:20: error: B is an aggregate: C++17 gives its members their values in braces, B{...}"},
     {"#include <traced_string/String.h>\nint main() { std::string s; }",
      "2:19: error: std::string is not supported: the subset's strings are String"},
+    {"#include <traced_string/String.h>\n#include <utility>\nvoid f(String&& s) {}\nint main() { "
+     "String a; f(a); }",
+     "4:26: error: a String&& binds only to an rvalue, a temporary or std::move(...), not to a "
+     "named object (argument 1 of f)"},
+    {"#include <traced_string/String.h>\n#include <utility>\nstruct B { String s; B(const String& "
+     "t) : s(t) {} B(B&&) = default; };\nint main() { B h(\"h\"); B i = h; }",
+     "4:30: error: B(const B&) is deleted: C++ deletes it, as the class declares B(B&&), and C++ "
+     "deletes the copies it would declare where a class declares a move"},
+    {"#include <traced_string/String.h>\n#include <utility>\nvoid f(String& s) {}\nint main() { "
+     "String a; f(std::move(a)); }",
+     "4:26: error: a non-const reference cannot bind to what std::move gives, an rvalue: take "
+     "String&&, or leave std::move out"},
+    {"#include <traced_string/String.h>\n#include <utility>\nint main() { String a; int n = 1; "
+     "std::swap(a, n); }",
+     "3:35: error: std::swap takes two objects of one type, not a String and an int"},
+    {"#include <traced_string/String.h>\n#include <utility>\nint main() { const String a; String "
+     "b; std::swap(a, b); }",
+     "3:50: error: 'a' is const: std::swap cannot change it"},
+    {"#include <traced_string/String.h>\n#include <utility>\nstruct B { B() {} B(B&&) = delete; "
+     "};\nB f() { B b; return b; }\nint main() { f(); }",
+     "4:21: error: B(B&&) is deleted (= delete)"},
+    {"#include <traced_string/String.h>\n#include <utility>\nvoid f(String&& s) {}\nint main() { "
+     "const String a; f(std::move(a)); }",
+     "4:32: error: a String&& cannot bind to a const object"},
 };
 
 // What C++ accepts of classes but the subset leaves out, each refused by
 // name, and reading a member before it is made, which is undefined.
 const Refusal kClassesOutsideTheSubset[] = {
+    {"#include <traced_string/String.h>\n#include <utility>\nint main() { String a = "
+     "std::move(String(\"x\")); }",
+     "3:25: error: std::move takes an object with a name: a temporary is one to move from already"},
+    {"#include <traced_string/String.h>\nint main() { String a; String b = std::move(a); }",
+     "2:40: error: std::move is declared in <utility>: this program does not #include <utility> "
+     "before it"},
+    {"#include <traced_string/String.h>\n#include <utility>\nint main() { String&& r = "
+     "String(\"x\"); }",
+     "3:20: error: rvalue references (T&&) are supported as parameters only, as of a move "
+     "constructor or a move assignment"},
     {"#include <traced_string/String.h>\nstruct B { int a; int b; B() : a(b), b(1) {} };\nint "
      "main() {}",
      "2:34: error: 'b' is used before it is made: B's members are made in the order they are "
@@ -440,7 +475,7 @@ const Refusal kClassesOutsideTheSubset[] = {
     {"#include <traced_string/String.h>\nstruct B { B& operator=(int n) { return *this; } };\nint "
      "main() {}",
      "2:15: error: of the program's own operator= the subset has the copy assignment, "
-     "operator=(const B&)"},
+     "operator=(const B&), and the move assignment, operator=(B&&)"},
     {"#include <traced_string/String.h>\nstruct B { virtual void f() {} };\nint main() {}",
      "2:12: error: virtual functions are not supported: the subset's classes have no bases"},
     {"#include <traced_string/String.h>\nstruct B { friend void f(); };\nint main() {}",
@@ -511,16 +546,19 @@ const Refusal kWholeProgramRefusals[] = {
      "name it"},
     {"#include <traced_string/String.h>\nclass B { String s; };\nint main() { B b{\"x\"}; }",
      "3:16: error: B has private or protected members, so it is no aggregate, whose braces would "
-     "give them values, and it has only the constructors C++ declares, B() and B(const B&): "
+     "give them values, and it has only the constructors C++ declares, B(), B(const B&) and "
+     "B(B&&): "
      "none takes (a text literal)"},
     {"#include <traced_string/String.h>\nclass B {\npublic:\n    int n;\nprivate:\n    int m;\n};"
      "\nstruct P { B b; int k; };\nint main() { P p{{1}, 2}; }",
      "9:18: error: B has private or protected members, so it is no aggregate, whose braces would "
-     "give them values, and it has only the constructors C++ declares, B() and B(const B&): "
+     "give them values, and it has only the constructors C++ declares, B(), B(const B&) and "
+     "B(B&&): "
      "none takes (int)"},
     {"#include <traced_string/String.h>\nclass B { int n; };\nint main() { B a{}; B b{a, a}; }",
      "3:23: error: B has private or protected members, so it is no aggregate, whose braces would "
-     "give them values, and it has only the constructors C++ declares, B() and B(const B&): "
+     "give them values, and it has only the constructors C++ declares, B(), B(const B&) and "
+     "B(B&&): "
      "none takes (B, B)"},
     {"#include <traced_string/String.h>\nstruct P { static int n; };\nint main() {}",
      "2:12: error: static members are not supported: a class holds data members and member "
@@ -530,7 +568,7 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nstruct P { String a; ~P(int n) {} };\nint main() {}",
      "2:22: error: a destructor takes no parameters"},
     {"#include <traced_string/String.h>\nstruct P { P(int n) {} };\nint main() { P p; }",
-     "3:16: error: P has no constructor taking (): it has P(int) and P(const P&)"},
+     "3:16: error: P has no constructor taking (): it has P(int), P(const P&) and P(P&&)"},
     {"#include <traced_string/String.h>\nstruct P { int x; bool operator<(const P& o) const; "
      "};\nint main() {}",
      "2:24: error: of the program's own operators, the subset has operator=; write a member "
