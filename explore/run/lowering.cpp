@@ -243,9 +243,11 @@ private:
     // names, on the object `self` for a member (`hasSelf`), with `count`
     // arguments, each lowered into its parameter by `argument(i, parameter)`,
     // which gives where it is; its result made at `result`.
+    // Arguments in braces (`inOrder`) run left to right in either order, as
+    // C++17 has a braced list's.
     template <typename Argument>
     Operand invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
-                   Operand result, const Argument& argument);
+                   Operand result, const Argument& argument, bool inOrder = false);
     // An argument of a call, the expression `argument`, into its `parameter`.
     Call::Argument passed(ExpressionId argument, const Parameter& parameter, std::uint32_t cell);
 
@@ -266,8 +268,9 @@ private:
     // `whole` for a complete object, whose storage is new: its scalars are
     // first without values (or, value-initialised, zero), as the members the
     // constructor leaves alone stay.
+    // `braces`: the arguments are in a braced list.
     void construct(int constructor, Operand at, int firstArgument, int count, bool value,
-                   bool whole, Location where);
+                   bool whole, Location where, bool braces = false);
     // Prepares the storage of a complete object of the class `type` at `at`
     // for a constructor that is not one instruction: its scalars zero, or
     // without values.
@@ -1187,7 +1190,7 @@ void Lowering::initialise(const Declarator& declarator, Operand at, bool whole) 
             declarator.initialiser == Initialiser::kNone ? 0 : declarator.argumentCount;
         construct(declarator.constructor, at, declarator.firstArgument, count,
                   declarator.initialiser != Initialiser::kNone && count == 0, whole,
-                  declarator.where);
+                  declarator.where, declarator.initialiser == Initialiser::kBraces);
         return;
     }
     switch (declarator.initialiser) {
@@ -1812,7 +1815,7 @@ void Lowering::prvalueInto(ExpressionId id, Operand destination) {
             if (expression.type.isStruct() && expression.function >= 0) {
                 construct(expression.function, destination, expression.firstArgument,
                           expression.argumentCount, expression.argumentCount == 0, true,
-                          expression.where);
+                          expression.where, expression.braces);
                 mark(Op::kMarkOwn, id);
                 return;
             }
@@ -1988,7 +1991,7 @@ void Lowering::fromList(const Type& type, ExpressionId list, Operand destination
     const Expression& braces = script_.at(list);
     if (braces.function >= 0) {
         construct(braces.function, destination, braces.firstArgument, braces.argumentCount,
-                  braces.argumentCount == 0, true, braces.where);
+                  braces.argumentCount == 0, true, braces.where, true);
         return;
     }
     if (type.isScalar() || type.isString()) {
@@ -2178,7 +2181,7 @@ Call::Argument Lowering::passed(ExpressionId argument, const Parameter& paramete
 
 template <typename Argument>
 Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
-                         Operand result, const Argument& argument) {
+                         Operand result, const Argument& argument, bool inOrder) {
     const Function& declaration = script_.functions[static_cast<std::size_t>(declared)];
     const int defining = declaration.definition >= 0 ? declaration.definition : declared;
     const Function& function = script_.functions[static_cast<std::size_t>(defining)];
@@ -2194,7 +2197,8 @@ Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, co
         if (next > 0) {
             emit(Op::kStep, site, {}, {}, {}, 1);
         }
-        const int i = options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
+        const int i =
+            inOrder || options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
         lowered.arguments.push_back(argument(i, parameter, first + static_cast<std::uint32_t>(i)));
     }
@@ -2225,7 +2229,7 @@ Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, co
 // ---- Objects of classes
 
 void Lowering::construct(int constructor, Operand at, int firstArgument, int count, bool value,
-                         bool whole, Location where) {
+                         bool whole, Location where, bool braces) {
     const Function& declaration = script_.functions[static_cast<std::size_t>(constructor)];
     Type type;
     type.base = BaseType::kStruct;
@@ -2257,10 +2261,12 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
         return;
     }
     const Operand result = frameCell(allocate(1));
-    invoke(constructor, true, at, count, this->at(where), result,
-           [&](int i, const Parameter& parameter, std::uint32_t cell) {
-               return passed(script_.argument(firstArgument, i), parameter, cell);
-           });
+    invoke(
+        constructor, true, at, count, this->at(where), result,
+        [&](int i, const Parameter& parameter, std::uint32_t cell) {
+            return passed(script_.argument(firstArgument, i), parameter, cell);
+        },
+        braces);
 }
 
 void Lowering::prepare(const Type& type, Operand at, bool zero) {
@@ -2341,7 +2347,7 @@ void Lowering::constructorPrologue(const Function& function) {
                                  {SpanKey::Kind::kMemberInitialiser, function.firstInitialiser});
             const std::size_t mark = temporaries_.size();
             construct(only.constructor, self_, only.firstArgument, only.argumentCount,
-                      only.argumentCount == 0, false, only.where);
+                      only.argumentCount == 0, false, only.where, only.braces);
             endFullExpression(mark, only.where, ExpressionId::kNone, true);
             return;
         }

@@ -72,8 +72,8 @@ unsigned long environmentNumber(const char* name, unsigned long fallback) {
 
 // The construct scripts whose trace depends on the order in which a compiler
 // evaluates the arguments of a call; the compilers agree on every other one.
-constexpr std::array<std::string_view, 1> kOrderDependentConstructs{
-    "29-arguments-in-either-order.cpp"};
+constexpr std::array<std::string_view, 2> kOrderDependentConstructs{
+    "29-arguments-in-either-order.cpp", "56-constructor-argument-order.cpp"};
 
 // The construct scripts that show what a compiler warns of, with the one
 // warning each compiler may give there ("" for none), and no other:
