@@ -109,6 +109,9 @@ public:
             memberInitialisers(static_cast<int>(i));
         }
         for (std::size_t i = 0; i < written && !errors_.full(); ++i) {
+            guarded(script_.functions[i].where, [&] { defaultArguments(static_cast<int>(i)); });
+        }
+        for (std::size_t i = 0; i < written && !errors_.full(); ++i) {
             if (script_.functions[i].body != StatementId::kNone) {
                 functionBody(static_cast<int>(i));
             }
@@ -932,6 +935,64 @@ private:
         return declarator.constructor;
     }
 
+    // The default arguments of the function `index`, each checked where it
+    // is declared (names no local or parameter) and given to every
+    // declaration of the function, as C++ gathers them.
+    void defaultArguments(int index) {
+        const Function& function = script_.functions[static_cast<std::size_t>(index)];
+        bool given = false;
+        for (int i = 0; i < function.parameterCount; ++i) {
+            Parameter& declared = parameter(function, i);
+            if (declared.defaultArgument == ExpressionId::kNone) {
+                if (given) {
+                    fail(declared.where,
+                         "a parameter after one with a default argument needs one "
+                         "too");
+                }
+                continue;
+            }
+            given = true;
+            if (!checkedDefaults_.insert(static_cast<int>(declared.defaultArgument)).second) {
+                continue;  // given by an earlier declaration, and checked there
+            }
+            beginContext(std::max(script_.main, 0), -1, false);
+            openScope();
+            value(declared.defaultArgument);
+            const std::string role =
+                "the default argument of " +
+                (declared.name.empty() ? std::string("this parameter") : quoted(declared.name));
+            if (declared.type.isReference) {
+                bindReference(declared.type, declared.defaultArgument, role);
+            } else {
+                copyInitialise(declared.type, declared.defaultArgument, role);
+            }
+            for (std::size_t other = 0; other < script_.functions.size(); ++other) {
+                if (static_cast<int>(other) != index && sameFunction(function, index, other)) {
+                    Parameter& again = parameter(script_.functions[other], i);
+                    if (again.defaultArgument != ExpressionId::kNone &&
+                        again.defaultArgument != declared.defaultArgument &&
+                        static_cast<int>(other) > index) {
+                        fail(again.where,
+                             "a default argument is given once, in one declaration "
+                             "of the function");
+                    }
+                    again.defaultArgument = declared.defaultArgument;
+                }
+            }
+        }
+    }
+
+    // Whether `other` (an index) declares the function `function` (at `index`) declares.
+    bool sameFunction(const Function& function, int index, std::size_t other) const {
+        const Function& candidate = script_.functions[other];
+        const int defining = function.definition >= 0 ? function.definition : index;
+        const int candidateDefining =
+            candidate.definition >= 0 ? candidate.definition : static_cast<int>(other);
+        return !candidate.implicit && candidate.owner == function.owner &&
+               candidate.name == function.name && defining == candidateDefining &&
+               candidate.parameterCount == function.parameterCount;
+    }
+
     // A constructor's member initialisers, or its delegation to another.
     void constructorInitialisers() {
         const Function& function = current();
@@ -1221,6 +1282,9 @@ private:
             case StatementForm::kInitialisers:
                 constructorInitialisers();
                 break;
+            case StatementForm::kRangeFor:
+                rangeFor(syntax);
+                break;
         }
     }
 
@@ -1365,6 +1429,10 @@ private:
     }
 
     void declare(Declarator& declarator) {
+        if (declarator.type.isAuto) {
+            autoDeclaration(declarator);
+            return;
+        }
         if (declarator.type.extent < 0) {
             inferExtent(declarator);
         }
@@ -1384,6 +1452,128 @@ private:
         slotConstants_[static_cast<std::size_t>(declarator.slot)] = constantValue(declarator);
         if (!initialisedByTemporary(declarator)) {
             holdOnStack(declarator.type, declarator.where, quoted(declarator.name));
+        }
+    }
+
+    // `auto x = value;`, `auto& r = object;`, `const auto& r = value;`,
+    // `auto x(value)` or `auto x{value}`: the type deduced from the value as
+    // C++ deduces it (the object's type, its const dropped for a copy and
+    // kept for a reference), then the declaration checked with it.
+    void autoDeclaration(Declarator& declarator) {
+        if (declarator.type.extent != 0 || declarator.size != ExpressionId::kNone) {
+            fail(declarator.where, "an array cannot be declared auto: write its element type");
+        }
+        if (declarator.initialiser == Initialiser::kNone) {
+            fail(declarator.where, "auto needs an initialiser to deduce the type from");
+        }
+        const ExpressionId source = script_.argument(declarator.firstArgument, 0);
+        if (declarator.argumentCount != 1 || at(source).kind == ExpressionKind::kBraces) {
+            fail(declarator.where,
+                 "auto deduces the type from one value here: auto x = value; (auto x = {...} "
+                 "would be a std::initializer_list)");
+        }
+        value(source);
+        const Expression& given = at(source);
+        if (given.type.base == BaseType::kText) {
+            fail(given.where,
+                 "auto would make this text a const char*, which the subset has "
+                 "not: write String " +
+                     std::string(declarator.name) + " = ...");
+        }
+        if (given.type.isArray() || (!given.type.isScalar() && !given.type.isClass())) {
+            fail(given.where, "auto cannot be deduced from " + describeType(given));
+        }
+        declarator.type = deduced(declarator.type, given.type);
+        declarator.slot = declare(declarator.name, declarator.where, declarator.type);
+        if (declarator.type.isReference) {
+            bindReference(declarator.type, source, "the initialiser");
+        } else {
+            copyInitialise(declarator.type, source, "the initialiser");
+            holdOnStack(declarator.type, declarator.where, quoted(declarator.name));
+        }
+    }
+
+    // The type `written` with auto (its const and &) deduced from an object
+    // of type `from`: a copy drops the object's const, a reference keeps it,
+    // and auto&& of an lvalue is an lvalue reference.
+    static Type deduced(const Type& written, const Type& from) {
+        Type type = from.object();
+        type.isReference = written.isReference;
+        type.isConst = written.isConst || (written.isReference && from.isConst);
+        type.isRvalue = false;
+        return type;
+    }
+
+    // for (T x : range) body, over an array: x is made from each element in
+    // turn (a copy, or a reference to it) and dies at the end of each run.
+    void rangeFor(const SyntaxStatement& syntax) {
+        openScope();
+        value(syntax.expression);
+        const Expression& range = at(syntax.expression);
+        if (!range.type.isArray()) {
+            fail(range.where,
+                 "a range-based for goes over an array in the subset, not " + describeType(range));
+        }
+        Type element = range.type.element();
+        element.isConst = element.isConst || range.type.isConst;
+        SyntaxStatement& init = script_.at(syntax.init);
+        init.function = function_;
+        Declarator& declarator =
+            script_.declarators[static_cast<std::size_t>(init.firstDeclarator)];
+        if (declarator.type.isAuto) {
+            declarator.type = deduced(declarator.type, element);
+        } else {
+            requireElementFits(declarator, element);
+        }
+        if (declarator.type.isArray() || declarator.size != ExpressionId::kNone) {
+            fail(declarator.where, "a range-based for's variable is one element, not an array");
+        }
+        declarator.slot = declare(declarator.name, declarator.where, declarator.type);
+        if (!declarator.type.isReference) {
+            holdOnStack(declarator.type, declarator.where, quoted(declarator.name));
+        }
+        const bool block = script_.at(syntax.body).form == StatementForm::kBlock;
+        forScopes_.push_back({scopes_.size(), scopes_.size() + (block ? 2U : 1U)});
+        loopBody(syntax.body);
+        forScopes_.pop_back();
+        closeScope();
+    }
+
+    // Refuses a range-based for's variable that an element of type `element`
+    // cannot initialise as the subset runs it: a reference to another type,
+    // a non-const reference to a const element, a copy of another class.
+    void requireElementFits(const Declarator& declarator, const Type& element) {
+        const Type& type = declarator.type;
+        const bool same = type.base == element.base && type.structure == element.structure;
+        if (type.isReference) {
+            if (!same) {
+                fail(declarator.where, article(typeName(type)) + " cannot refer to the range's " +
+                                           typeName(element.object()) + " elements");
+            }
+            if (!type.isConst && element.isConst) {
+                fail(declarator.where,
+                     "a non-const reference cannot refer to the elements of a const array");
+            }
+            if (type.isRvalue) {
+                fail(declarator.where,
+                     "an rvalue reference cannot bind to an array's elements, "
+                     "which are lvalues");
+            }
+            return;
+        }
+        if (!same && !(type.isScalar() && element.isScalar())) {
+            fail(declarator.where, "the range's elements are " + typeName(element.object()) +
+                                       ", which do not initialise " +
+                                       article(typeName(type.object())) + " here");
+        }
+        if (type.isStruct()) {
+            const int copy = classOf(type)->copyConstructor;
+            if (copy < 0) {
+                fail(declarator.where, std::string(classOf(type)->name) +
+                                           " cannot be copied: its copy constructor is deleted");
+            }
+            requireCallable(script_.functions[static_cast<std::size_t>(copy)], declarator.where);
+            noteCode(copy);
         }
     }
 
@@ -2865,10 +3055,19 @@ private:
     // The arguments of the call `id` of `function`, each initialising its parameter.
     void callArguments(ExpressionId id, const Function& function) {
         const Expression& expression = at(id);
-        if (expression.argumentCount != function.parameterCount) {
-            fail(expression.where, quoted(expression.name) + " takes " +
-                                       std::to_string(function.parameterCount) + " argument" +
-                                       (function.parameterCount == 1 ? "" : "s") + ", not " +
+        if (!takes(script_, function, static_cast<std::size_t>(expression.argumentCount))) {
+            int least = function.parameterCount;
+            while (least > 0 &&
+                   parameter(function, least - 1).defaultArgument != ExpressionId::kNone) {
+                --least;
+            }
+            const bool few = expression.argumentCount < least;
+            const int most = few ? least : function.parameterCount;
+            const std::string count = least == function.parameterCount
+                                          ? std::to_string(least)
+                                          : (few ? "at least " : "at most ") + std::to_string(most);
+            fail(expression.where, quoted(expression.name) + " takes " + count + " argument" +
+                                       (most == 1 ? "" : "s") + ", not " +
                                        std::to_string(expression.argumentCount));
         }
         int writingArguments = 0;
@@ -3560,6 +3759,8 @@ private:
     int initialisingMember_ = -1;
     // Each class's member functions declared in it, by name, indexed as Script::structs.
     std::vector<std::unordered_map<std::string_view, std::vector<int>>> memberFunctions_;
+    // The default arguments checked, by ExpressionId.
+    std::unordered_set<int> checkedDefaults_;
     // Why C++ defines each of the deleted special members it defaults as deleted.
     std::unordered_map<int, std::string> deletedBecause_;
     int loops_ = 0;

@@ -97,6 +97,20 @@ bool better(const Viable& a, const Viable& b) {
 
 }  // namespace
 
+bool takes(const Script& script, const Function& function, std::size_t count) {
+    const auto given = static_cast<int>(count);
+    if (given > function.parameterCount) {
+        return false;
+    }
+    for (int i = given; i < function.parameterCount; ++i) {
+        if (script.parameters[rangeIndex(function.firstParameter, i)].defaultArgument ==
+            ExpressionId::kNone) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Conversion convert(const Script& script, const Type& parameter, ExpressionId argument,
                    bool userDefined) {
     if (!parameter.isReference) {
@@ -130,8 +144,7 @@ Choice choose(const Script& script, const std::vector<int>& candidates,
     std::vector<Viable> viable;
     for (const int index : candidates) {
         const Function& function = script.functions[static_cast<std::size_t>(index)];
-        if ((convertingOnly && function.isExplicit) ||
-            function.parameterCount != static_cast<int>(arguments.size())) {
+        if ((convertingOnly && function.isExplicit) || !takes(script, function, arguments.size())) {
             continue;
         }
         Viable candidate{index, {}};

@@ -56,6 +56,10 @@ struct Choice {
 Conversion convert(const Script& script, const Type& parameter, ExpressionId argument,
                    bool userDefined = true);
 
+// Whether `function` can be called with `count` arguments: as many as it
+// has parameters, or fewer where the others have default arguments.
+bool takes(const Script& script, const Function& function, std::size_t count);
+
 // The best of `candidates` (Script::functions) for `arguments` (checked),
 // as C++ chooses it ([over.match.best]); with `convertingOnly`, explicit
 // constructors are not candidates (copy-initialisation).

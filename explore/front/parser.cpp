@@ -25,7 +25,7 @@ constexpr std::string_view kStreamHeader = "iostream";
 constexpr std::string_view kHarmlessHeaders[] = {"ostream", "string", "utility"};
 
 constexpr std::string_view kUnsupportedTypeWords[] = {
-    "long",         "signed",   "float",    "double",    "wchar_t", "auto",    "char8_t",
+    "long",         "signed",   "float",    "double",    "wchar_t", "char8_t",
     "char16_t",     "char32_t", "volatile", "constexpr", "static",  "extern",  "register",
     "thread_local", "inline",   "mutable",  "union",     "enum",    "typedef", "template",
 };
@@ -282,7 +282,9 @@ private:
                  "using, struct, and function declarations and definitions (int main() among "
                  "them)");
         }
+        const Location resultAt = peek().where;
         const Type result = typeName(true);
+        refuseAuto(result, resultAt);
         if (peek().kind == TokenKind::kIdentifier && peek(1).is("::") &&
             structNames_.count(peek().spelling) != 0) {
             outOfClassMember(result);
@@ -556,7 +558,9 @@ private:
         if (!atTypeName()) {
             unexpected("a member declaration");
         }
+        const Location typeAt = peek().where;
         const Type type = typeName(true);
+        refuseAuto(type, typeAt);
         if (atMemberFunction()) {
             memberFunction(function, type);
             return;
@@ -852,6 +856,7 @@ private:
         Parameter parameter;
         parameter.where = peek().where;
         parameter.type = typeName(false);
+        refuseAuto(parameter.type, parameter.where);
         // `T (&name)[N]`: a reference to an array.
         const bool arrayReference = peek().is("(") && peek(1).is("&");
         if (arrayReference) {
@@ -883,7 +888,12 @@ private:
                  "first element; wrap the array in a struct");
         }
         if (peek().is("=")) {
-            fail(peek().where, "default arguments are not supported");
+            take();
+            if (peek().is("{")) {
+                fail(peek().where, "a braced list as a default argument is not supported: name "
+                                   "the type, T(...)");
+            }
+            parameter.defaultArgument = expression();
         }
         return parameter;
     }
@@ -910,7 +920,8 @@ private:
             return false;
         }
         const std::string_view word = token.spelling;
-        return word == "const" || word == "String" || word == "int" || word == "bool" ||
+        return word == "const" || word == "auto" || word == "String" || word == "int" ||
+               word == "bool" ||
                word == "char" || word == "unsigned" || word == "short" || word == "void" ||
                contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords), word) ||
                structNames_.count(word) != 0 || (word == "std" && peek(2).isIdentifier("string"));
@@ -941,6 +952,8 @@ private:
         } else if (name == "unsigned" || name == "short") {
             unsignedShort(word);
             type.base = BaseType::kUnsignedShort;
+        } else if (name == "auto") {
+            type.isAuto = true;
         } else if (name == "void") {
             if (!voidAllowed) {
                 fail(word.where, "'void' is supported only as a function's result");
@@ -964,6 +977,13 @@ private:
             fail(word.where, "const void is not supported");
         }
         return type;
+    }
+
+    // Refuses `auto` where it is no variable's type.
+    static void refuseAuto(const Type& type, Location where) {
+        if (type.isAuto) {
+            fail(where, "auto is supported for variables only: write the type");
+        }
     }
 
     // `unsigned short`, `unsigned short int` or `short unsigned`, after `first`.
@@ -1248,7 +1268,8 @@ private:
         } else if (atDeclaration()) {
             declaration(init);
             if (peek().is(":")) {
-                fail(peek().where, "range-based for loops are not supported: count with an int");
+                rangeFor(statement, init);
+                return;
             }
             expect(";");
         } else {
@@ -1265,6 +1286,23 @@ private:
         if (!peek().is(")")) {
             statement.step = fullExpression();
         }
+        expect(")");
+        statement.sourceEnd = endOfPrevious();
+        statement.body = nestedStatement();
+    }
+
+    // `for (T x : range) body`, from its `:`, the declaration of x in `init`.
+    void rangeFor(SyntaxStatement& statement, SyntaxStatement& init) {
+        const Token& colon = take();
+        if (init.declaratorCount != 1 ||
+            script_.declarators[static_cast<std::size_t>(init.firstDeclarator)].initialiser !=
+                Initialiser::kNone) {
+            fail(colon.where, "a range-based for declares one variable, without an initialiser");
+        }
+        statement.form = StatementForm::kRangeFor;
+        init.sourceEnd = endOfPrevious();
+        statement.init = addStatement(init);
+        statement.expression = fullExpression();
         expect(")");
         statement.sourceEnd = endOfPrevious();
         statement.body = nestedStatement();

@@ -110,6 +110,9 @@ struct Type {
     bool isConst = false;  // of the object (or of what a reference refers to)
     bool isReference = false;
     bool isRvalue = false;  // a reference that binds only to an rvalue: T&&
+    // Written `auto`: the checker deduces base, structure and extent from the
+    // initialiser, keeping the const and & written.
+    bool isAuto = false;
 
     bool isScalar() const {
         return extent == 0 && (base == BaseType::kInt || base == BaseType::kBool ||
@@ -274,6 +277,9 @@ enum class StatementForm {
     // A constructor's initialisation of its members (or its delegation to
     // another constructor), run before its body: `Box(int n) : n(n), s("x")`.
     kInitialisers,
+    // for (T x : range) body: `init` declares x (no initialiser of its own),
+    // `expression` is the range, an array.
+    kRangeFor,
 };
 
 inline constexpr unsigned kElidedByClang = 1U << 0U;
@@ -311,6 +317,10 @@ struct Parameter {
     std::string_view name;  // may be empty in a declaration
     Location where;
     Type type;
+    // Its default argument, `= value`, made at each call that leaves it out;
+    // kNone for none. The checker copies it to every declaration of the
+    // function from the one that gives it.
+    ExpressionId defaultArgument = ExpressionId::kNone;
     int slot = -1;  // filled in by the checker
 };
 

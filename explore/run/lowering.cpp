@@ -192,6 +192,10 @@ private:
     void expressionStatement(ExpressionId expression);
     void loop(StatementId id);
     void forLoop(StatementId id);
+    void rangeFor(StatementId id);
+    // A range-based for's variable declared from the element that `element`
+    // (a pointer's cell) points to, for one run of the body.
+    void rangeVariable(const Declarator& declarator, Operand element);
     Loop loopBody(StatementId body, std::size_t breakMark);
     void jump(StatementId id, bool isBreak);
     void returnStatement(StatementId id);
@@ -216,7 +220,9 @@ private:
     void discard(ExpressionId id);
     Operand stringOperand(ExpressionId id);
     void stringFrom(ExpressionId argument, ExpressionId node, Operand destination, Location held);
-    void aggregate(const Type& type, int firstArgument, int count, Operand destination);
+    // `where`: the braces', where a part that they leave out is made.
+    void aggregate(const Type& type, int firstArgument, int count, Operand destination,
+                   Location where);
     void fromList(const Type& type, ExpressionId list, Operand destination);
     Operand element(ExpressionId id);
     void defaultInto(const Type& type, Operand destination, bool valueInitialise, Location held,
@@ -248,6 +254,12 @@ private:
     template <typename Argument>
     Operand invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
                    Operand result, const Argument& argument, bool inOrder = false);
+    // Argument `i` of a call given the `count` arguments at `firstArgument`,
+    // or, past them, `parameter`'s default argument, made at this call.
+    ExpressionId argumentOrDefault(int firstArgument, int count, int i,
+                                   const Parameter& parameter) const {
+        return i < count ? script_.argument(firstArgument, i) : parameter.defaultArgument;
+    }
     // An argument of a call, the expression `argument`, into its `parameter`.
     Call::Argument passed(ExpressionId argument, const Parameter& parameter, std::uint32_t cell);
 
@@ -305,7 +317,10 @@ private:
     // The member `member` of the class `owner`, initialised at `at` as
     // `written` (a constructor's initialiser), or its default initialiser,
     // or default-initialised.
-    void initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written);
+    // `ownFullExpression`: its initialiser's temporaries die as it is made,
+    // else with the full expression around it.
+    void initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written,
+                          bool ownFullExpression = true);
     void constructorPrologue(const Function& function);
     void destroyMembers(SpanKey span);
     // `extended`: with extendLifetime, the first of the cells of what it makes.
@@ -727,6 +742,9 @@ void Lowering::statement(StatementId id) {
         case StatementForm::kFor:
             forLoop(id);
             break;
+        case StatementForm::kRangeFor:
+            rangeFor(id);
+            break;
         case StatementForm::kBreak:
             beginStatement(id);
             jump(id, true);
@@ -941,6 +959,86 @@ void Lowering::forLoop(StatementId id) {
     }
     locals_.resize(mark);
     top_ = top;
+}
+
+// for (T x : range): the head's run tests the index against the array's
+// extent, as the loop C++ makes of it tests its iterator against the end.
+void Lowering::rangeFor(StatementId id) {
+    const SyntaxStatement& statement = script_.at(id);
+    const std::size_t mark = locals_.size();
+    const std::uint32_t top = top_;
+    beginStatement(id);
+    const Type& array = script_.at(statement.expression).type;
+    const Operand range = object(statement.expression);
+    const Operand index = frameCell(allocate(1));
+    const Operand extent = constant(array.extent);
+    const Operand integer{static_cast<std::uint32_t>(BaseType::kInt), 0, Access::kFrame};
+    emit(Op::kCopyScalar, {}, index, constant(0), integer);
+    if (recording_) {
+        emit(Op::kLoopEnter, {});
+        emit(Op::kLoopNext, {});
+    }
+    const Operand whileLess{static_cast<std::uint32_t>(Operator::kLess), 0, Access::kFrame};
+    const std::size_t exit = emit(Op::kJumpOnComparison, {}, whileLess, index, extent);
+    const std::size_t body = label();
+    const Operand element = frameCell(allocate(1));
+    Site site = at(statement.where);
+    site.second = statement.expression;
+    emit(Op::kElement, site, {element.index, cells_.of(array.element()), Access::kFrame}, range,
+         index, array.extent);
+    const SyntaxStatement& init = script_.at(statement.init);
+    const Declarator& declarator =
+        script_.declarators[static_cast<std::size_t>(init.firstDeclarator)];
+    rangeVariable(declarator, element);
+    const Loop open = loopBody(statement.body, mark);
+    destroyLocals(mark, {SpanKey::Kind::kStatement, static_cast<int>(id)}, -1);
+    locals_.resize(mark);
+    if (recording_) {
+        emit(Op::kLoopNext, {});
+    }
+    beginStatement(id);
+    emit(Op::kIncrement, {}, index, {},
+         {static_cast<std::uint32_t>(BaseType::kInt), 1, Access::kFrame},
+         static_cast<std::int32_t>(Operator::kIncrement));
+    const Operand againIfLess{static_cast<std::uint32_t>(Operator::kLess), 1, Access::kFrame};
+    emit(Op::kJumpOnComparison, {}, againIfLess, index, extent, static_cast<std::int32_t>(body));
+    patch(exit);
+    if (recording_) {
+        emit(Op::kLoopExit, {});
+    }
+    const std::size_t done = emit(Op::kJump, {});
+    for (const std::size_t jump : open.breaks) {
+        patch(jump);
+    }
+    if (recording_ && !open.breaks.empty()) {
+        emit(Op::kLoopExit, {});
+    }
+    patch(done);
+    top_ = top;
+}
+
+void Lowering::rangeVariable(const Declarator& declarator, Operand element) {
+    const auto slot = static_cast<std::size_t>(declarator.slot);
+    const Type& type = declarator.type;
+    const Operand from = through(element.index);
+    if (type.isReference) {
+        slots_[slot] = from;
+        return;
+    }
+    const SpanScope span(*this, {SpanKey::Kind::kDeclarator,
+                                 static_cast<int>(&declarator - script_.declarators.data())});
+    const Operand at = frameCell(allocate(cells_.of(type)));
+    slots_[slot] = at;
+    if (type.isScalar()) {
+        emit(Op::kCopyScalar, this->at(declarator.where), at, from,
+             {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+        return;
+    }
+    copyObject(type, at, from, true, declarator.where);
+    locals_.push_back({at, type, false});
+    if (attributing_) {
+        place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
+    }
 }
 
 // A loop's body, its locals dying at each run's end; a continue jumps to just
@@ -1220,7 +1318,7 @@ void Lowering::initialise(const Declarator& declarator, Operand at, bool whole) 
                         !(count == 1 && script_.at(argument(0)).type.isStruct() &&
                           script_.at(argument(0)).type.structure == type.structure &&
                           script_.at(argument(0)).kind != ExpressionKind::kBraces))) {
-                aggregate(type, declarator.firstArgument, count, at);
+                aggregate(type, declarator.firstArgument, count, at, declarator.where);
             } else if (count == 0) {
                 defaultInto(type, at, true, declarator.where);
             } else {
@@ -1827,7 +1925,7 @@ void Lowering::prvalueInto(ExpressionId id, Operand destination) {
             }
             if (expression.type.isStruct()) {
                 aggregate(expression.type, expression.firstArgument, expression.argumentCount,
-                          destination);
+                          destination, expression.where);
                 mark(Op::kMarkOwn, id);
                 return;
             }
@@ -1898,9 +1996,13 @@ void Lowering::defaultInto(const Type& type, Operand destination, bool valueInit
                            Location held, bool whole) {
     if (!flat(type, kSpecialDefault)) {
         if (type.isArray()) {
+            // The temporaries of each element's default arguments die before
+            // the next element is made ([class.temporary]).
             parts(type, destination, destination, held,
                   [&](const Type& element, Operand part, Operand) {
+                      const std::size_t mark = temporaries_.size();
                       defaultInto(element, part, valueInitialise, held, whole);
+                      endFullExpression(mark, held, ExpressionId::kNone, false);
                   });
             return;
         }
@@ -1934,7 +2036,8 @@ void Lowering::defaultInto(const Type& type, Operand destination, bool valueInit
 
 // A struct from the initialisers at `firstArgument`; the members without one
 // are value-initialised. Each member made is a step.
-void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand destination) {
+void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand destination,
+                         Location where) {
     if (type.isStruct() && count == 1) {
         const ExpressionId only = script_.argument(firstArgument, 0);
         const Expression& initialiser = script_.at(only);
@@ -1975,11 +2078,22 @@ void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand
             const int owner = class_;
             self_ = destination;
             class_ = type.structure;
-            initialiseMember(type.structure, i, part, nullptr);
+            // A default member initialiser used by aggregate initialisation:
+            // g++ destroys its temporaries with the aggregate's full expression
+            // (as C++17 has it), clang as the member is made.
+            initialiseMember(type.structure, i, part, nullptr,
+                             options_.order == OperandOrder::kLeftFirst);
             self_ = self;
             class_ = owner;
+        } else if (type.isArray()) {
+            // A value-initialised element: the temporaries of its constructor's
+            // default arguments die before the next element is made
+            // ([class.temporary]); a member's live to the full expression's end.
+            const std::size_t mark = temporaries_.size();
+            defaultInto(memberType, part, true, where);
+            endFullExpression(mark, where, ExpressionId::kNone, false);
         } else {
-            defaultInto(memberType, part, true, {});
+            defaultInto(memberType, part, true, where);
         }
         emit(Op::kStep, at(Location{}), {}, {}, {}, 1);
     }
@@ -2002,7 +2116,7 @@ void Lowering::fromList(const Type& type, ExpressionId list, Operand destination
         }
         return;
     }
-    aggregate(type, braces.firstArgument, braces.argumentCount, destination);
+    aggregate(type, braces.firstArgument, braces.argumentCount, destination, braces.where);
 }
 
 // The operand of +, = or +=: a String, or a text converted to a temporary one.
@@ -2154,9 +2268,11 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
     const Function& function = script_.functions[static_cast<std::size_t>(expression.function)];
     const bool member = function.owner >= 0;
     const Operand self = expression.first != ExpressionId::kNone ? object(expression.first) : self_;
-    return invoke(expression.function, member, self, expression.argumentCount, at(id), destination,
+    return invoke(expression.function, member, self, function.parameterCount, at(id), destination,
                   [&](int i, const Parameter& parameter, std::uint32_t cell) {
-                      return passed(script_.argument(expression.firstArgument, i), parameter, cell);
+                      return passed(argumentOrDefault(expression.firstArgument,
+                                                      expression.argumentCount, i, parameter),
+                                    parameter, cell);
                   });
 }
 
@@ -2262,9 +2378,9 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
     }
     const Operand result = frameCell(allocate(1));
     invoke(
-        constructor, true, at, count, this->at(where), result,
+        constructor, true, at, declaration.parameterCount, this->at(where), result,
         [&](int i, const Parameter& parameter, std::uint32_t cell) {
-            return passed(script_.argument(firstArgument, i), parameter, cell);
+            return passed(argumentOrDefault(firstArgument, count, i, parameter), parameter, cell);
         },
         braces);
 }
@@ -2294,8 +2410,8 @@ void Lowering::defaultMembers(const Type& type, Operand at, Location where) {
     class_ = owner;
 }
 
-void Lowering::initialiseMember(int owner, int member, Operand at,
-                                const MemberInitialiser* written) {
+void Lowering::initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written,
+                                bool ownFullExpression) {
     const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
     const std::size_t index = rangeIndex(definition.firstMember, member);
     const Member& declared = script_.members[index];
@@ -2329,6 +2445,10 @@ void Lowering::initialiseMember(int owner, int member, Operand at,
         return;
     }
     const SpanScope scope(*this, span);
+    if (!ownFullExpression) {
+        initialise(declarator, at, false);
+        return;
+    }
     const std::size_t mark = temporaries_.size();
     const std::uint32_t top = top_;
     initialise(declarator, at, false);

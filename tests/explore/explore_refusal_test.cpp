@@ -658,8 +658,17 @@ const Refusal kFunctionAndReferenceRefusals[] = {
      "2:14: error: main cannot be called"},
     {"#include <traced_string/String.h>\nvoid f() {}\nvoid f() {}\nint main() {}",
      "3:6: error: 'f' is already defined"},
-    {"#include <traced_string/String.h>\nvoid f(String a = \"x\") {}\nint main() {}",
-     "2:17: error: default arguments are not supported"},
+    {"#include <traced_string/String.h>\nvoid f(String a = \"x\", int n) {}\nint main() {}",
+     "2:28: error: a parameter after one with a default argument needs one too"},
+    {"#include <traced_string/String.h>\nvoid f(int n = 1);\nvoid f(int n = 1) {}\nint main() {}",
+     "3:12: error: a default argument is given once, in one declaration of the function"},
+    {"#include <traced_string/String.h>\nvoid f(int n, int m = 2) {}\nint main() { f(); }",
+     "3:14: error: 'f' takes at least 1 argument, not 0"},
+    {"#include <traced_string/String.h>\nvoid f(int n = 1) {}\nint main() { f(1, 2); }",
+     "3:14: error: 'f' takes at most 1 argument, not 2"},
+    {"#include <traced_string/String.h>\nvoid f(String& s = String(\"x\")) {}\nint main() {}",
+     "2:20: error: a non-const reference cannot bind to a temporary: bind the String& to a named "
+     "object, or make it const"},
     {"#include <traced_string/String.h>\nvoid f(const String (&w)[2]) {}\nint main() { "
      "String a[3]; f(a); }",
      "3:29: error: a const String (&)[2] binds only to a String[2] (argument 1 of f is a "
@@ -749,7 +758,24 @@ const Refusal kStatementRefusals[] = {
     {"int a = 1, b = 2; a = 1, b = 3;",
      "1:24: error: the comma operator is not supported: write two statements"},
     {"for (String s : \"abc\") {}",
-     "1:15: error: range-based for loops are not supported: count with an int"},
+     "1:17: error: a range-based for goes over an array in the subset, not a text literal"},
+    {"String w[2]; for (String& s : w) { String s; }",
+     "1:43: error: 's' is already declared by this for loop's first clause, which C++ does not let "
+     "the outermost block of its body declare again"},
+    {"const String w[2]; for (String& s : w) {}",
+     "1:33: error: a non-const reference cannot refer to the elements of a const array"},
+    {"int w[2] = {1, 2}; for (String s : w) {}",
+     "1:32: error: the range's elements are int, which do not initialise a String here"},
+    {"auto a = \"x\";",
+     "1:10: error: auto would make this text a const char*, which the subset "
+     "has not: write String a = ..."},
+    {"auto a;", "1:6: error: auto needs an initialiser to deduce the type from"},
+    {"auto a = {1};",
+     "1:6: error: auto deduces the type from one value here: auto x = value; "
+     "(auto x = {...} would be a std::initializer_list)"},
+    {"String s; auto& r = s + s;",
+     "1:23: error: a non-const reference cannot bind to a temporary: bind the String& to a named "
+     "object, or make it const"},
     {"if (String a = \"x\") {}",
      "1:5: error: a declaration as a condition is not supported: declare it before"},
     {"else {}", "1:1: error: this else follows no if"},

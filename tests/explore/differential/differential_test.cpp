@@ -70,10 +70,13 @@ unsigned long environmentNumber(const char* name, unsigned long fallback) {
     return value != nullptr ? std::strtoul(value, nullptr, 10) : fallback;
 }
 
-// The construct scripts whose trace depends on the order in which a compiler
-// evaluates the arguments of a call; the compilers agree on every other one.
-constexpr std::array<std::string_view, 2> kOrderDependentConstructs{
-    "29-arguments-in-either-order.cpp", "56-constructor-argument-order.cpp"};
+// The construct scripts whose trace depends on the compiler: on the order in
+// which it evaluates the arguments of a call, or on when it destroys the
+// temporaries of a default member initialiser that aggregate initialisation
+// uses; the compilers agree on every other one.
+constexpr std::array<std::string_view, 3> kOrderDependentConstructs{
+    "29-arguments-in-either-order.cpp", "56-constructor-argument-order.cpp",
+    "59-member-initialiser-in-braces.cpp"};
 
 // The construct scripts that show what a compiler warns of, with the one
 // warning each compiler may give there ("" for none), and no other:
