@@ -16,7 +16,10 @@
 #   value_call      150000 calls taking a String by value
 #   pair_copy       a struct of two Strings copied 100000 times
 #   recursion       fib(20), a String made in each of its 21891 calls
-#                   (these five: --raw and annotated)
+#   class_copy      a class of two private Strings copied 100000 times
+#   member_call     150000 calls of a member function taking a String by
+#                   const reference
+#                   (these seven: --raw and annotated)
 # Each ratio is printed with the bound the explorer is held to, where it has
 # one, and whether it holds; a bound that does not hold is reported, not
 # failed, as this is a measurement. Then, for the append, the instructions each
@@ -29,7 +32,7 @@ bin=${1:-build/bench}
 explorer=$bin/explore/string_explore
 scripts=$bin/bench/explore
 here=$(dirname "$0")
-whole_programs=(scalar_loop reference_call value_call pair_copy recursion)
+whole_programs=(scalar_loop reference_call value_call pair_copy recursion class_copy member_call)
 for built in "$explorer" "$scripts/explore_append_32768" "$scripts/explore_loop" \
     "${whole_programs[@]/#/$scripts/explore_}"; do
     [[ -x $built ]] || { echo "$built is not built: cmake --build --preset bench first" >&2; exit 1; }
@@ -108,6 +111,9 @@ measure value_call "$scripts/explore_value_call" "$here/value_call.script" \
     --raw:1.5 annotated:-
 measure pair_copy "$scripts/explore_pair_copy" "$here/pair_copy.script" --raw:1.5 annotated:-
 measure recursion "$scripts/explore_recursion" "$here/recursion.script" --raw:2.5 annotated:-
+measure class_copy "$scripts/explore_class_copy" "$here/class_copy.script" --raw:1.5 annotated:-
+measure member_call "$scripts/explore_member_call" "$here/member_call.script" \
+    --raw:20 annotated:-
 printf '\n%d of the %d ratios with a bound hold it\n' "$held" "$bounded"
 
 # Linear growth: the same number of instructions for each trace line added.

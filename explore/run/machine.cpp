@@ -517,8 +517,11 @@ void Machine::print(std::size_t pc) {
     if (end == begin) {
         return;
     }
+    // What one statement's run prints is one span; another run's, even one
+    // just after it, is a span of its own.
     std::vector<Span>& printed = results_.printed;
-    if (!printed.empty() && printed.back().end == begin) {
+    if (!printed.empty() && printed.back().end == begin &&
+        (!recordOpen_ || printed.back().begin >= results_.statements.back().output.begin)) {
         printed.back().end = end;
     } else {
         printed.push_back({begin, end});

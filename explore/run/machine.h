@@ -79,16 +79,21 @@ private:
         return operand.access == Access::kThrough ? base_[operand.index].object + operand.offset
                                                   : base_ + operand.index;
     }
-    // A scalar read: from a cell of the frame at once, else through readElsewhere().
+    // A scalar read: from a cell of the frame, or through a pointer (a
+    // reference's, or a member function's *this), at once; else through
+    // readElsewhere().
     std::int64_t read(const Operand& operand, std::size_t pc, bool second) {
+        const Cell* cell = base_ + operand.index;
         if (operand.access != Access::kFrame) {
-            return readElsewhere(operand, pc, second);
+            if (operand.access != Access::kThrough) {
+                return readElsewhere(operand, pc, second);
+            }
+            cell = at(operand);
         }
-        const Cell& cell = base_[operand.index];
-        if (!cell.initialised) {
+        if (!cell->initialised) {
             refuseUnread(pc, second);
         }
-        return cell.scalar;  // NOLINT(cppcoreguidelines-pro-type-union-access)
+        return cell->scalar;  // NOLINT(cppcoreguidelines-pro-type-union-access)
     }
     std::int64_t readElsewhere(const Operand& operand, std::size_t pc, bool second);
     std::int64_t readCharacter(const Character& character, std::size_t pc, bool second);

@@ -7,6 +7,7 @@
 #include <explore/explorer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -46,6 +47,9 @@ const CompiledCase kCompiledCases[] = {
                   a += "more"; std::cout << a + "!" << std::endl;),
     COMPILED_CASE("self-assignment and self-append", String a("ab"); a = a; a += a;
                   std::cout << a << '\n';),
+    COMPILED_CASE(
+        "statements printing one after another, nothing traced between", std::cout << "a";
+        std::cout << "b"; { std::cout << "c" << std::endl; }),
     COMPILED_CASE("temporaries die after the whole statement, newest first", String a("a");
                   String b("bb"); std::cout << a + b << "|" << b + a << std::endl; a + b;),
     COMPILED_CASE("const Strings read through the read-only subscript", const String c("ro");
@@ -153,6 +157,16 @@ TEST_P(CompiledCaseTest, StatementsWriteTheWholeOutputBetweenThem) {
         summed += explore::costOf(results, statement);
     }
     EXPECT_EQ(joined, results.raw);
+    // What a statement's run prints is its own: no printed span reaches into
+    // the next run, however near its print is.
+    for (const explore::Span& printed : results.printed) {
+        EXPECT_TRUE(std::any_of(results.statements.begin(), results.statements.end(),
+                                [&](const explore::StatementRun& statement) {
+                                    return statement.output.begin <= printed.begin &&
+                                           printed.end <= statement.output.end;
+                                }))
+            << "printed bytes " << printed.begin << " to " << printed.end << " span two runs";
+    }
     EXPECT_EQ(summed.traceLines, results.totals.traceLines);
     EXPECT_EQ(summed.calls, results.totals.calls);
     EXPECT_EQ(summed.allocations, results.totals.allocations);
