@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -253,7 +254,7 @@ struct StructType {
     }
 };
 
-enum class Kind { kString, kScalar, kStruct, kStringArray, kStructArray };
+enum class Kind { kString, kScalar, kStruct, kStringArray, kStructArray, kObject, kObjectArray };
 
 // A name in scope and what it designates.
 struct Variable {
@@ -262,7 +263,7 @@ struct Variable {
     bool isConst = false;
     bool isReference = false;      // it names a String that something else owns
     Scalar scalar = Scalar::kInt;  // of a scalar
-    std::size_t type = 0;          // of a struct, or of an array's structs
+    std::size_t type = 0;          // of a struct or an object, or of an array's
     unsigned count = 1;            // elements of an array
     // The Strings and scalars it designates, as indices into the model's
     // tables: one, or one per member of each element, in order.
@@ -365,6 +366,172 @@ struct Function {
     }
 };
 
+// ---- the program's own classes
+
+// The value of a scalar member that nothing gave a value: never read.
+constexpr long long kIndeterminate = std::numeric_limits<long long>::min();
+
+enum class FieldKind { kString, kScalar, kObject };
+
+// A data member of a class.
+struct Field {
+    std::string name;
+    FieldKind kind = FieldKind::kString;
+    Scalar scalar = Scalar::kInt;
+    std::size_t type = 0;  // the class of an object member
+    bool isPublic = false;
+    std::string initialiser;  // its default member initialiser after its name, or ""
+    std::string chars;        // what that gives a String
+    long long value = 0;      // or a scalar
+};
+
+// How a special member is declared.
+enum class Declared { kImplicit, kWritten, kDefaulted, kDeleted };
+
+// An argument written in a class's own text, and its value.
+struct Argument {
+    std::string source;
+    std::string chars;
+    long long number = 0;
+};
+
+// Where a member initialiser takes its member's value from.
+enum class From { kParameter, kText, kNumber, kEmpty, kEarlier, kArguments };
+
+// One entry of a constructor's member initialiser list.
+struct Initialiser {
+    std::size_t field = 0;
+    From from = From::kText;
+    std::size_t index = 0;  // the parameter, the earlier member, or the member's constructor
+    std::string chars;
+    long long number = 0;
+    std::vector<Argument> arguments;  // for the member's constructor
+    bool braced = false;
+};
+
+// A statement of a special member's body.
+enum class StepKind { kPrint, kAppend, kSet };
+
+struct Step {
+    StepKind kind = StepKind::kPrint;
+    std::string label;                     // what a print writes first
+    std::optional<std::size_t> field;      // the member it prints or changes
+    std::optional<std::size_t> parameter;  // the parameter it sets the member from
+    std::vector<std::size_t> parameters;   // the parameters a print writes after the member
+    std::string chars;                     // what an append adds
+    std::string source;                    // the text appended, or the number set
+    long long number = 0;
+    bool viaThis = false;
+};
+
+struct Constructor {
+    std::vector<Parameter> parameters;
+    Declared declared = Declared::kWritten;
+    bool isExplicit = false;
+    bool outside = false;
+    std::optional<std::size_t> target;  // the constructor it delegates to
+    std::vector<Argument> targetArguments;
+    std::vector<Initialiser> initialisers;  // in the members' order
+    std::vector<Step> body;
+};
+
+enum class MethodKind {
+    kGet,
+    kName,
+    kDescribe,
+    kAdd,
+    kBump,
+    kShow,
+    kRename,
+    kDuplicate,
+    kSameLength
+};
+
+struct Method {
+    MethodKind kind = MethodKind::kShow;
+    std::string name;
+    std::size_t field = 0;              // the String or scalar member it works on
+    std::optional<std::size_t> second;  // a scalar member show prints too
+    bool viaThis = false;
+    bool outside = false;
+    Passing passing = Passing::kConstReference;  // of add's and rename's parameter
+    std::string parameter;
+    Text suffix;  // what describe adds
+    bool sum = false;
+
+    bool isConst() const {
+        return kind != MethodKind::kAdd && kind != MethodKind::kBump && kind != MethodKind::kRename;
+    }
+};
+
+// A String or scalar an object holds, directly or in an object member.
+struct Leaf {
+    bool isString = true;
+    Scalar scalar = Scalar::kInt;
+    std::string path;      // `tag`, or `inner.tag`
+    bool isPublic = true;  // every member on the path is public
+};
+
+struct ClassType {
+    std::string name;
+    bool isStruct = false;
+    std::vector<Field> fields;
+    std::vector<Constructor> constructors;  // the copy constructor aside
+    Declared copy = Declared::kImplicit;
+    Declared assign = Declared::kImplicit;
+    Declared destructor = Declared::kImplicit;
+    bool copyOutside = false;
+    bool assignOutside = false;
+    bool destructorOutside = false;
+    std::vector<bool> copied;    // the members the written copy constructor copies
+    std::vector<bool> assigned;  // and the written copy assignment assigns
+    std::vector<Step> copyBody;
+    std::size_t printed = 0;  // the String member the special members print
+    std::vector<Method> methods;
+    std::vector<Leaf> leaves;
+    std::vector<std::size_t> offsets;  // each member's first leaf
+    std::vector<std::size_t> widths;   // and its count of leaves
+    bool copyable = false;
+    bool assignable = false;
+    std::optional<std::size_t> defaultConstructor;  // among constructors
+    bool implicitDefault = false;                   // C++ declares the default constructor
+    bool providedDefault = false;                   // the program provides it
+    std::string text;  // the definition, and the members defined after it
+
+    bool defaultConstructible() const {
+        return implicitDefault ||
+               (defaultConstructor &&
+                constructors[*defaultConstructor].declared != Declared::kDeleted);
+    }
+    const Method* method(MethodKind kind) const {
+        for (const Method& m : methods) {
+            if (m.kind == kind) {
+                return &m;
+            }
+        }
+        return nullptr;
+    }
+    unsigned strings() const {
+        return static_cast<unsigned>(
+            std::count_if(leaves.begin(), leaves.end(), [](const Leaf& l) { return l.isString; }));
+    }
+};
+
+// The functions of fixed shapes that take or return an object.
+enum class ObjectFunctionKind { kInspect, kBuild, kEither, kFresh };
+
+struct ObjectFunction {
+    ObjectFunctionKind kind = ObjectFunctionKind::kInspect;
+    std::string name;
+    std::size_t type = 0;
+    std::size_t constructor = 0;
+    std::vector<Argument> arguments;
+    std::size_t otherConstructor = 0;  // of either's second local
+    std::vector<Argument> otherArguments;
+    MethodKind observer = MethodKind::kShow;  // what inspect calls
+    std::string text;
+};
+
 // What the generator knows at a point of the script, saved before a statement
 // is tried so that one that cannot be written leaves nothing behind.
 struct State {
@@ -433,6 +600,9 @@ constexpr std::array<std::string_view, 12> kFunctionNames{"twice",   "shout", "f
 
 constexpr std::array<std::string_view, 4> kTypeNames{"Entry", "Item", "Label", "Card"};
 
+constexpr std::array<std::string_view, 8> kObjectNames{"box",  "cell", "one",  "two",
+                                                       "mine", "held", "kept", "spot"};
+
 constexpr std::array<std::string_view, 8> kCommentWords{
     "a temporary here", "the copy", "what does this cost", "twice", "reads through const",
     "é and 中文",       "no copy",  "ends the scope"};
@@ -485,6 +655,9 @@ private:
         for (unsigned i = 0; i < types; ++i) {
             types_.push_back(
                 makeStructType(std::string(kTypeNames[(start + i) % kTypeNames.size()])));
+        }
+        if (choices_.chance(65)) {
+            makeClasses();
         }
         const unsigned functions =
             static_cast<unsigned>(choices_.weighted(std::array<unsigned, 5>{6, 18, 30, 26, 20}));
@@ -659,6 +832,13 @@ private:
                         member.name + ";\n";
             }
             text += "};\n";
+        }
+        for (const ClassType& type : classes_) {
+            text += type.text;
+            noteClassFeatures(type);
+        }
+        for (const ObjectFunction& function : objectFunctions_) {
+            text += function.text;
         }
         std::string definitions;
         std::string declarations;
@@ -1030,6 +1210,24 @@ private:
                     }
                     break;
                 }
+                case Kind::kObject:
+                case Kind::kObjectArray: {
+                    // The public Strings of objects of the program's own classes.
+                    const ClassType& type = classes_[variable->type];
+                    for (unsigned k = 0; k < variable->count; ++k) {
+                        const std::string element = variable->kind == Kind::kObject
+                                                        ? variable->name
+                                                        : elementOf(*variable, k, names);
+                        for (std::size_t l = 0; l < type.leaves.size(); ++l) {
+                            if (type.leaves[l].isString && type.leaves[l].isPublic) {
+                                places.push_back({element + "." + type.leaves[l].path,
+                                                  variable->objects[k * type.leaves.size() + l],
+                                                  variable->isConst});
+                            }
+                        }
+                    }
+                    break;
+                }
                 default:
                     break;
             }
@@ -1063,6 +1261,27 @@ private:
                 if ((any || variable->scalar == type) && !(writableOnly && variable->isConst)) {
                     places.push_back({variable->name, variable->objects[0], variable->isConst,
                                       variable->scalar});
+                }
+                continue;
+            }
+            if (!variablesOnly &&
+                (variable->kind == Kind::kObject || variable->kind == Kind::kObjectArray)) {
+                // Public scalars of objects, those that have a value.
+                const ClassType& owner = classes_[variable->type];
+                for (unsigned k = 0; k < variable->count; ++k) {
+                    const std::string element = variable->kind == Kind::kObject
+                                                    ? variable->name
+                                                    : elementOf(*variable, k, names);
+                    for (std::size_t l = 0; l < owner.leaves.size(); ++l) {
+                        const Leaf& leaf = owner.leaves[l];
+                        const std::size_t object = variable->objects[k * owner.leaves.size() + l];
+                        if (!leaf.isString && leaf.isPublic && (any || leaf.scalar == type) &&
+                            state_.scalars[object] != kIndeterminate &&
+                            !(writableOnly && variable->isConst)) {
+                            places.push_back({element + "." + leaf.path, object, variable->isConst,
+                                              leaf.scalar});
+                        }
+                    }
                 }
                 continue;
             }
@@ -1172,7 +1391,7 @@ private:
             case Kind::kStructArray:
                 return variable.count * types_[variable.type].strings();
             default:
-                return 0;
+                return 0;  // an object's death is taken from the budget as it is declared
         }
     }
 
@@ -2244,7 +2463,8 @@ private:
         // Loops are commoner in functions, whose bodies are short.
         const unsigned loops = !nests ? 0U : frame().function ? 2U : 1U;
         // The kinds of statement, each with its share of the statements.
-        const std::array<StatementKind, 26> kinds{{
+        const bool classes = !classes_.empty();
+        const std::array<StatementKind, 32> kinds{{
             {20, &ScriptWriter::writeDeclaration},
             {9, &ScriptWriter::writeAssignment},
             {9, &ScriptWriter::writeAppend},
@@ -2271,6 +2491,13 @@ private:
             {callable(kWritable, true) ? 8U : 0U, &ScriptWriter::writeAssignmentToCall},
             {structs ? 6U : 0U, &ScriptWriter::writeStructDeclaration},
             {structs ? 4U : 0U, &ScriptWriter::writeStructAssignment},
+            {classes ? 28U : 0U, &ScriptWriter::writeObjectDeclaration},
+            {classes ? 12U : 0U, &ScriptWriter::writeObjectAssignment},
+            {classes ? 22U : 0U, &ScriptWriter::writeMemberCallStatement},
+            {classes ? 2U : 0U, &ScriptWriter::writeObjectTemporaryStatement},
+            {classes ? 3U : 0U, &ScriptWriter::writeObjectArrayDeclaration},
+            {classes && !objectFunctions_.empty() ? 4U : 0U,
+             &ScriptWriter::writeObjectFunctionCall},
         }};
         std::array<unsigned, kinds.size()> weights{};
         std::transform(kinds.begin(), kinds.end(), weights.begin(),
@@ -2629,9 +2856,10 @@ private:
 
     std::string makeOutputItem(unsigned& lines) {
         const bool named = hasString();
-        switch (choices_.weighted(std::array<unsigned, 12>{
+        switch (choices_.weighted(std::array<unsigned, 13>{
             named ? 25U : 0U, named ? 15U : 0U, 20, 10, 8, named ? 8U : 0U, named ? 8U : 0U, 6, 4,
-            10, callable(kStringValued, true) ? 6U : 0U, named ? 2U : 0U})) {
+            10, callable(kStringValued, true) ? 6U : 0U, named ? 2U : 0U,
+            classes_.empty() ? 0U : 12U})) {
             case 0:
                 return anyString()->source;
             case 1: {
@@ -2671,11 +2899,13 @@ private:
                 lines += call.lines;
                 return call.source;
             }
-            default: {
+            case 11: {
                 const Expression choice = makeConditional();
                 lines += choice.lines;
                 return choice.source;
             }
+            default:
+                return objectOutputItem(lines);
         }
     }
 
@@ -3419,6 +3649,1788 @@ private:
         return true;
     }
 
+    // ---- the program's own classes: their design
+
+    // The classes of a whole program, each perhaps holding objects of those before it.
+    void makeClasses() {
+        static constexpr std::array<std::string_view, 4> kClassNames{"Box", "Cell", "Token",
+                                                                     "Badge"};
+        const unsigned count = choices_.between(1, 3);
+        const unsigned start = choices_.below(kClassNames.size());
+        for (unsigned i = 0; i < count; ++i) {
+            classes_.push_back(
+                makeClassType(std::string(kClassNames[(start + i) % kClassNames.size()])));
+            classes_.back().text = classText(classes_.size() - 1);
+        }
+        for (std::size_t t = 0; t < classes_.size(); ++t) {
+            makeObjectFunctions(t);
+        }
+    }
+
+    // A literal of `parameter`'s type, for the class's own text.
+    Argument literalFor(Passing passing, Scalar scalar) {
+        Argument argument;
+        if (passing != Passing::kScalar) {
+            const Text text = makeText();
+            argument.source = text.source;
+            argument.chars = text.chars();
+            return argument;
+        }
+        switch (scalar) {
+            case Scalar::kBool:
+                argument.number = choices_.chance(50) ? 1 : 0;
+                argument.source = argument.number != 0 ? "true" : "false";
+                break;
+            case Scalar::kChar: {
+                const Character& character = kCharacters[choices_.below(kCharacters.size() - 1)];
+                argument.number = valueOf(character.value);
+                argument.source = std::string(character.source);
+                break;
+            }
+            default:
+                argument.number = choices_.below(10);
+                argument.source = std::to_string(argument.number);
+                break;
+        }
+        return argument;
+    }
+
+    std::vector<Argument> literalsFor(const Constructor& constructor) {
+        std::vector<Argument> arguments;
+        for (const Parameter& parameter : constructor.parameters) {
+            arguments.push_back(literalFor(parameter.passing, parameter.scalar));
+        }
+        return arguments;
+    }
+
+    static std::string joinedSources(const std::vector<Argument>& arguments) {
+        std::string text;
+        for (const Argument& argument : arguments) {
+            text += (text.empty() ? "" : ", ") + argument.source;
+        }
+        return text;
+    }
+
+    // The constructors of class `type` a call with arguments may name: not
+    // deleted, not defaulted, with `arity` parameters (any number but 0 if none).
+    static std::vector<std::size_t> constructorsOf(const ClassType& type,
+                                                   std::optional<std::size_t> arity) {
+        std::vector<std::size_t> found;
+        for (std::size_t c = 0; c < type.constructors.size(); ++c) {
+            const Constructor& constructor = type.constructors[c];
+            if (constructor.declared == Declared::kWritten &&
+                (arity ? constructor.parameters.size() == *arity
+                       : !constructor.parameters.empty())) {
+                found.push_back(c);
+            }
+        }
+        return found;
+    }
+
+    ClassType makeClassType(std::string name) {
+        static constexpr std::array<std::string_view, 5> kStringFields{"label", "title", "tag",
+                                                                       "note", "code"};
+        static constexpr std::array<std::string_view, 4> kScalarFields{"count", "level", "mark",
+                                                                       "depth"};
+        static constexpr std::array<std::string_view, 2> kObjectFields{"inner", "part"};
+        static constexpr std::array<Scalar, 4> kScalars{Scalar::kInt, Scalar::kBool, Scalar::kChar,
+                                                        Scalar::kUnsignedShort};
+        ClassType type;
+        type.name = std::move(name);
+        type.isStruct = choices_.chance(35);
+        // The earlier classes an object member may be of: default-constructible ones.
+        std::vector<std::size_t> members;
+        for (std::size_t t = 0; t < classes_.size(); ++t) {
+            if (classes_[t].defaultConstructible()) {
+                members.push_back(t);
+            }
+        }
+        const unsigned count = choices_.between(1, 4);
+        const unsigned stringAt = choices_.below(count);
+        unsigned strings = 0;
+        unsigned scalars = 0;
+        unsigned objects = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            Field field;
+            const std::size_t kind =
+                i == stringAt
+                    ? 0
+                    : choices_.weighted(std::array<unsigned, 3>{
+                          40, 40, !members.empty() && objects < kObjectFields.size() ? 25U : 0U});
+            field.isPublic = choices_.chance(type.isStruct ? 70 : 35);
+            if (kind == 0) {
+                field.name = std::string(kStringFields[strings++ % kStringFields.size()]);
+                if (choices_.chance(30)) {
+                    const Text text = makeText();
+                    const bool braced = choices_.chance(40);
+                    field.initialiser = braced ? "{" + text.source + "}" : " = " + text.source;
+                    field.chars = text.chars();
+                }
+            } else if (kind == 1) {
+                field.kind = FieldKind::kScalar;
+                field.name = std::string(kScalarFields[scalars++ % kScalarFields.size()]);
+                field.scalar = choices_.oneOf(kScalars);
+                if (choices_.chance(55)) {
+                    const Argument value = literalFor(Passing::kScalar, field.scalar);
+                    field.initialiser =
+                        choices_.chance(40) ? "{" + value.source + "}" : " = " + value.source;
+                    field.value = value.number;
+                }
+            } else {
+                field.kind = FieldKind::kObject;
+                field.name = std::string(kObjectFields[objects++]);
+                field.type = members[choices_.below(members.size())];
+            }
+            type.fields.push_back(std::move(field));
+        }
+        type.printed = stringAt;
+        layOut(type);
+
+        // The constructors with parameters, each of its own number of them.
+        const unsigned withParameters =
+            static_cast<unsigned>(choices_.weighted(std::array<unsigned, 3>{25, 45, 30}));
+        const unsigned shift = choices_.below(3);
+        for (unsigned i = 0; i < withParameters; ++i) {
+            type.constructors.push_back(makeConstructor(type, (shift + i) % 3 + 1));
+        }
+        // The default constructor: none, written, delegating, defaulted, deleted.
+        const std::size_t byDefault = choices_.weighted(
+            std::array<unsigned, 5>{30, 35, type.constructors.empty() ? 0U : 15U, 15, 5});
+        if (byDefault != 0) {
+            Constructor constructor;
+            constructor.declared = byDefault == 3   ? Declared::kDefaulted
+                                   : byDefault == 4 ? Declared::kDeleted
+                                                    : Declared::kWritten;
+            constructor.outside = byDefault != 4 && choices_.chance(byDefault == 3 ? 20 : 25);
+            if (byDefault == 2) {
+                constructor.target = choices_.below(type.constructors.size());
+                constructor.targetArguments = literalsFor(type.constructors[*constructor.target]);
+                constructor.body.push_back(printStep(type, type.name + "() "));
+            } else if (byDefault == 1) {
+                fillConstructor(type, constructor);
+            }
+            type.defaultConstructor = type.constructors.size();
+            type.constructors.push_back(std::move(constructor));
+        }
+
+        static constexpr std::array<unsigned, 4> kSpecials{45, 35, 10, 10};
+        type.copy = static_cast<Declared>(choices_.weighted(kSpecials));
+        type.assign = static_cast<Declared>(choices_.weighted(kSpecials));
+        type.destructor =
+            static_cast<Declared>(choices_.weighted(std::array<unsigned, 3>{50, 40, 10}));
+        bool membersCopyable = true;
+        bool membersAssignable = true;
+        for (const Field& field : type.fields) {
+            if (field.kind == FieldKind::kObject) {
+                membersCopyable = membersCopyable && classes_[field.type].copyable;
+                membersAssignable = membersAssignable && classes_[field.type].assignable;
+            }
+        }
+        if (type.copy == Declared::kWritten) {
+            type.copyOutside = choices_.chance(25);
+            bool any = false;
+            for (const Field& field : type.fields) {
+                const bool copied = choices_.chance(85) && (field.kind != FieldKind::kObject ||
+                                                            classes_[field.type].copyable);
+                type.copied.push_back(copied);
+                any = any || copied;
+            }
+            if (!any) {
+                type.copied[type.printed] = true;  // the copy reads `other`
+            }
+            type.copyBody.push_back(printStep(type, type.name + "(const " + type.name + "&) "));
+            if (choices_.chance(30)) {
+                type.copyBody.push_back(appendStep(type));
+            }
+        }
+        if (type.assign == Declared::kWritten) {
+            type.assignOutside = choices_.chance(25);
+            for (const Field& field : type.fields) {
+                type.assigned.push_back(choices_.chance(85) && (field.kind != FieldKind::kObject ||
+                                                                classes_[field.type].assignable));
+            }
+        }
+        if (type.destructor == Declared::kWritten) {
+            type.destructorOutside = choices_.chance(25);
+        }
+        // A class that no constructor can make gets a default constructor.
+        if (type.constructors.empty() && type.copy != Declared::kImplicit) {
+            Constructor constructor;
+            fillConstructor(type, constructor);
+            type.defaultConstructor = 0;
+            type.constructors.push_back(std::move(constructor));
+        } else if (constructorsOf(type, std::nullopt).empty() && type.defaultConstructor &&
+                   type.constructors[*type.defaultConstructor].declared == Declared::kDeleted) {
+            type.constructors[*type.defaultConstructor].declared = Declared::kWritten;
+            fillConstructor(type, type.constructors[*type.defaultConstructor]);
+        }
+        type.implicitDefault = type.constructors.empty() && type.copy == Declared::kImplicit;
+        if (type.defaultConstructor) {
+            const Constructor& constructor = type.constructors[*type.defaultConstructor];
+            type.providedDefault =
+                constructor.declared == Declared::kWritten ||
+                (constructor.declared == Declared::kDefaulted && constructor.outside);
+        }
+        // A defaulted copy of members that cannot be copied would be deleted, which
+        // the compilers warn of: C++ declares it instead.
+        if (!membersCopyable && type.copy == Declared::kDefaulted) {
+            type.copy = Declared::kImplicit;
+        }
+        if (!membersAssignable && type.assign == Declared::kDefaulted) {
+            type.assign = Declared::kImplicit;
+        }
+        // An implicit copy beside a declared copy assignment (or the other way)
+        // is deprecated, and warned of: it is never used.
+        type.copyable =
+            type.copy == Declared::kWritten ||
+            (membersCopyable &&
+             (type.copy == Declared::kDefaulted ||
+              (type.copy == Declared::kImplicit && type.assign == Declared::kImplicit)));
+        type.assignable =
+            type.assign == Declared::kWritten ||
+            (membersAssignable &&
+             (type.assign == Declared::kDefaulted ||
+              (type.assign == Declared::kImplicit && type.copy == Declared::kImplicit)));
+        makeMethods(type);
+        // A private scalar that no member function names is warned of.
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (type.fields[f].kind != FieldKind::kScalar) {
+                continue;
+            }
+            const bool named =
+                std::any_of(type.methods.begin(), type.methods.end(), [f](const Method& m) {
+                    return (m.field == f &&
+                            (m.kind == MethodKind::kGet || m.kind == MethodKind::kBump)) ||
+                           m.second == f;
+                });
+            if (!named) {
+                type.fields[f].isPublic = true;
+            }
+        }
+        // No aggregate: C++17 would initialise one from braces member by member.
+        const bool provided = std::any_of(
+            type.constructors.begin(), type.constructors.end(), [](const Constructor& c) {
+                return c.declared == Declared::kWritten || c.isExplicit ||
+                       (c.declared == Declared::kDefaulted && c.outside);
+            });
+        const bool allPublic = std::all_of(type.fields.begin(), type.fields.end(),
+                                           [](const Field& f) { return f.isPublic; });
+        if (!provided && allPublic) {
+            type.fields[type.printed].isPublic = false;
+        }
+        layOut(type);
+        return type;
+    }
+
+    // The leaves of `type`, from its members'.
+    void layOut(ClassType& type) {
+        type.leaves.clear();
+        type.offsets.clear();
+        type.widths.clear();
+        for (const Field& field : type.fields) {
+            type.offsets.push_back(type.leaves.size());
+            if (field.kind == FieldKind::kObject) {
+                for (const Leaf& leaf : classes_[field.type].leaves) {
+                    type.leaves.push_back({leaf.isString, leaf.scalar, field.name + "." + leaf.path,
+                                           leaf.isPublic && field.isPublic});
+                }
+            } else {
+                type.leaves.push_back(
+                    {field.kind == FieldKind::kString, field.scalar, field.name, field.isPublic});
+            }
+            type.widths.push_back(type.leaves.size() - type.offsets.back());
+        }
+    }
+
+    Step printStep(const ClassType& type, std::string label) {
+        Step step;
+        step.label = std::move(label);
+        step.field = type.printed;
+        step.viaThis = choices_.chance(25);
+        return step;
+    }
+
+    Step appendStep(const ClassType& type) {
+        static constexpr std::array<std::string_view, 4> kMarks{"'", "!", "+", "*"};
+        Step step;
+        step.kind = StepKind::kAppend;
+        step.field = type.printed;
+        const std::string_view mark = choices_.oneOf(kMarks);
+        step.chars = std::string(mark);
+        step.source = "\"" + std::string(mark) + "\"";
+        step.viaThis = choices_.chance(25);
+        return step;
+    }
+
+    Constructor makeConstructor(const ClassType& type, unsigned arity) {
+        Constructor constructor;
+        std::vector<std::string_view> taken;
+        for (unsigned i = 0; i < arity; ++i) {
+            Parameter parameter;
+            parameter.passing =
+                static_cast<Passing>(choices_.weighted(std::array<unsigned, 4>{30, 40, 0, 30}));
+            static constexpr std::array<Scalar, 4> kScalars{Scalar::kInt, Scalar::kBool,
+                                                            Scalar::kChar, Scalar::kUnsignedShort};
+            parameter.scalar = choices_.oneOf(kScalars);
+            constructor.parameters.push_back(parameter);
+        }
+        for (Parameter& parameter : constructor.parameters) {
+            parameter.name = parameterName(parameter, taken);
+            taken.push_back(parameter.name);
+        }
+        constructor.isExplicit = choices_.chance(arity == 1 ? 40 : 15);
+        constructor.outside = choices_.chance(25);
+        fillConstructor(type, constructor);
+        return constructor;
+    }
+
+    // A written constructor's member initialisers, in the members' order, and body.
+    void fillConstructor(const ClassType& type, Constructor& constructor) {
+        std::vector<bool> used(constructor.parameters.size(), false);
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            const Field& field = type.fields[f];
+            if (!choices_.chance(75)) {
+                continue;
+            }
+            Initialiser initialiser;
+            initialiser.field = f;
+            initialiser.braced = choices_.chance(30);
+            std::vector<std::size_t> fitting;
+            for (std::size_t p = 0; p < constructor.parameters.size(); ++p) {
+                const Parameter& parameter = constructor.parameters[p];
+                if ((field.kind == FieldKind::kString && parameter.passing != Passing::kScalar) ||
+                    (field.kind == FieldKind::kScalar && parameter.passing == Passing::kScalar &&
+                     parameter.scalar == field.scalar)) {
+                    fitting.push_back(p);
+                }
+            }
+            std::vector<std::size_t> earlier;
+            for (std::size_t e = 0; e < f; ++e) {
+                if (type.fields[e].kind == FieldKind::kString) {
+                    earlier.push_back(e);
+                }
+            }
+            if (field.kind == FieldKind::kObject) {
+                const ClassType& inner = classes_[field.type];
+                const std::vector<std::size_t> made = constructorsOf(inner, std::nullopt);
+                if (!made.empty() && choices_.chance(60)) {
+                    initialiser.from = From::kArguments;
+                    initialiser.index = made[choices_.below(made.size())];
+                    initialiser.arguments = literalsFor(inner.constructors[initialiser.index]);
+                } else {
+                    initialiser.from = From::kEmpty;
+                }
+            } else {
+                const std::size_t from = choices_.weighted(std::array<unsigned, 4>{
+                    fitting.empty() ? 0U : 50U, 25, 10,
+                    earlier.empty() || field.kind != FieldKind::kString ? 0U : 15U});
+                if (from == 0) {
+                    initialiser.from = From::kParameter;
+                    initialiser.index = fitting[choices_.below(fitting.size())];
+                    used[initialiser.index] = true;
+                } else if (from == 1) {
+                    const Argument value = literalFor(
+                        field.kind == FieldKind::kString ? Passing::kValue : Passing::kScalar,
+                        field.scalar);
+                    initialiser.from =
+                        field.kind == FieldKind::kString ? From::kText : From::kNumber;
+                    initialiser.arguments = {value};
+                    initialiser.chars = value.chars;
+                    initialiser.number = value.number;
+                } else if (from == 2) {
+                    initialiser.from = From::kEmpty;
+                } else {
+                    initialiser.from = From::kEarlier;
+                    initialiser.index = earlier[choices_.below(earlier.size())];
+                }
+            }
+            constructor.initialisers.push_back(std::move(initialiser));
+        }
+        const std::string label = type.name + "(" + parameterTypes(constructor) + ") ";
+        Step print = printStep(type, label);
+        for (std::size_t p = 0; p < used.size(); ++p) {
+            if (!used[p] && choices_.chance(50)) {
+                // A scalar member left without a value may take the parameter's.
+                for (std::size_t f = 0; f < type.fields.size(); ++f) {
+                    const Field& field = type.fields[f];
+                    if (field.kind == FieldKind::kScalar && field.initialiser.empty() &&
+                        constructor.parameters[p].passing == Passing::kScalar &&
+                        constructor.parameters[p].scalar == field.scalar &&
+                        !initialises(constructor, f)) {
+                        Step set;
+                        set.kind = StepKind::kSet;
+                        set.field = f;
+                        set.parameter = p;
+                        set.viaThis = choices_.chance(30);
+                        constructor.body.push_back(set);
+                        used[p] = true;
+                        break;
+                    }
+                }
+            }
+        }
+        bool prints = choices_.chance(75);
+        for (std::size_t p = 0; p < used.size(); ++p) {
+            if (!used[p]) {
+                print.parameters.push_back(p);
+                prints = true;
+            }
+        }
+        if (prints) {
+            constructor.body.insert(constructor.body.begin(), print);
+        }
+        if (choices_.chance(15)) {
+            constructor.body.push_back(appendStep(type));
+        }
+    }
+
+    static bool initialises(const Constructor& constructor, std::size_t field) {
+        return std::any_of(constructor.initialisers.begin(), constructor.initialisers.end(),
+                           [field](const Initialiser& i) { return i.field == field; });
+    }
+
+    static std::string parameterTypes(const Constructor& constructor) {
+        std::string text;
+        for (const Parameter& parameter : constructor.parameters) {
+            const std::string declaration = parameter.declaration();
+            text += (text.empty() ? "" : ", ") +
+                    declaration.substr(0, declaration.size() - parameter.name.size() - 1);
+        }
+        return text;
+    }
+
+    void makeMethods(ClassType& type) {
+        std::vector<std::size_t> strings;
+        std::vector<std::size_t> scalars;
+        std::vector<std::size_t> ints;
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            const Field& field = type.fields[f];
+            if (field.kind == FieldKind::kString) {
+                strings.push_back(f);
+            } else if (field.kind == FieldKind::kScalar) {
+                scalars.push_back(f);
+                if (field.scalar == Scalar::kInt) {
+                    ints.push_back(f);
+                }
+            }
+        }
+        const auto pick = [this](const std::vector<std::size_t>& from) {
+            return from[choices_.below(from.size())];
+        };
+        static constexpr std::array<MethodKind, 9> kKinds{
+            MethodKind::kGet,    MethodKind::kName,      MethodKind::kDescribe,
+            MethodKind::kAdd,    MethodKind::kBump,      MethodKind::kShow,
+            MethodKind::kRename, MethodKind::kDuplicate, MethodKind::kSameLength};
+        static constexpr std::array<std::string_view, 9> kMethodNames{
+            "get", "name", "describe", "add", "bump", "show", "rename", "duplicate", "sameLength"};
+        const bool observerFirst = choices_.chance(50);
+        for (std::size_t k = 0; k < kKinds.size(); ++k) {
+            const MethodKind kind = kKinds[k];
+            const bool possible = (kind != MethodKind::kGet || !scalars.empty()) &&
+                                  (kind != MethodKind::kBump || !ints.empty()) &&
+                                  (kind != MethodKind::kDuplicate || type.copyable);
+            // Every class has show or name, which functions taking one call.
+            const bool needed = (kind == MethodKind::kShow && observerFirst) ||
+                                (kind == MethodKind::kName && !observerFirst);
+            if (!possible || (!needed && !choices_.chance(40))) {
+                continue;
+            }
+            Method method;
+            method.kind = kind;
+            method.name = std::string(kMethodNames[k]);
+            method.field = kind == MethodKind::kGet    ? pick(scalars)
+                           : kind == MethodKind::kBump ? pick(ints)
+                                                       : pick(strings);
+            if (kind == MethodKind::kShow && !scalars.empty() && choices_.chance(60)) {
+                method.second = pick(scalars);
+            }
+            method.viaThis = choices_.chance(30);
+            method.outside = choices_.chance(25);
+            method.passing = choices_.chance(60) ? Passing::kConstReference : Passing::kValue;
+            method.parameter = kind == MethodKind::kBump ? "k" : choices_.chance(50) ? "s" : "word";
+            method.sum = choices_.chance(60);
+            if (kind == MethodKind::kDescribe) {
+                method.suffix = makeText();
+            }
+            type.methods.push_back(std::move(method));
+        }
+    }
+
+    // Functions of fixed shapes taking or returning objects of class `t`.
+    void makeObjectFunctions(std::size_t t) {
+        const ClassType& type = classes_[t];
+        static constexpr std::array<std::string_view, 4> kBaseNames{"inspect", "build", "either",
+                                                                    "fresh"};
+        for (std::size_t k = 0; k < kBaseNames.size(); ++k) {
+            const auto kind = static_cast<ObjectFunctionKind>(k);
+            const std::vector<std::size_t> made = constructorsOf(type, std::nullopt);
+            if ((kind != ObjectFunctionKind::kFresh && kind != ObjectFunctionKind::kBuild &&
+                 !type.copyable) ||
+                (kind == ObjectFunctionKind::kBuild && !type.copyable) ||
+                (kind != ObjectFunctionKind::kInspect && made.empty()) || !choices_.chance(45)) {
+                continue;
+            }
+            ObjectFunction function;
+            function.kind = kind;
+            function.type = t;
+            function.name = std::string(kBaseNames[k]) + type.name;
+            if (kind != ObjectFunctionKind::kInspect) {
+                function.constructor = made[choices_.below(made.size())];
+                function.arguments = literalsFor(type.constructors[function.constructor]);
+                function.otherConstructor = made[choices_.below(made.size())];
+                function.otherArguments = literalsFor(type.constructors[function.otherConstructor]);
+            } else {
+                function.observer = type.method(MethodKind::kShow) != nullptr ? MethodKind::kShow
+                                                                              : MethodKind::kName;
+            }
+            function.text = objectFunctionText(function);
+            objectFunctions_.push_back(std::move(function));
+        }
+    }
+
+    // ---- the program's own classes: their text
+
+    std::string fieldType(const Field& field) const {
+        return field.kind == FieldKind::kString   ? std::string("String")
+               : field.kind == FieldKind::kScalar ? spelling(field.scalar)
+                                                  : classes_[field.type].name;
+    }
+
+    std::string member(const ClassType& type, std::size_t field, bool viaThis) const {
+        return (viaThis ? "this->" : "") + type.fields[field].name;
+    }
+
+    std::string stepText(const ClassType& type, const Step& step,
+                         const std::vector<Parameter>& parameters, bool ofOther) const {
+        const std::string target = ofOther ? "other." + type.fields[*step.field].name
+                                           : member(type, *step.field, step.viaThis);
+        switch (step.kind) {
+            case StepKind::kPrint: {
+                std::string text = cout_ + " << \"" + step.label + "\" << " + target;
+                for (const std::size_t p : step.parameters) {
+                    text += " << ' ' << " + parameters[p].name;
+                }
+                return text + " << " + endl_ + ";";
+            }
+            case StepKind::kAppend:
+                return target + " += " + step.source + ";";
+            default:
+                return target + " = " + parameters[*step.parameter].name + ";";
+        }
+    }
+
+    // `{}`, or the lines in braces, the lines indented by `indent` spaces.
+    static std::string block(const std::vector<std::string>& lines, unsigned indent) {
+        if (lines.empty()) {
+            return "{}\n";
+        }
+        std::string text = "{\n";
+        for (const std::string& line : lines) {
+            text += std::string(indent, ' ') + line + "\n";
+        }
+        return text + std::string(indent - 4, ' ') + "}\n";
+    }
+
+    // A member declared in the class, defined there or after it.
+    struct MemberText {
+        std::string inside;
+        std::string outside;
+    };
+
+    // `head` with `lines` as its body (after `rest`: initialisers, const), in
+    // the class or, if `out`, after it as `prefix Type::head...`.
+    MemberText defined(const ClassType& type, const std::string& prefix, const std::string& head,
+                       const std::string& rest, const std::string& declarationRest,
+                       const std::vector<std::string>& lines, bool out) const {
+        if (!out) {
+            return {"    " + prefix + head + rest + " " + block(lines, 8), ""};
+        }
+        return {"    " + prefix + head + declarationRest + ";\n",
+                "\n" + type.name + "::" + head + rest + " " + block(lines, 4)};
+    }
+
+    std::string initialiserText(const ClassType& type, const Constructor& constructor,
+                                const Initialiser& initialiser) const {
+        std::string value;
+        switch (initialiser.from) {
+            case From::kParameter:
+                value = constructor.parameters[initialiser.index].name;
+                break;
+            case From::kText:
+            case From::kNumber:
+            case From::kArguments:
+                value = joinedSources(initialiser.arguments);
+                break;
+            case From::kEarlier:
+                value = type.fields[initialiser.index].name;
+                break;
+            default:
+                break;
+        }
+        const std::string& name = type.fields[initialiser.field].name;
+        return initialiser.braced ? name + "{" + value + "}" : name + "(" + value + ")";
+    }
+
+    MemberText constructorText(const ClassType& type, const Constructor& constructor) const {
+        std::string parameters;
+        for (const Parameter& parameter : constructor.parameters) {
+            parameters += (parameters.empty() ? "" : ", ") + parameter.declaration();
+        }
+        const std::string head = type.name + "(" + parameters + ")";
+        if (constructor.declared == Declared::kDeleted) {
+            return {"    " + head + " = delete;\n", ""};
+        }
+        if (constructor.declared == Declared::kDefaulted) {
+            if (constructor.outside) {
+                return {"    " + head + ";\n", "\n" + type.name + "::" + head + " = default;\n"};
+            }
+            return {"    " + head + " = default;\n", ""};
+        }
+        std::string rest;
+        if (constructor.target) {
+            rest = " : " + type.name + "(" + joinedSources(constructor.targetArguments) + ")";
+        } else {
+            for (const Initialiser& initialiser : constructor.initialisers) {
+                rest +=
+                    (rest.empty() ? " : " : ", ") + initialiserText(type, constructor, initialiser);
+            }
+        }
+        std::vector<std::string> lines;
+        for (const Step& step : constructor.body) {
+            lines.push_back(stepText(type, step, constructor.parameters, false));
+        }
+        return defined(type, constructor.isExplicit ? "explicit " : "", head, rest, "", lines,
+                       constructor.outside);
+    }
+
+    MemberText methodText(const ClassType& type, const Method& method) const {
+        const std::string m = member(type, method.field, method.viaThis);
+        const std::string parameter =
+            (method.passing == Passing::kValue ? "String " : "const String& ") + method.parameter;
+        std::string result;
+        std::string head;
+        std::vector<std::string> lines;
+        switch (method.kind) {
+            case MethodKind::kGet:
+                result = spelling(type.fields[method.field].scalar) + " ";
+                head = "get()";
+                lines = {"return " + m + ";"};
+                break;
+            case MethodKind::kName:
+                result = "const String& ";
+                head = "name()";
+                lines = {"return " + m + ";"};
+                break;
+            case MethodKind::kDescribe:
+                result = "String ";
+                head = "describe()";
+                lines = {"return " + m + (method.sum ? " + " + method.suffix.source : "") + ";"};
+                break;
+            case MethodKind::kAdd:
+                result = type.name + "& ";
+                head = "add(" + parameter + ")";
+                lines = {m + " += " + method.parameter + ";", "return *this;"};
+                break;
+            case MethodKind::kBump:
+                result = type.name + "& ";
+                head = "bump(int k)";
+                lines = {m + " += k;", "return *this;"};
+                break;
+            case MethodKind::kShow: {
+                result = "void ";
+                head = "show()";
+                std::string line = cout_ + " << " + m;
+                if (method.second) {
+                    line += " << ':' << " + member(type, *method.second, !method.viaThis);
+                }
+                lines = {line + " << " + endl_ + ";"};
+                break;
+            }
+            case MethodKind::kRename:
+                result = "void ";
+                head = "rename(" + parameter + ")";
+                lines = {m + " = " + method.parameter + ";"};
+                break;
+            case MethodKind::kDuplicate:
+                result = type.name + " ";
+                head = "duplicate()";
+                lines = {"return *this;"};
+                break;
+            default:
+                result = "bool ";
+                head = "sameLength(const " + type.name + "& other)";
+                lines = {"return " + m + ".getLength() == other." + type.fields[method.field].name +
+                         ".getLength();"};
+                break;
+        }
+        const std::string constness = method.isConst() ? " const" : "";
+        if (!method.outside) {
+            return {"    " + result + head + constness + " " + block(lines, 8), ""};
+        }
+        return {"    " + result + head + constness + ";\n",
+                "\n" + result + type.name + "::" + head + constness + " " + block(lines, 4)};
+    }
+
+    // The definition of class `t` and of the members defined after it.
+    std::string classText(std::size_t t) {
+        const ClassType& type = classes_[t];
+        std::vector<MemberText> functions;
+        for (const Constructor& constructor : type.constructors) {
+            functions.push_back(constructorText(type, constructor));
+        }
+        const std::string self = "const " + type.name + "&";
+        const auto special = [&](Declared declared, const std::string& prefix,
+                                 const std::string& head, const std::string& unnamed,
+                                 const std::string& rest, const std::vector<std::string>& lines,
+                                 bool out) {
+            if (declared == Declared::kDefaulted || declared == Declared::kDeleted) {
+                functions.push_back(
+                    {"    " + prefix + unnamed +
+                         (declared == Declared::kDefaulted ? " = default;\n" : " = delete;\n"),
+                     ""});
+            } else if (declared == Declared::kWritten) {
+                functions.push_back(defined(type, prefix, head, rest, "", lines, out));
+            }
+        };
+        {
+            std::string rest;
+            for (std::size_t f = 0; f < type.fields.size(); ++f) {
+                if (type.copy == Declared::kWritten && type.copied[f]) {
+                    const std::string& name = type.fields[f].name;
+                    rest += (rest.empty() ? " : " : ", ") + name + "(other." + name + ")";
+                }
+            }
+            std::vector<std::string> lines;
+            for (const Step& step : type.copyBody) {
+                lines.push_back(stepText(type, step, {}, false));
+            }
+            special(type.copy, "", type.name + "(" + self + " other)", type.name + "(" + self + ")",
+                    rest, lines, type.copyOutside);
+        }
+        {
+            std::vector<std::string> lines;
+            if (type.assign == Declared::kWritten) {
+                Step print;
+                print.field = type.printed;
+                print.label = "operator=(" + self + ") ";
+                lines.push_back(stepText(type, print, {}, true));
+                for (std::size_t f = 0; f < type.fields.size(); ++f) {
+                    if (type.assigned[f]) {
+                        lines.push_back(member(type, f, choices_.chance(25)) + " = other." +
+                                        type.fields[f].name + ";");
+                    }
+                }
+                lines.push_back("return *this;");
+            }
+            if (type.assign == Declared::kWritten && type.assignOutside) {
+                functions.push_back({"    " + type.name + "& operator=(" + self + " other);\n",
+                                     "\n" + type.name + "& " + type.name + "::operator=(" + self +
+                                         " other) " + block(lines, 4)});
+            } else {
+                special(type.assign, type.name + "& ", "operator=(" + self + " other)",
+                        "operator=(" + self + ")", "", lines, false);
+            }
+        }
+        {
+            Step print = printStep(type, "~" + type.name + "() ");
+            special(type.destructor, "", "~" + type.name + "()", "~" + type.name + "()", "",
+                    {stepText(type, print, {}, false)}, type.destructorOutside);
+        }
+        for (const Method& method : type.methods) {
+            functions.push_back(methodText(type, method));
+        }
+        std::string fields;
+        bool publicNow = type.isStruct;
+        const bool functionsFirst = choices_.chance(50);
+        if (functionsFirst) {
+            publicNow = true;
+        }
+        for (const Field& field : type.fields) {
+            if (field.isPublic != publicNow) {
+                fields += field.isPublic ? "public:\n" : "private:\n";
+                publicNow = field.isPublic;
+            }
+            fields += "    " + fieldType(field) + " " + field.name + field.initialiser + ";\n";
+        }
+        std::string inside;
+        std::string outside;
+        for (const MemberText& function : functions) {
+            inside += function.inside;
+            outside += function.outside;
+        }
+        std::string text =
+            "\n" + std::string(type.isStruct ? "struct " : "class ") + type.name + " {\n";
+        if (functionsFirst) {
+            text += (type.isStruct ? "" : "public:\n") + inside + fields;
+        } else {
+            text += fields + (publicNow ? "" : "public:\n") + inside;
+        }
+        return text + "};\n" + outside;
+    }
+
+    std::string objectFunctionText(const ObjectFunction& function) const {
+        const ClassType& type = classes_[function.type];
+        const std::string made = function.kind == ObjectFunctionKind::kInspect
+                                     ? ""
+                                     : "(" + joinedSources(function.arguments) + ")";
+        switch (function.kind) {
+            case ObjectFunctionKind::kInspect:
+                return "\nvoid " + function.name + "(" + type.name + " b) {\n    " +
+                       (function.observer == MethodKind::kShow
+                            ? "b.show();"
+                            : cout_ + " << b.name() << " + endl_ + ";") +
+                       "\n}\n";
+            case ObjectFunctionKind::kBuild:
+                return "\n" + type.name + " " + function.name + "() {\n    " + type.name + " made" +
+                       made + ";\n    return made;\n}\n";
+            case ObjectFunctionKind::kEither:
+                return "\n" + type.name + " " + function.name + "(bool first) {\n    " + type.name +
+                       " one" + made + ";\n    " + type.name + " two(" +
+                       joinedSources(function.otherArguments) +
+                       ");\n    if (first) {\n        return one;\n    }\n    return two;\n}\n";
+            default:
+                return "\n" + type.name + " " + function.name + "() {\n    return " + type.name +
+                       made + ";\n}\n";
+        }
+    }
+
+    // ---- the program's own classes: their objects in the model
+
+    std::vector<std::size_t> slice(const std::vector<std::size_t>& leaves, std::size_t t,
+                                   std::size_t field) const {
+        const ClassType& type = classes_[t];
+        const auto first = static_cast<std::ptrdiff_t>(type.offsets[field]);
+        return {leaves.begin() + first,
+                leaves.begin() + first + static_cast<std::ptrdiff_t>(type.widths[field])};
+    }
+
+    std::vector<std::size_t> newObject(std::size_t t) {
+        std::vector<std::size_t> leaves;
+        for (const Leaf& leaf : classes_[t].leaves) {
+            leaves.push_back(leaf.isString ? newString("") : newScalar(kIndeterminate));
+        }
+        return leaves;
+    }
+
+    // The value of a scalar that must have one where the code runs.
+    long long readScalar(std::size_t object) {
+        const long long value = state_.scalars[object];
+        require(value != kIndeterminate);
+        return value == kIndeterminate ? 0 : value;
+    }
+
+    void runSteps(std::size_t t, const std::vector<Step>& steps,
+                  const std::vector<std::size_t>& leaves, const std::vector<Argument>& arguments) {
+        const ClassType& type = classes_[t];
+        for (const Step& step : steps) {
+            const std::size_t leaf = leaves[type.offsets[*step.field]];
+            switch (step.kind) {
+                case StepKind::kPrint:
+                    printed();
+                    break;
+                case StepKind::kAppend: {
+                    const unsigned length = lengthOf(state_.strings[leaf]);
+                    pay(2 + combiningLines(length, lengthOf(step.chars)));
+                    state_.strings[leaf] = joined(state_.strings[leaf], step.chars);
+                    break;
+                }
+                default:
+                    state_.scalars[leaf] = convertedTo(type.fields[*step.field].scalar,
+                                                       arguments[*step.parameter].number);
+                    break;
+            }
+        }
+    }
+
+    // Member `f` made as no initialiser of a constructor names it.
+    void defaultMember(std::size_t t, std::size_t f, const std::vector<std::size_t>& leaves,
+                       bool zeroed) {
+        const Field& field = classes_[t].fields[f];
+        const std::size_t first = leaves[classes_[t].offsets[f]];
+        switch (field.kind) {
+            case FieldKind::kString:
+                state_.strings[first] = field.initialiser.empty() ? "" : field.chars;
+                pay(1);
+                break;
+            case FieldKind::kScalar:
+                state_.scalars[first] = !field.initialiser.empty() ? field.value
+                                        : zeroed                   ? 0
+                                                                   : kIndeterminate;
+                break;
+            default:
+                defaultConstruct(field.type, slice(leaves, t, f), zeroed);
+                break;
+        }
+    }
+
+    // Runs constructor `c` of class `t` on `leaves`; `zeroed` if C++ zeroed them first.
+    void construct(std::size_t t, std::size_t c, const std::vector<Argument>& arguments,
+                   const std::vector<std::size_t>& leaves, bool zeroed) {
+        const Constructor constructor = classes_[t].constructors[c];
+        const std::size_t fields = classes_[t].fields.size();
+        if (constructor.declared == Declared::kDefaulted) {
+            for (std::size_t f = 0; f < fields; ++f) {
+                defaultMember(t, f, leaves, zeroed);
+            }
+            return;
+        }
+        if (constructor.isExplicit) {
+            add(Feature::kExplicitConstructor);
+        }
+        add(constructor.parameters.empty() ? Feature::kDefaultConstructor
+                                           : Feature::kConstructorWithParameters);
+        if (constructor.target) {
+            add(Feature::kDelegatingConstructor);
+            construct(t, *constructor.target, constructor.targetArguments, leaves, zeroed);
+            runSteps(t, constructor.body, leaves, arguments);
+            return;
+        }
+        if (!constructor.initialisers.empty()) {
+            add(Feature::kMemberInitialiserList);
+        }
+        for (std::size_t f = 0; f < fields; ++f) {
+            const auto found =
+                std::find_if(constructor.initialisers.begin(), constructor.initialisers.end(),
+                             [f](const Initialiser& i) { return i.field == f; });
+            if (found == constructor.initialisers.end()) {
+                defaultMember(t, f, leaves, zeroed);
+                continue;
+            }
+            const Field& field = classes_[t].fields[f];
+            const std::size_t first = leaves[classes_[t].offsets[f]];
+            switch (found->from) {
+                case From::kParameter:
+                    if (field.kind == FieldKind::kString) {
+                        state_.strings[first] = arguments[found->index].chars;
+                        pay(2 + lengthOf(state_.strings[first]));
+                    } else {
+                        state_.scalars[first] =
+                            convertedTo(field.scalar, arguments[found->index].number);
+                    }
+                    break;
+                case From::kText:
+                    state_.strings[first] = found->chars;
+                    pay(1);
+                    break;
+                case From::kNumber:
+                    state_.scalars[first] = found->number;
+                    break;
+                case From::kEarlier:
+                    state_.strings[first] =
+                        state_.strings[leaves[classes_[t].offsets[found->index]]];
+                    pay(2 + lengthOf(state_.strings[first]));
+                    add(Feature::kInitialiserFromEarlierMember);
+                    break;
+                case From::kArguments:
+                    construct(field.type, found->index, found->arguments, slice(leaves, t, f),
+                              zeroed);
+                    break;
+                default:
+                    if (field.kind == FieldKind::kString) {
+                        state_.strings[first].clear();
+                        pay(1);
+                    } else if (field.kind == FieldKind::kScalar) {
+                        state_.scalars[first] = 0;
+                    } else {
+                        valueInitialise(field.type, slice(leaves, t, f));
+                    }
+                    break;
+            }
+        }
+        runSteps(t, constructor.body, leaves, arguments);
+    }
+
+    void defaultConstruct(std::size_t t, const std::vector<std::size_t>& leaves, bool zeroed) {
+        const ClassType& type = classes_[t];
+        if (type.defaultConstructor &&
+            type.constructors[*type.defaultConstructor].declared == Declared::kWritten) {
+            construct(t, *type.defaultConstructor, {}, leaves, zeroed);
+            return;
+        }
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            defaultMember(t, f, leaves, zeroed);
+        }
+    }
+
+    // `T{}`, `T()`: an object whose default constructor C++ writes, or the
+    // class defaults in its definition, is zeroed first.
+    void valueInitialise(std::size_t t, const std::vector<std::size_t>& leaves) {
+        add(Feature::kValueInitialisedObject);
+        if (classes_[t].providedDefault) {
+            defaultConstruct(t, leaves, false);
+            return;
+        }
+        for (std::size_t l = 0; l < leaves.size(); ++l) {
+            if (!classes_[t].leaves[l].isString) {
+                state_.scalars[leaves[l]] = 0;
+            }
+        }
+        defaultConstruct(t, leaves, true);
+    }
+
+    void copyMember(std::size_t t, std::size_t f, const std::vector<std::size_t>& leaves,
+                    const std::vector<std::size_t>& source) {
+        const Field& field = classes_[t].fields[f];
+        const std::size_t to = leaves[classes_[t].offsets[f]];
+        const std::size_t from = source[classes_[t].offsets[f]];
+        switch (field.kind) {
+            case FieldKind::kString:
+                state_.strings[to] = state_.strings[from];
+                pay(2 + lengthOf(state_.strings[to]));
+                break;
+            case FieldKind::kScalar:
+                state_.scalars[to] = readScalar(from);
+                break;
+            default:
+                copyConstruct(field.type, slice(leaves, t, f), slice(source, t, f));
+                break;
+        }
+    }
+
+    void copyConstruct(std::size_t t, const std::vector<std::size_t>& leaves,
+                       const std::vector<std::size_t>& source) {
+        const ClassType& type = classes_[t];
+        if (type.copy == Declared::kWritten) {
+            add(Feature::kCopyConstructor);
+            for (std::size_t f = 0; f < type.fields.size(); ++f) {
+                if (type.copied[f]) {
+                    copyMember(t, f, leaves, source);
+                } else {
+                    defaultMember(t, f, leaves, false);
+                }
+            }
+            runSteps(t, type.copyBody, leaves, {});
+            return;
+        }
+        add(Feature::kImplicitSpecialMembers);
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            copyMember(t, f, leaves, source);
+        }
+    }
+
+    void copyAssign(std::size_t t, const std::vector<std::size_t>& leaves,
+                    const std::vector<std::size_t>& source) {
+        const ClassType& type = classes_[t];
+        const bool written = type.assign == Declared::kWritten;
+        if (written) {
+            add(Feature::kCopyAssignment);
+            printed();
+        } else {
+            add(Feature::kImplicitSpecialMembers);
+        }
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (written && !type.assigned[f]) {
+                continue;
+            }
+            const Field& field = type.fields[f];
+            const std::size_t to = leaves[type.offsets[f]];
+            const std::size_t from = source[type.offsets[f]];
+            switch (field.kind) {
+                case FieldKind::kString:
+                    pay(1 + (to == from ? 0 : lengthOf(state_.strings[from])));
+                    state_.strings[to] = state_.strings[from];
+                    break;
+                case FieldKind::kScalar:
+                    state_.scalars[to] = readScalar(from);
+                    break;
+                default:
+                    copyAssign(field.type, slice(leaves, t, f), slice(source, t, f));
+                    break;
+            }
+        }
+    }
+
+    // The trace lines an object of class `t` writes as it dies.
+    unsigned deathLines(std::size_t t) const {
+        const ClassType& type = classes_[t];
+        unsigned lines = type.destructor == Declared::kWritten ? 1 : 0;
+        for (const Field& field : type.fields) {
+            lines += field.kind == FieldKind::kString   ? 1
+                     : field.kind == FieldKind::kObject ? deathLines(field.type)
+                                                        : 0;
+        }
+        return lines;
+    }
+
+    // Takes from the budget what `count` objects of class `t` write as they die.
+    void dies(std::size_t t, unsigned count = 1) {
+        pay(count * deathLines(t));
+        if (count > 0 && deathLines(t) > 0) {
+            printed();
+        }
+        if (classes_[t].destructor == Declared::kWritten && count > 0) {
+            add(Feature::kDestructor);
+        }
+    }
+
+    // ---- the program's own classes: expressions
+
+    // An object an expression designates or makes.
+    struct ObjectValue {
+        std::string source;
+        std::size_t type = 0;
+        std::vector<std::size_t> leaves;
+        bool isConst = false;
+        bool temporary = false;  // a new object, which dies at the end of the statement
+        bool dies = false;       // it, or the object it refers to, dies so
+        bool throughReference = false;
+        std::size_t arguments = 0;  // of the constructor that made it, in parentheses
+    };
+
+    // The objects in scope of class `t` (of any if `any`), variables and elements.
+    std::vector<ObjectValue> objectPlaces(bool any, std::size_t t, bool writableOnly) {
+        std::vector<ObjectValue> places;
+        const std::vector<const Variable*> names = visible();
+        for (const Variable* variable : names) {
+            if ((variable->kind != Kind::kObject && variable->kind != Kind::kObjectArray) ||
+                (!any && variable->type != t) || (writableOnly && variable->isConst)) {
+                continue;
+            }
+            const std::size_t width = classes_[variable->type].leaves.size();
+            for (unsigned k = 0; k < variable->count; ++k) {
+                ObjectValue place;
+                place.source = variable->kind == Kind::kObject ? variable->name
+                                                               : elementOf(*variable, k, names);
+                place.type = variable->type;
+                place.isConst = variable->isConst;
+                place.throughReference = variable->isReference;
+                const auto first = static_cast<std::ptrdiff_t>(k * width);
+                place.leaves.assign(
+                    variable->objects.begin() + first,
+                    variable->objects.begin() + first + static_cast<std::ptrdiff_t>(width));
+                places.push_back(std::move(place));
+            }
+        }
+        return places;
+    }
+
+    // Arguments for `constructor`, in braces if `braced`, and their values.
+    std::pair<std::string, std::vector<Argument>> makeArguments(const Constructor& constructor,
+                                                                bool braced) {
+        std::string source;
+        std::vector<Argument> values;
+        unsigned writing = 0;
+        for (const Parameter& parameter : constructor.parameters) {
+            Argument value;
+            bool writes = false;
+            if (parameter.passing == Passing::kScalar) {
+                const Expression argument = makeScalar(parameter.scalar, false);
+                pay(argument.lines);
+                value.source = argument.source;
+                value.number = convertedTo(parameter.scalar, argument.number);
+                writes = argument.writes;
+            } else {
+                const Expression argument = stringArgument();
+                const bool copies = parameter.passing == Passing::kValue && argument.object;
+                pay(argument.lines + (copies ? 2 + lengthOf(argument.chars) : 0));
+                value.source = argument.source;
+                value.chars = argument.chars;
+                writes = parameter.passing == Passing::kValue || argument.writes;
+            }
+            source += (source.empty() ? "" : ", ") + value.source;
+            values.push_back(std::move(value));
+            writing += writes ? 1 : 0;
+        }
+        // A braced list runs its arguments from left to right, parentheses in either order.
+        if (!braced && writing >= 2) {
+            add(Feature::kTwoCallingArguments);
+            orderMatters();
+        }
+        return {source, values};
+    }
+
+    // Whether `T b(arguments)` would declare a function.
+    static bool declaresFunction(const std::string& arguments) {
+        return arguments.empty() || arguments.rfind("String(", 0) == 0;
+    }
+
+    // A new object of class `t`: `T(...)`, `T{...}`, `T{}`, `T()`, or what
+    // a function returns.
+    std::optional<ObjectValue> makeTemporary(std::size_t t) {
+        const ClassType& type = classes_[t];
+        const std::vector<std::size_t> made = constructorsOf(type, std::nullopt);
+        std::vector<std::size_t> functions;
+        for (std::size_t i = 0; i < objectFunctions_.size(); ++i) {
+            if (objectFunctions_[i].type == t &&
+                objectFunctions_[i].kind != ObjectFunctionKind::kInspect) {
+                functions.push_back(i);
+            }
+        }
+        const std::size_t form = choices_.weighted(
+            std::array<unsigned, 3>{made.empty() ? 0U : 50U, type.defaultConstructible() ? 20U : 0U,
+                                    functions.empty() ? 0U : 30U});
+        if (made.empty() && !type.defaultConstructible() && functions.empty()) {
+            return std::nullopt;
+        }
+        ObjectValue value;
+        value.type = t;
+        value.temporary = true;
+        value.dies = true;
+        value.leaves = newObject(t);
+        if (form == 0) {
+            const std::size_t c = made[choices_.below(made.size())];
+            const bool braced = choices_.chance(35);
+            const auto [arguments, values] = makeArguments(type.constructors[c], braced);
+            value.source = initialised(type.name, arguments, braced);
+            value.arguments = braced ? 0 : values.size();
+            construct(t, c, values, value.leaves, false);
+        } else if (form == 1) {
+            value.source = type.name + (choices_.chance(50) ? "{}" : "()");
+            valueInitialise(t, value.leaves);
+        } else {
+            const ObjectFunction& function =
+                objectFunctions_[functions[choices_.below(functions.size())]];
+            value.source = function.name + "(";
+            if (function.kind == ObjectFunctionKind::kEither) {
+                const Expression condition = makeBool(1, false);
+                pay(condition.lines);
+                value.source += condition.source;
+                const std::vector<std::size_t> one = newObject(t);
+                construct(t, function.constructor, function.arguments, one, false);
+                const std::vector<std::size_t> two = newObject(t);
+                construct(t, function.otherConstructor, function.otherArguments, two, false);
+                copyConstruct(t, value.leaves, condition.number != 0 ? one : two);
+                dies(t, 2);
+                add(Feature::kObjectCopiedReturn);
+            } else {
+                construct(t, function.constructor, function.arguments, value.leaves, false);
+                add(function.kind == ObjectFunctionKind::kBuild ? Feature::kObjectNamedReturn
+                                                                : Feature::kObjectTemporaryReturn);
+            }
+            value.source += ")";
+        }
+        dies(t);
+        return value;
+    }
+
+    // An object in scope of class `t` (any class if `any`), or a new one.
+    std::optional<ObjectValue> makeObject(bool any, std::size_t t, bool writableOnly,
+                                          unsigned temporaries = 30) {
+        const std::vector<ObjectValue> places = objectPlaces(any, t, writableOnly);
+        if (!places.empty() && !choices_.chance(temporaries)) {
+            // References, which scripts declare seldom, are used often.
+            std::vector<ObjectValue> references;
+            std::copy_if(places.begin(), places.end(), std::back_inserter(references),
+                         [](const ObjectValue& place) { return place.throughReference; });
+            const std::vector<ObjectValue>& from =
+                !references.empty() && choices_.chance(40) ? references : places;
+            return from[choices_.below(from.size())];
+        }
+        return makeTemporary(any ? choices_.below(classes_.size()) : t);
+    }
+
+    // What a member function call gives: a value, or an object (a reference to
+    // one, or a new one), or nothing.
+    struct MemberCall {
+        std::string source;
+        std::optional<Expression> value;
+        std::optional<ObjectValue> object;
+    };
+
+    MemberCall callMember(const ObjectValue& object, const Method& method) {
+        const ClassType& type = classes_[object.type];
+        MemberCall call;
+        const unsigned long before = state_.written;
+        const std::size_t leaf = object.leaves[type.offsets[method.field]];
+        std::string argument;
+        if (object.temporary) {
+            add(Feature::kCallOnTemporary);
+        }
+        if (object.throughReference) {
+            add(Feature::kCallThroughReference);
+        }
+        if (method.isConst()) {
+            add(Feature::kConstMemberFunction);
+        }
+        Expression value;
+        switch (method.kind) {
+            case MethodKind::kGet:
+                value.number = readScalar(leaf);
+                break;
+            case MethodKind::kName:
+                value.object = leaf;
+                value.chars = state_.strings[leaf];
+                value.isConst = true;
+                value.refersToTemporary = object.dies;
+                add(Feature::kMemberReturningConstReference);
+                break;
+            case MethodKind::kDescribe: {
+                const std::string& chars = state_.strings[leaf];
+                value.chars = method.sum ? joined(chars, method.suffix.chars()) : chars;
+                pay(method.sum
+                        ? 3 + combiningLines(lengthOf(chars), lengthOf(method.suffix.chars()))
+                        : 3 + lengthOf(chars));
+                value.prvalue = true;
+                break;
+            }
+            case MethodKind::kAdd:
+            case MethodKind::kRename: {
+                const Expression given = stringArgument();
+                const bool copies = method.passing == Passing::kValue && given.object;
+                pay(given.lines + (copies ? 2 + lengthOf(given.chars) : 0));
+                argument = given.source;
+                const std::string& chars = state_.strings[leaf];
+                if (method.kind == MethodKind::kAdd) {
+                    pay(combiningLines(lengthOf(chars), lengthOf(given.chars)));
+                    state_.strings[leaf] = joined(state_.strings[leaf], given.chars);
+                } else {
+                    pay(1 + lengthOf(given.chars));
+                    state_.strings[leaf] = given.chars;
+                }
+                break;
+            }
+            case MethodKind::kBump: {
+                const Expression given = makeInt(1, false);
+                pay(given.lines);
+                argument = given.source;
+                const long long now = readScalar(leaf) + given.number;
+                require(now >= -kLargestNumber && now <= kLargestNumber);
+                state_.scalars[leaf] = now;
+                break;
+            }
+            case MethodKind::kShow:
+                if (method.second) {
+                    readScalar(object.leaves[type.offsets[*method.second]]);
+                }
+                printed();
+                break;
+            case MethodKind::kDuplicate: {
+                ObjectValue copy;
+                copy.type = object.type;
+                copy.temporary = true;
+                copy.dies = true;
+                copy.leaves = newObject(object.type);
+                copyConstruct(object.type, copy.leaves, object.leaves);
+                dies(object.type);
+                add(Feature::kCopyOfThis);
+                call.object = copy;
+                break;
+            }
+            default: {
+                const std::optional<ObjectValue> other = makeObject(false, object.type, false, 20);
+                if (!other) {
+                    abandon();
+                }
+                argument = other->source;
+                value.number =
+                    state_.strings[leaf].size() ==
+                            state_.strings[other->leaves[type.offsets[method.field]]].size()
+                        ? 1
+                        : 0;
+                break;
+            }
+        }
+        call.source = object.source + "." + method.name + "(" + argument + ")";
+        if (method.kind == MethodKind::kAdd || method.kind == MethodKind::kBump) {
+            ObjectValue self = object;
+            self.temporary = false;
+            call.object = self;
+        } else if (method.kind != MethodKind::kShow && method.kind != MethodKind::kRename &&
+                   method.kind != MethodKind::kDuplicate) {
+            value.source = call.source;
+            call.value = value;
+        }
+        if (call.value) {
+            call.value->writes = state_.written != before;
+        }
+        if (call.object) {
+            call.object->source = call.source;
+        }
+        return call;
+    }
+
+    // A member function of `object` it may be called for: a const one of a const object.
+    const Method* anyMethod(const ObjectValue& object, bool valued) {
+        std::vector<const Method*> found;
+        for (const Method& method : classes_[object.type].methods) {
+            const bool gives =
+                method.kind == MethodKind::kGet || method.kind == MethodKind::kName ||
+                method.kind == MethodKind::kDescribe || method.kind == MethodKind::kSameLength;
+            if ((method.isConst() || !object.isConst) && (!valued || gives)) {
+                found.push_back(&method);
+            }
+        }
+        return found.empty() ? nullptr : found[choices_.below(found.size())];
+    }
+
+    // A chain of member function calls on `object`, ending in one that gives a
+    // value if `valued`.
+    MemberCall chainOn(ObjectValue object, bool valued) {
+        for (unsigned calls = 1;; ++calls) {
+            const bool last = calls == 3 || !choices_.chance(40);
+            const Method* method = anyMethod(object, valued && last);
+            if (method == nullptr) {
+                abandon();
+            }
+            MemberCall call = callMember(object, *method);
+            if (calls > 1) {
+                add(Feature::kChainedMemberCalls);
+            }
+            if (!call.object || (last && (!valued || call.value))) {
+                if (valued && !call.value) {
+                    abandon();
+                }
+                return call;
+            }
+            object = *call.object;
+        }
+    }
+
+    // An output item calling a member function that gives a value.
+    std::string objectOutputItem(unsigned& lines) {
+        const std::optional<ObjectValue> object = makeObject(true, 0, false);
+        if (!object) {
+            abandon();
+        }
+        const MemberCall call = chainOn(*object, true);
+        lines += call.value->lines;
+        return call.source;
+    }
+
+    // ---- the program's own classes: statements
+
+    void declareObject(const std::string& name, std::size_t t, std::vector<std::size_t> leaves,
+                       bool isConst, bool isReference, unsigned count = 0) {
+        Variable variable;
+        variable.name = name;
+        variable.kind = count == 0 ? Kind::kObject : Kind::kObjectArray;
+        variable.type = t;
+        variable.count = std::max(count, 1U);
+        variable.isConst = isConst;
+        variable.isReference = isReference;
+        variable.objects = std::move(leaves);
+        if (!isReference) {
+            dies(t, variable.count);
+            const ClassType& type = classes_[t];
+            for (std::size_t l = 0; l < variable.objects.size(); ++l) {
+                if (!type.leaves[l % type.leaves.size()].isString &&
+                    state_.scalars[variable.objects[l]] == kIndeterminate) {
+                    add(Feature::kIndeterminateMember);
+                }
+            }
+        }
+        declare(std::move(variable));
+    }
+
+    // A class for a new object: now and then that of an object in scope.
+    std::size_t anyClass() {
+        const std::vector<ObjectValue> places = objectPlaces(true, 0, false);
+        if (!places.empty() && choices_.chance(50)) {
+            return places[choices_.below(places.size())].type;
+        }
+        return choices_.below(classes_.size());
+    }
+
+    bool writeObjectDeclaration() {
+        const std::size_t t = anyClass();
+        const ClassType& type = classes_[t];
+        const std::optional<std::string> name = freshName(kObjectNames);
+        if (!name) {
+            return false;
+        }
+        declaring_ = *name;
+        const std::vector<std::size_t> made = constructorsOf(type, std::nullopt);
+        const std::vector<ObjectValue> sources = objectPlaces(false, t, false);
+        std::vector<std::size_t> converting;
+        for (const std::size_t c : constructorsOf(type, 1)) {
+            if (!type.constructors[c].isExplicit) {
+                converting.push_back(c);
+            }
+        }
+        const std::size_t form = choices_.weighted(
+            std::array<unsigned, 8>{type.defaultConstructible() ? 14U : 0U, made.empty() ? 0U : 22U,
+                                    made.empty() && !type.defaultConstructible() ? 0U : 14U,
+                                    type.copyable && !sources.empty() ? 20U : 0U, 12,
+                                    converting.empty() ? 0U : 14U, 5, sources.empty() ? 0U : 22U});
+        const bool isConst = (form == 1 || form == 2 || form == 4) && choices_.chance(15);
+        std::string statement = std::string(isConst ? "const " : "") + type.name + " ";
+        std::vector<std::size_t> leaves = newObject(t);
+        bool isReference = false;
+        switch (form) {
+            case 0:
+                statement += *name;
+                defaultConstruct(t, leaves, false);
+                break;
+            case 1: {
+                const std::size_t c = made[choices_.below(made.size())];
+                bool braced = choices_.chance(20);
+                auto [arguments, values] = makeArguments(type.constructors[c], braced);
+                braced = braced || declaresFunction(arguments);
+                statement += initialised(*name, arguments, braced);
+                construct(t, c, values, leaves, false);
+                break;
+            }
+            case 2: {
+                if (made.empty() || (type.defaultConstructible() && choices_.chance(35))) {
+                    statement += *name + "{}";
+                    valueInitialise(t, leaves);
+                    break;
+                }
+                const std::size_t c = made[choices_.below(made.size())];
+                const auto [arguments, values] = makeArguments(type.constructors[c], true);
+                statement += *name + "{" + arguments + "}";
+                add(Feature::kBraces);
+                construct(t, c, values, leaves, false);
+                break;
+            }
+            case 3: {
+                const ObjectValue& source = sources[choices_.below(sources.size())];
+                statement += choices_.chance(60)
+                                 ? *name + " = " + source.source
+                                 : initialised(*name, source.source, choices_.chance(40));
+                copyConstruct(t, leaves, source.leaves);
+                add(Feature::kObjectCopied);
+                break;
+            }
+            case 4:
+            case 6: {
+                const std::optional<ObjectValue> temporary = makeTemporary(t);
+                if (!temporary) {
+                    return false;
+                }
+                if (form == 6) {
+                    // A const reference keeps the temporary alive as long as itself.
+                    statement = "const " + type.name + "& " + *name + " = " + temporary->source;
+                    leaves = temporary->leaves;
+                    declaring_.clear();
+                    line(statement + ";");
+                    declareObject(*name, t, leaves, true, false);
+                    add(Feature::kLifetimeExtension);
+                    add(Feature::kClass);
+                    return true;
+                }
+                statement += *name + " = " + temporary->source;
+                leaves = temporary->leaves;
+                add(Feature::kObjectDeclaredFromTemporary);
+                break;
+            }
+            case 5: {
+                const std::size_t c = converting[choices_.below(converting.size())];
+                const Parameter& parameter = type.constructors[c].parameters[0];
+                Argument value;
+                if (parameter.passing == Passing::kScalar) {
+                    const Expression given = makeScalar(parameter.scalar, false);
+                    pay(given.lines);
+                    value.source = given.source;
+                    value.number = convertedTo(parameter.scalar, given.number);
+                } else {
+                    // A String, not a text: one conversion only.
+                    const Expression given =
+                        choices_.chance(50) && hasString() ? named(*anyString()) : makeCast();
+                    const bool copies = parameter.passing == Passing::kValue && given.object;
+                    pay(given.lines + (copies ? 2 + lengthOf(given.chars) : 0));
+                    value.source = given.source;
+                    value.chars = given.chars;
+                }
+                statement += *name + " = " + value.source;
+                construct(t, c, {value}, leaves, false);
+                add(Feature::kConvertingConstructor);
+                break;
+            }
+            default: {
+                const bool writable = choices_.chance(50);
+                const std::vector<ObjectValue> places = objectPlaces(false, t, writable);
+                if (places.empty()) {
+                    return false;
+                }
+                const ObjectValue& place = places[choices_.below(places.size())];
+                statement = std::string(writable ? "" : "const ") + type.name + "& " + *name +
+                            " = " + place.source;
+                leaves = place.leaves;
+                isReference = true;
+                declaring_.clear();
+                line(statement + ";");
+                declareObject(*name, t, leaves, !writable || place.isConst, true);
+                add(Feature::kClass);
+                return true;
+            }
+        }
+        declaring_.clear();
+        line(statement + ";");
+        declareObject(*name, t, leaves, isConst, isReference);
+        add(Feature::kClass);
+        return true;
+    }
+
+    bool writeObjectAssignment() {
+        std::vector<ObjectValue> targets;
+        for (const ObjectValue& place : objectPlaces(true, 0, true)) {
+            if (classes_[place.type].assignable) {
+                targets.push_back(place);
+            }
+        }
+        if (targets.empty()) {
+            return false;
+        }
+        const ObjectValue target = targets[choices_.below(targets.size())];
+        // The right side runs first.
+        const std::optional<ObjectValue> source = makeObject(false, target.type, false, 40);
+        if (!source) {
+            return false;
+        }
+        copyAssign(target.type, target.leaves, source->leaves);
+        add(source->temporary ? Feature::kObjectAssignedFromTemporary : Feature::kObjectAssigned);
+        line(target.source + " = " + source->source + ";");
+        return true;
+    }
+
+    bool writeMemberCallStatement() {
+        const std::optional<ObjectValue> object = makeObject(true, 0, false, 25);
+        if (!object) {
+            return false;
+        }
+        const MemberCall call = chainOn(*object, false);
+        line(call.source + ";");
+        return true;
+    }
+
+    // `T{...};`, `T();`, `buildT();`: an object made and destroyed by a statement of its own.
+    bool writeObjectTemporaryStatement() {
+        const std::size_t t = choices_.below(classes_.size());
+        const std::optional<ObjectValue> temporary = makeTemporary(t);
+        if (!temporary) {
+            return false;
+        }
+        std::string source = temporary->source;
+        // `T(b);` would declare b: one argument goes in braces, which run it as
+        // parentheses do.
+        const std::string& name = classes_[t].name;
+        if (temporary->arguments == 1) {
+            source =
+                name + "{" + source.substr(name.size() + 1, source.size() - name.size() - 2) + "}";
+        }
+        line(source + ";");
+        add(Feature::kObjectTemporaryStatement);
+        return true;
+    }
+
+    bool writeObjectArrayDeclaration() {
+        const std::size_t t = anyClass();
+        const ClassType& type = classes_[t];
+        const std::optional<std::string> name = freshName(kObjectNames);
+        if (!name) {
+            return false;
+        }
+        declaring_ = *name;
+        const unsigned count = choices_.between(1, 3);
+        const bool byDefault = type.defaultConstructible();
+        const std::size_t form = choices_.weighted(
+            std::array<unsigned, 3>{byDefault ? 30U : 0U, 50, byDefault ? 20U : 0U});
+        std::vector<std::size_t> leaves;
+        std::string statement = type.name + " " + *name + "[" + std::to_string(count) + "]";
+        const unsigned given = form != 1                          ? 0
+                               : byDefault && choices_.chance(30) ? choices_.below(count) + 1
+                                                                  : count;
+        std::string list;
+        for (unsigned k = 0; k < count; ++k) {
+            std::vector<std::size_t> element = newObject(t);
+            if (form == 0) {
+                defaultConstruct(t, element, false);
+            } else if (k >= given) {
+                valueInitialise(t, element);
+            } else {
+                const std::vector<ObjectValue> places = objectPlaces(false, t, false);
+                if (type.copyable && !places.empty() && choices_.chance(30)) {
+                    const ObjectValue& source = places[choices_.below(places.size())];
+                    copyConstruct(t, element, source.leaves);
+                    list += (k == 0 ? "" : ", ") + source.source;
+                    add(Feature::kObjectCopied);
+                } else {
+                    const std::optional<ObjectValue> temporary = makeTemporary(t);
+                    if (!temporary) {
+                        return false;
+                    }
+                    // It is the element itself, made without a copy.
+                    element = temporary->leaves;
+                    list += (k == 0 ? "" : ", ") + temporary->source;
+                }
+            }
+            leaves.insert(leaves.end(), element.begin(), element.end());
+        }
+        if (form == 1) {
+            statement += " = {" + list + "}";
+        } else if (form == 2) {
+            statement += "{}";
+        }
+        declaring_.clear();
+        line(statement + ";");
+        declareObject(*name, t, leaves, false, false, count);
+        add(Feature::kArrayOfObjects);
+        add(Feature::kClass);
+        return true;
+    }
+
+    // `inspectT(b);`: an object copied into a by-value parameter, or a new one made there.
+    bool writeObjectFunctionCall() {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < objectFunctions_.size(); ++i) {
+            if (objectFunctions_[i].kind == ObjectFunctionKind::kInspect) {
+                found.push_back(i);
+            }
+        }
+        if (found.empty()) {
+            return false;
+        }
+        const ObjectFunction& function = objectFunctions_[found[choices_.below(found.size())]];
+        const std::size_t t = function.type;
+        const std::optional<ObjectValue> argument = makeObject(false, t, false, 40);
+        if (!argument) {
+            return false;
+        }
+        std::vector<std::size_t> parameter = argument->leaves;
+        if (!argument->temporary) {
+            parameter = newObject(t);
+            copyConstruct(t, parameter, argument->leaves);
+            dies(t);
+        }
+        if (function.observer == MethodKind::kShow) {
+            const Method* show = classes_[t].method(MethodKind::kShow);
+            if (show->second) {
+                readScalar(parameter[classes_[t].offsets[*show->second]]);
+            }
+        }
+        printed();
+        line(function.name + "(" + argument->source + ");");
+        add(Feature::kObjectByValueParameter);
+        return true;
+    }
+
+    // The features the text of `type` shows.
+    void noteClassFeatures(const ClassType& type) {
+        add(Feature::kClass);
+        for (const Field& field : type.fields) {
+            if (!field.isPublic) {
+                add(Feature::kPrivateMember);
+            }
+            if (!field.initialiser.empty()) {
+                add(Feature::kDefaultMemberInitialiser);
+            }
+            if (field.kind == FieldKind::kObject) {
+                add(Feature::kMemberOfClassType);
+            }
+        }
+        for (const Declared declared : {type.copy, type.assign, type.destructor}) {
+            if (declared == Declared::kDefaulted) {
+                add(Feature::kDefaultedSpecialMember);
+            } else if (declared == Declared::kDeleted) {
+                add(Feature::kDeletedSpecialMember);
+            }
+        }
+        for (const Constructor& constructor : type.constructors) {
+            if (constructor.declared == Declared::kDefaulted) {
+                add(Feature::kDefaultedSpecialMember);
+            } else if (constructor.declared == Declared::kDeleted) {
+                add(Feature::kDeletedSpecialMember);
+            }
+        }
+        if (type.text.find(type.name + "::") != std::string::npos) {
+            add(Feature::kDefinedOutsideClass);
+        }
+        if (type.text.find("this->") != std::string::npos) {
+            add(Feature::kThisArrow);
+        }
+    }
+
     // One step that meets the 65535-character limit, outside the budget: it
     // writes some 130 000 to 160 000 trace lines.
     void writeLimitStep() {
@@ -3468,6 +5480,8 @@ private:
     std::string endl_ = "std::endl";
     std::vector<StructType> types_;
     std::vector<Function> functions_;
+    std::vector<ClassType> classes_;
+    std::vector<ObjectFunction> objectFunctions_;
 };
 
 }  // namespace
@@ -3560,6 +5574,43 @@ std::string_view nameOf(Feature feature) {
         "struct copied",
         "struct assigned",
         "array of structs",
+        "class of the program's own",
+        "private member",
+        "default member initialiser",
+        "member of a class type",
+        "member left without a value",
+        "default constructor",
+        "constructor with parameters",
+        "explicit constructor",
+        "converting constructor used implicitly",
+        "delegating constructor",
+        "member initialiser list",
+        "member initialised from an earlier one",
+        "copy constructor",
+        "copy assignment",
+        "destructor",
+        "defaulted special member",
+        "deleted special member",
+        "member defined outside its class",
+        "implicit copy or assignment, member by member",
+        "value-initialised object",
+        "const member function",
+        "chained member calls",
+        "this->",
+        "member function returning a const String&",
+        "copy of *this returned",
+        "member function called on a temporary",
+        "member function called through a reference",
+        "object declared from a temporary",
+        "object copied",
+        "object assigned",
+        "object assigned from a temporary",
+        "object passed by value",
+        "named local object returned",
+        "one of two local objects returned",
+        "temporary object returned",
+        "array of objects",
+        "object temporary as a statement",
     };
     return kNames[static_cast<std::size_t>(feature)];
 }

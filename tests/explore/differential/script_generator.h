@@ -23,6 +23,29 @@
 // two locals, a parameter or a temporary), a reference or a scalar, with early
 // returns, returns from loops and, in a few fixed shapes, recursion.
 //
+// A whole program may also define classes of its own (`class` or `struct`,
+// with `public:` and `private:` sections) of Strings, scalars and objects of
+// the classes before them, with default member initialisers and a random set
+// of user-declared special members, each printing its own line: a default
+// constructor (perhaps delegating, defaulted or deleted), constructors with
+// parameters (some explicit, some converting), member initialiser lists in
+// the members' order, and a copy constructor, a copy assignment and a
+// destructor, each written, defaulted, deleted or left to C++, in the class or
+// after it; and member functions, const and not, in the class and after it,
+// naming members bare and through this->, returning scalars, Strings, a const
+// String& to a member, *this by reference for chaining and a copy of *this.
+// main declares objects of them (by default, with arguments in parentheses or
+// braces, copied, from temporaries, converted, value-initialised), arrays of
+// them and references to them, assigns them, calls their member functions on
+// objects, references and temporaries, and passes them to and returns them
+// from functions of a few fixed shapes (by value in; a named local, one of two
+// locals or a temporary out). The generator runs every constructor,
+// assignment and member function in its model: it never uses a deleted
+// special member, nor an implicit copy that C++ deprecates beside a declared
+// one (the compilers warn of it), never reads or copies a scalar member that
+// nothing gave a value, and never reads a member in an initialiser before it
+// is made.
+//
 // Every script compiles and has no undefined behaviour: the generator knows
 // the names in scope, their types and whether each String is const, and it
 // models every String's characters and every scalar's value, so that it never
@@ -139,8 +162,46 @@ enum class Feature {
     kStructCopy,
     kStructAssignment,
     kArrayOfStructs,
+    kClass,
+    kPrivateMember,
+    kDefaultMemberInitialiser,
+    kMemberOfClassType,
+    kIndeterminateMember,
+    kDefaultConstructor,
+    kConstructorWithParameters,
+    kExplicitConstructor,
+    kConvertingConstructor,
+    kDelegatingConstructor,
+    kMemberInitialiserList,
+    kInitialiserFromEarlierMember,
+    kCopyConstructor,
+    kCopyAssignment,
+    kDestructor,
+    kDefaultedSpecialMember,
+    kDeletedSpecialMember,
+    kDefinedOutsideClass,
+    kImplicitSpecialMembers,
+    kValueInitialisedObject,
+    kConstMemberFunction,
+    kChainedMemberCalls,
+    kThisArrow,
+    kMemberReturningConstReference,
+    kCopyOfThis,
+    kCallOnTemporary,
+    kCallThroughReference,
+    kObjectDeclaredFromTemporary,
+    kObjectCopied,
+    kObjectAssigned,
+    kObjectAssignedFromTemporary,
+    kObjectByValueParameter,
+    kObjectNamedReturn,
+    kObjectCopiedReturn,
+    kObjectTemporaryReturn,
+    kArrayOfObjects,
+    kObjectTemporaryStatement,
 };
-inline constexpr std::size_t kFeatureCount = static_cast<std::size_t>(Feature::kArrayOfStructs) + 1;
+inline constexpr std::size_t kFeatureCount =
+    static_cast<std::size_t>(Feature::kObjectTemporaryStatement) + 1;
 
 // A short name of `feature`, for messages.
 std::string_view nameOf(Feature feature);
