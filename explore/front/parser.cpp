@@ -25,9 +25,9 @@ constexpr std::string_view kStreamHeader = "iostream";
 constexpr std::string_view kHarmlessHeaders[] = {"ostream", "string", "utility"};
 
 constexpr std::string_view kUnsupportedTypeWords[] = {
-    "long",         "signed",   "float",    "double",    "wchar_t", "char8_t",
-    "char16_t",     "char32_t", "volatile", "constexpr", "static",  "extern",  "register",
-    "thread_local", "inline",   "mutable",  "union",     "enum",    "typedef", "template",
+    "long",     "signed",   "float",     "double", "wchar_t", "char8_t",  "char16_t",
+    "char32_t", "volatile", "constexpr", "static", "extern",  "register", "thread_local",
+    "inline",   "mutable",  "union",     "enum",   "typedef", "template",
 };
 
 constexpr std::string_view kUnsupportedOperators[] = {
@@ -890,8 +890,9 @@ private:
         if (peek().is("=")) {
             take();
             if (peek().is("{")) {
-                fail(peek().where, "a braced list as a default argument is not supported: name "
-                                   "the type, T(...)");
+                fail(peek().where,
+                     "a braced list as a default argument is not supported: name "
+                     "the type, T(...)");
             }
             parameter.defaultArgument = expression();
         }
@@ -921,8 +922,8 @@ private:
         }
         const std::string_view word = token.spelling;
         return word == "const" || word == "auto" || word == "String" || word == "int" ||
-               word == "bool" ||
-               word == "char" || word == "unsigned" || word == "short" || word == "void" ||
+               word == "bool" || word == "char" || word == "unsigned" || word == "short" ||
+               word == "void" ||
                contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords), word) ||
                structNames_.count(word) != 0 || (word == "std" && peek(2).isIdentifier("string"));
     }

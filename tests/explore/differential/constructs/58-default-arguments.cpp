@@ -21,7 +21,9 @@ String tagged(String s = String("tag")) { return s; }
 class Box {
 public:
     Box(const String& l = "box", int n = 1) : label(l), count(n) {}
-    void show(const String& prefix = ">") const { std::cout << prefix << label << count << std::endl; }
+    void show(const String& prefix = ">") const {
+        std::cout << prefix << label << count << std::endl;
+    }
 
 private:
     String label;
