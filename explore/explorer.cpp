@@ -221,6 +221,13 @@ std::vector<std::string> notesOf(const StatementRun& statement, OperandOrder ord
             "which runs first, and g++ and clang both run the left one first, as this run did");
     }
     const std::string followed = "this run followed " + std::string(compilerOf(order));
+    if (has(Note::kMemberInitialiserTemporaries)) {
+        notes.emplace_back(
+            "a member's own initialiser made temporaries here, for the braces of an aggregate: "
+            "g++ destroys them at the end of the full expression, after the members after it "
+            "are made, clang as soon as the member is made; " +
+            followed);
+    }
     if (has(Note::kElisionDiffers)) {
         notes.emplace_back(
             std::string(has(Note::kCopyElided) ? "the named local is returned without a copy"

@@ -151,6 +151,9 @@ enum class Note : unsigned {
     // Both operands of a built-in operator write trace lines, in an order C++
     // leaves open and both compilers choose alike.
     kBuiltinOrder = 1U << 4U,
+    // A default member initialiser used by aggregate initialisation made
+    // temporaries, which g++ and clang destroy at different times.
+    kMemberInitialiserTemporaries = 1U << 5U,
 };
 
 // A stretch of the script, from the character at (line, column) to just before

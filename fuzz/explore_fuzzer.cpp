@@ -89,8 +89,10 @@ void checkResults(const explore::Results& results) {
 // runs in, however deep.
 std::vector<bool> notedRuns(const explore::Results& results) {
     const auto marked = [](const explore::StatementRun& statement) {
-        return statement.orderDependent ||
-               (statement.notes & static_cast<unsigned>(explore::Note::kElisionDiffers)) != 0;
+        const unsigned differing =
+            static_cast<unsigned>(explore::Note::kElisionDiffers) |
+            static_cast<unsigned>(explore::Note::kMemberInitialiserTemporaries);
+        return statement.orderDependent || (statement.notes & differing) != 0;
     };
     std::vector<bool> frameNoted(results.callRecords.size(), false);
     std::vector<bool> statementNoted(results.callRecords.size(), false);

@@ -2181,8 +2181,14 @@ private:
                             "write " +
                             std::string(definition.name) + " x{...}");
         }
+        int writingArguments = 0;
         for (int i = 0; i < count; ++i) {
             const Type& parameterType = parameter(chosen, i).type;
+            const Expression& given = at(arguments[static_cast<std::size_t>(i)]);
+            const bool copies = !parameterType.isReference && parameterType.isClass() &&
+                                (given.lvalue || given.xvalue);
+            writingArguments +=
+                writesTrace(given) || copies || given.type.base == BaseType::kText ? 1 : 0;
             const std::string role =
                 "argument " + std::to_string(i + 1) + " of " + signatureOf(chosen);
             if (choice.conversions[static_cast<std::size_t>(i)].textToBool) {
@@ -2200,6 +2206,8 @@ private:
                 copyInitialise(parameterType, arguments[static_cast<std::size_t>(i)], role);
             }
         }
+        // In parentheses, as a call's, the arguments' order is the compiler's.
+        sensitive_ = sensitive_ || (!braces && writingArguments > 1);
         noteCode(choice.function);
         return choice.function;
     }

@@ -308,6 +308,8 @@ private:
     template <typename Each>
     void parts(const Type& type, Operand at, Operand from, Location where, const Each& each,
                bool reverse = false);
+    // Where the span at hand begins: where the lines written now are tied to.
+    Location spanLocation() const;
     // Whether the program wrote the body of the function `declared` declares.
     bool written(int declared) const {
         const Function& declaration = script_.functions[static_cast<std::size_t>(declared)];
@@ -319,7 +321,8 @@ private:
     // or default-initialised.
     // `ownFullExpression`: its initialiser's temporaries die as it is made,
     // else with the full expression around it.
-    void initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written,
+    // Gives whether its initialiser made temporaries.
+    bool initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written,
                           bool ownFullExpression = true);
     void constructorPrologue(const Function& function);
     void destroyMembers(SpanKey span);
@@ -1229,7 +1232,7 @@ void Lowering::declaration(const SyntaxStatement& statement) {
         writes = writes || declarator.type.isClass() ||
                  (declarator.type.isArray() && declarator.type.base == BaseType::kString);
         endFullExpression(mark, declarator.where, ExpressionId::kNone, writes);
-        if (declarator.argumentCount == 1) {
+        if (declarator.argumentCount >= 1) {
             noteOrder(statement_, script_.argument(declarator.firstArgument, 0));
         }
     }
@@ -2081,8 +2084,12 @@ void Lowering::aggregate(const Type& type, int firstArgument, int count, Operand
             // A default member initialiser used by aggregate initialisation:
             // g++ destroys its temporaries with the aggregate's full expression
             // (as C++17 has it), clang as the member is made.
-            initialiseMember(type.structure, i, part, nullptr,
-                             options_.order == OperandOrder::kLeftFirst);
+            const bool made = initialiseMember(type.structure, i, part, nullptr,
+                                               options_.order == OperandOrder::kLeftFirst);
+            if (made && recording_) {
+                emit(Op::kNoteFirst, {}, {}, {}, {},
+                     static_cast<std::int32_t>(Note::kMemberInitialiserTemporaries));
+            }
             self_ = self;
             class_ = owner;
         } else if (type.isArray()) {
@@ -2410,7 +2417,7 @@ void Lowering::defaultMembers(const Type& type, Operand at, Location where) {
     class_ = owner;
 }
 
-void Lowering::initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written,
+bool Lowering::initialiseMember(int owner, int member, Operand at, const MemberInitialiser* written,
                                 bool ownFullExpression) {
     const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
     const std::size_t index = rangeIndex(definition.firstMember, member);
@@ -2442,18 +2449,19 @@ void Lowering::initialiseMember(int owner, int member, Operand at, const MemberI
             const SpanScope scope(*this, span);
             defaultInto(declared.type, at, false, declared.where, false);
         }
-        return;
+        return false;
     }
     const SpanScope scope(*this, span);
-    if (!ownFullExpression) {
-        initialise(declarator, at, false);
-        return;
-    }
     const std::size_t mark = temporaries_.size();
-    const std::uint32_t top = top_;
     initialise(declarator, at, false);
+    const bool made = temporaries_.size() > mark;
+    if (!ownFullExpression) {
+        return made;
+    }
+    const std::uint32_t top = top_;
     endFullExpression(mark, declarator.where, ExpressionId::kNone, true);
     top_ = top;
+    return made;
 }
 
 void Lowering::constructorPrologue(const Function& function) {
@@ -2496,6 +2504,31 @@ void Lowering::destroyMembers(SpanKey span) {
         const Type& type = script_.members[rangeIndex(definition.firstMember, i - 1)].type;
         destroyObject(type, plus(self_, cells_.offsetOf(class_, i - 1)));
     }
+}
+
+Location Lowering::spanLocation() const {
+    if (spans_.empty()) {
+        return script_.end;
+    }
+    const SpanKey& key = spans_.back();
+    const auto index = static_cast<std::size_t>(std::max(key.id, 0));
+    switch (key.kind) {
+        case SpanKey::Kind::kExpression:
+            return key.id < 0 ? script_.end : script_.at(static_cast<ExpressionId>(key.id)).where;
+        case SpanKey::Kind::kDeclarator:
+            return script_.declarators[index].where;
+        case SpanKey::Kind::kStatement:
+            return script_.at(static_cast<StatementId>(key.id)).where;
+        case SpanKey::Kind::kClosing:
+            return script_.at(static_cast<StatementId>(key.id)).end;
+        case SpanKey::Kind::kScriptEnd:
+            return script_.end;
+        case SpanKey::Kind::kMemberInitialiser:
+            return script_.memberInitialisers[index].where;
+        case SpanKey::Kind::kMember:
+            return script_.members[index].where;
+    }
+    return script_.end;
 }
 
 template <typename Each>
@@ -2612,7 +2645,7 @@ void Lowering::destroyObject(const Type& type, Operand at) {
     }
     const int destructor = classOf(type).destructor;
     if (!type.isArray() && written(destructor)) {
-        special(destructor, at, false, {}, Location{});
+        special(destructor, at, false, {}, spanLocation());
         return;
     }
     parts(

@@ -238,6 +238,10 @@ void Machine::beginRecord(StatementKind kind, int id, const Location& where,
         recordBytes_ = allocations_(true);
     }
     results_.statements.push_back(record);
+    if (!resumed) {
+        // A call from within it (a destructor's at a block's end too) resumes this run.
+        activations_.back().firstRecord = results_.statements.size() - 1;
+    }
     recordOpen_ = true;
     foldedOpen_ = folding_ && record.laterIteration;
     if (attribution_) {
