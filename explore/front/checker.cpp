@@ -308,12 +308,8 @@ private:
     // rvalue reference to an object of the class.
     bool moves(const Function& function) const { return takesOwn(function, true); }
     bool takesOwn(const Function& function, bool rvalue) const {
-        if (function.parameterCount != 1) {
-            return false;
-        }
-        const Type& type = parameter(function, 0).type;
-        return type.isReference && type.isRvalue == rvalue && type.isStruct() &&
-               type.structure == function.owner;
+        const Type* taken = ownClassTaken(script_, function);
+        return taken != nullptr && taken->isRvalue == rvalue;
     }
 
     // A member function of a class (Function::owner): declared in its class,

@@ -497,6 +497,18 @@ struct Script {
 // structs' layouts are the checker's.
 Layout layoutOf(const Script& script, const Type& type);
 
+// The one parameter of `function`, a member, where it is a reference to an
+// object of its own class (the copy or move constructor or assignment:
+// isRvalue says which), or nullptr.
+inline const Type* ownClassTaken(const Script& script, const Function& function) {
+    if (function.parameterCount != 1) {
+        return nullptr;
+    }
+    const Type& type = script.parameters[static_cast<std::size_t>(function.firstParameter)].type;
+    return type.isReference && type.isStruct() && type.structure == function.owner ? &type
+                                                                                   : nullptr;
+}
+
 }  // namespace explore
 
 #endif  // TRACED_STRING_EXPLORE_SYNTAX_H

@@ -1858,12 +1858,7 @@ void Lowering::into(ExpressionId source, Operand destination, const Type& type) 
     if (type.isStruct() && expression.converter >= 0) {
         const Function& converter =
             script_.functions[static_cast<std::size_t>(expression.converter)];
-        const Type* taken =
-            converter.parameterCount == 1
-                ? &script_.parameters[static_cast<std::size_t>(converter.firstParameter)].type
-                : nullptr;
-        if (taken != nullptr && taken->isReference && taken->structure == type.structure &&
-            taken->base == BaseType::kStruct) {
+        if (const Type* taken = ownClassTaken(script_, converter); taken != nullptr) {
             // Copied or moved from an object of its class.
             const Operand from = object(source);
             copyObject(type, destination, from, true, expression.where, taken->isRvalue);
@@ -2358,16 +2353,9 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
     type.base = BaseType::kStruct;
     type.structure = declaration.owner;
     const bool ownBody = written(constructor);
-    const bool copy =
-        declaration.parameterCount == 1 &&
-        script_.parameters[static_cast<std::size_t>(declaration.firstParameter)].type.structure ==
-            declaration.owner &&
-        script_.parameters[static_cast<std::size_t>(declaration.firstParameter)].type.isReference;
-    if (!ownBody && copy) {
-        const Parameter& parameter =
-            script_.parameters[static_cast<std::size_t>(declaration.firstParameter)];
-        const Operand from = bind(parameter.type, script_.argument(firstArgument, 0), false);
-        copyObject(type, at, from, whole, where, parameter.type.isRvalue);
+    if (const Type* taken = ownClassTaken(script_, declaration); !ownBody && taken != nullptr) {
+        const Operand from = bind(*taken, script_.argument(firstArgument, 0), false);
+        copyObject(type, at, from, whole, where, taken->isRvalue);
         return;
     }
     if (!ownBody && flat(type, kSpecialDefault)) {
