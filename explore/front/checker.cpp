@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -101,6 +102,9 @@ public:
             });
         }
         linkDefinitions();
+        for (const StatementId id : script_.namespaceDeclarations) {
+            declareNamespaceObjects(id);
+        }
         // The special members C++ declares are added after the program's functions.
         for (std::size_t i = 0; i < script_.structs.size() && !errors_.full(); ++i) {
             guarded(script_.structs[i].where, [&] { specialMembers(static_cast<int>(i)); });
@@ -111,6 +115,7 @@ public:
         for (std::size_t i = 0; i < written && !errors_.full(); ++i) {
             guarded(script_.functions[i].where, [&] { defaultArguments(static_cast<int>(i)); });
         }
+        namespaceInitialisers();
         for (std::size_t i = 0; i < written && !errors_.full(); ++i) {
             if (script_.functions[i].body != StatementId::kNone) {
                 functionBody(static_cast<int>(i));
@@ -827,6 +832,121 @@ private:
     }
 
     // Each declaration's definition, wherever it is in the program.
+    // ---- Objects of static storage
+
+    // The objects a declaration at namespace scope declares, named from the
+    // rest of the program's text on; their initialisers are checked later,
+    // by namespaceInitialisers().
+    void declareNamespaceObjects(StatementId id) {
+        const SyntaxStatement& statement = script_.at(id);
+        for (int i = 0; i < statement.declaratorCount && !errors_.full(); ++i) {
+            const auto index = rangeIndex(statement.firstDeclarator, i);
+            Declarator& declarator = script_.declarators[index];
+            guarded(declarator.where, [&] {
+                refuseStaticReference(declarator);
+                if (declarator.type.isAuto) {
+                    fail(declarator.where,
+                         "auto at namespace scope is not supported: write the type");
+                }
+                refuseNamespaceName(declarator.name, declarator.where);
+                declarator.staticObject = static_cast<int>(script_.statics.size());
+                script_.statics.push_back({static_cast<int>(index), id, false});
+                namespaceObjects_.emplace(declarator.name, declarator.staticObject);
+            });
+        }
+    }
+
+    static void refuseStaticReference(const Declarator& declarator) {
+        if (declarator.type.isReference) {
+            fail(declarator.where,
+                 "a reference of static storage (at namespace scope, or static) is not "
+                 "supported: name the object itself, or declare the reference in a function");
+        }
+    }
+
+    // Refuses a name at namespace scope that C++ would find declared there already.
+    void refuseNamespaceName(std::string_view name, Location where) const {
+        if (const auto refusal = nameRefusal(name)) {
+            fail(where, *refusal);
+        }
+        if (const auto refusal = globalNameRefusal(name, GlobalDeclaration::kVariable)) {
+            fail(where, *refusal);
+        }
+        refuseStandardName(name, where);
+        refuseUsedName(name, where, GlobalDeclaration::kVariable);
+        if (functionsNamed_.count(name) != 0) {
+            fail(where, quoted(name) + " already names a function");
+        }
+        if (namespaceObjects_.count(name) != 0) {
+            fail(where, quoted(name) + " is already declared at namespace scope");
+        }
+    }
+
+    // The initialisers of the objects at namespace scope, checked in main's
+    // context, as their code runs before main's body in main's frame; main's
+    // body goes on from the slots they leave (namespaceContext_).
+    void namespaceInitialisers() {
+        if (script_.namespaceDeclarations.empty() || script_.main < 0) {
+            return;
+        }
+        beginContext(script_.main, -1, false);
+        openScope();
+        namespacePass_ = true;
+        for (const StatementId id : script_.namespaceDeclarations) {
+            statement(id);
+        }
+        namespacePass_ = false;
+        namespaceContext_ = {slotTypes_,  slotConstants_, slotStatic_,
+                             slotScopes_, staticSlots_,   frameBytes_};
+        closeScope();
+    }
+
+    // The slot that names the object of static storage `object` in the
+    // function being checked, given at its first use.
+    int staticSlot(int object) {
+        const auto found = staticSlots_.find(object);
+        if (found != staticSlots_.end()) {
+            return found->second;
+        }
+        const StaticObject& declared = script_.statics[static_cast<std::size_t>(object)];
+        const int slot =
+            newSlot(script_.declarators[static_cast<std::size_t>(declared.declarator)].type);
+        slotStatic_[static_cast<std::size_t>(slot)] = true;
+        if (const auto value = staticConstants_.find(object); value != staticConstants_.end()) {
+            slotConstants_[static_cast<std::size_t>(slot)] = value->second;
+        }
+        staticSlots_.emplace(object, slot);
+        current().statics.emplace_back(slot, object);
+        return slot;
+    }
+
+    // An object at namespace scope that `expression` names, declared before
+    // it; false where there is none.
+    bool namespaceObject(Expression& expression) {
+        const auto found = namespaceObjects_.find(expression.name);
+        if (found == namespaceObjects_.end()) {
+            return false;
+        }
+        const Declarator& declarator = script_.declarators[static_cast<std::size_t>(
+            script_.statics[static_cast<std::size_t>(found->second)].declarator)];
+        if (declarator.where.offset > expression.where.offset) {
+            fail(expression.where, quoted(expression.name) +
+                                       " is declared at namespace scope "
+                                       "only after this, at line " +
+                                       std::to_string(declarator.where.line) +
+                                       ": C++ finds a name from its declaration on");
+        }
+        expression.slot = staticSlot(found->second);
+        if (expression.slot == initialising_) {
+            fail(expression.where, quoted(expression.name) +
+                                       " is used in its own initialiser, before it is "
+                                       "constructed");
+        }
+        expression.type = declarator.type.object();
+        expression.lvalue = true;
+        return true;
+    }
+
     void linkDefinitions() {
         for (auto& [name, indices] : functionsNamed_) {
             int definition = -1;
@@ -853,6 +973,8 @@ private:
         scopes_.clear();
         scopeIds_.clear();
         slotScopes_.clear();
+        slotStatic_.clear();
+        staticSlots_.clear();
         returns_.clear();
         loops_ = 0;
         frameBytes_ = 0;
@@ -862,6 +984,10 @@ private:
     void functionBody(int index) {
         const Function& defined = script_.functions[static_cast<std::size_t>(index)];
         beginContext(index, defined.owner, defined.isConst);
+        if (index == script_.main && namespaceContext_) {
+            std::tie(slotTypes_, slotConstants_, slotStatic_, slotScopes_, staticSlots_,
+                     frameBytes_) = *namespaceContext_;
+        }
         openScope();
         Function& function = current();
         for (int i = 0; i < function.parameterCount; ++i) {
@@ -1116,6 +1242,7 @@ private:
     int newSlot(const Type& type) {
         slotTypes_.push_back(type);
         slotConstants_.emplace_back();
+        slotStatic_.push_back(false);
         slotScopes_.push_back(scopeIds_.empty() ? -1 : scopeIds_.back());
         return static_cast<int>(slotTypes_.size() - 1);
     }
@@ -1185,13 +1312,16 @@ private:
     void refuseUsedName(std::string_view name, Location where, GlobalDeclaration declared) const {
         const bool used =
             (name == "cout" && script_.usesCout) ||
-            (name == "endl" && script_.usesEndl && declared == GlobalDeclaration::kStruct);
+            (name == "endl" && script_.usesEndl && declared != GlobalDeclaration::kFunction);
         if (used) {
+            const std::string_view kind = declared == GlobalDeclaration::kStruct     ? "struct"
+                                          : declared == GlobalDeclaration::kFunction ? "function"
+                                                                                     : "variable";
             fail(where, quoted(name) + " is std::" + std::string(name) +
-                            " here, which using std::" + std::string(name) + " makes visible: " +
-                            (declared == GlobalDeclaration::kStruct
-                                 ? "a struct of that name would be hidden by it"
-                                 : "a function of that name would clash with it") +
+                            " here, which using std::" + std::string(name) + " makes visible: a " +
+                            std::string(kind) + " of that name would " +
+                            (declared == GlobalDeclaration::kStruct ? "be hidden by it"
+                                                                    : "clash with it") +
                             "; choose another name");
         }
     }
@@ -1380,7 +1510,8 @@ private:
         if (expression.kind != ExpressionKind::kName || expression.member >= 0 ||
             expression.isStream || !expression.type.isStruct() || !result.isStruct() ||
             expression.type.structure != result.structure ||
-            slotTypes_[static_cast<std::size_t>(expression.slot)].isReference) {
+            slotTypes_[static_cast<std::size_t>(expression.slot)].isReference ||
+            slotStatic_[static_cast<std::size_t>(expression.slot)]) {
             return;
         }
         expression.moved = true;
@@ -1406,7 +1537,8 @@ private:
             }
         }
         const Type& type = slotTypes_[static_cast<std::size_t>(expression.slot)];
-        if (type.isReference || type.isArray() || type.base != function.result.base ||
+        if (slotStatic_[static_cast<std::size_t>(expression.slot)] || type.isReference ||
+            type.isArray() || type.base != function.result.base ||
             type.structure != function.result.structure) {
             return -1;
         }
@@ -1420,13 +1552,20 @@ private:
         }
         for (int i = 0; i < syntax.declaratorCount && !errors_.full(); ++i) {
             Declarator& declarator = script_.declarators[rangeIndex(syntax.firstDeclarator, i)];
-            guarded(declarator.where, [&] { declare(declarator); });
+            guarded(declarator.where, [&] { declare(declarator, syntax); });
         }
     }
 
-    void declare(Declarator& declarator) {
+    void declare(Declarator& declarator, const SyntaxStatement& syntax) {
+        if (namespacePass_ && declarator.staticObject < 0) {
+            return;  // refused as it was declared
+        }
+        if (syntax.isStatic) {
+            refuseStaticReference(declarator);
+        }
         if (declarator.type.isAuto) {
             autoDeclaration(declarator);
+            staticLocal(declarator, syntax);
             return;
         }
         if (declarator.type.extent < 0) {
@@ -1435,7 +1574,13 @@ private:
         if (declarator.size != ExpressionId::kNone) {
             declarator.type.extent = constantExtent(declarator.size);
         }
-        declarator.slot = declare(declarator.name, declarator.where, declarator.type);
+        if (namespacePass_) {
+            // Declared already, and named by a slot of main's.
+            declarator.slot = staticSlot(declarator.staticObject);
+        } else {
+            declarator.slot = declare(declarator.name, declarator.where, declarator.type);
+            staticLocal(declarator, syntax);
+        }
         // C++ declares the name before its initialiser, which may not use it.
         initialising_ = declarator.slot;
         try {
@@ -1446,9 +1591,27 @@ private:
         }
         initialising_ = -1;
         slotConstants_[static_cast<std::size_t>(declarator.slot)] = constantValue(declarator);
-        if (!initialisedByTemporary(declarator)) {
+        declarator.constantInitialised = namespacePass_ && constantInitialised(declarator);
+        if (namespacePass_ && slotConstants_[static_cast<std::size_t>(declarator.slot)]) {
+            staticConstants_.emplace(declarator.staticObject,
+                                     slotConstants_[static_cast<std::size_t>(declarator.slot)]);
+        }
+        if (!syntax.isStatic && !initialisedByTemporary(declarator)) {
             holdOnStack(declarator.type, declarator.where, quoted(declarator.name));
         }
+    }
+
+    // A static local, declared by `syntax` in a function: an object of static storage.
+    void staticLocal(Declarator& declarator, const SyntaxStatement& syntax) {
+        if (!syntax.isStatic) {
+            return;
+        }
+        const auto statement = static_cast<StatementId>(&syntax - script_.statements.data());
+        declarator.staticObject = static_cast<int>(script_.statics.size());
+        script_.statics.push_back(
+            {static_cast<int>(&declarator - script_.declarators.data()), statement, true});
+        slotStatic_[static_cast<std::size_t>(declarator.slot)] = true;
+        current().statics.emplace_back(declarator.slot, declarator.staticObject);
     }
 
     // `auto x = value;`, `auto& r = object;`, `const auto& r = value;`,
@@ -1613,9 +1776,38 @@ private:
     // The value of a const scalar declared with a constant expression, which
     // C++ lets constant expressions use; none for any other variable.
     std::optional<std::int64_t> constantValue(const Declarator& declarator) const {
+        return declarator.type.isConst ? constantInitialiser(declarator) : std::nullopt;
+    }
+
+    // Whether C++ initialises `declarator`'s object of static storage at
+    // namespace scope before any code runs, as its initialiser is a constant
+    // expression: a scalar, or an array of scalars ([basic.start.static]).
+    bool constantInitialised(const Declarator& declarator) const {
+        if (declarator.type.isScalar()) {
+            return declarator.initialiser == Initialiser::kNone ||
+                   constantInitialiser(declarator).has_value();
+        }
+        if (!declarator.type.isArray() || !declarator.type.element().isScalar()) {
+            return false;
+        }
+        for (int i = 0; i < declarator.argumentCount; ++i) {
+            const Expression& given = script_.at(script_.argument(declarator.firstArgument, i));
+            const int count = given.kind == ExpressionKind::kBraces ? given.argumentCount : 1;
+            for (int j = 0; j < count; ++j) {
+                if (!constant(given.kind == ExpressionKind::kBraces
+                                  ? script_.argument(given.firstArgument, j)
+                                  : script_.argument(declarator.firstArgument, i))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The value of a scalar's initialiser that is a constant expression, converted to its type.
+    std::optional<std::int64_t> constantInitialiser(const Declarator& declarator) const {
         const Type& type = declarator.type;
-        if (!type.isConst || type.isReference || !type.isScalar() ||
-            declarator.argumentCount != 1) {
+        if (type.isReference || !type.isScalar() || declarator.argumentCount != 1) {
             return std::nullopt;
         }
         ExpressionId initialiser = script_.argument(declarator.firstArgument, 0);
@@ -2630,7 +2822,7 @@ private:
     void name(Expression& expression) {
         const auto found = bindings_.find(expression.name);
         if (found == bindings_.end() || found->second.empty()) {
-            if (!memberOfThis(expression)) {
+            if (!memberOfThis(expression) && !namespaceObject(expression)) {
                 streamName(expression);
             }
             return;
@@ -3733,6 +3925,20 @@ private:
     // The value of each slot that is a const scalar declared with a constant
     // expression, as C++ lets constant expressions read it.
     std::vector<std::optional<std::int64_t>> slotConstants_;
+    std::vector<bool> slotStatic_;  // whether each slot names an object of static storage
+    // The objects at namespace scope by name, and the slot of each object of
+    // static storage the function being checked names, by its Script::statics index.
+    std::unordered_map<std::string_view, int> namespaceObjects_;
+    std::unordered_map<int, int> staticSlots_;
+    // The value of each const scalar at namespace scope given a constant expression.
+    std::unordered_map<int, std::optional<std::int64_t>> staticConstants_;
+    // The slots main's body begins with: those of the initialisers at
+    // namespace scope, and the stack they hold.
+    using SlotContext =
+        std::tuple<std::vector<Type>, std::vector<std::optional<std::int64_t>>, std::vector<bool>,
+                   std::vector<int>, std::unordered_map<int, int>, std::uint64_t>;
+    std::optional<SlotContext> namespaceContext_;
+    bool namespacePass_ = false;  // checking the initialisers at namespace scope
     // A return of the function being checked, with the slot of the named
     // local it returns (-1 for anything else) and the scopes open around it.
     struct ReturnSite {

@@ -122,7 +122,7 @@ std::optional<std::string> nameRefusal(std::string_view name) {
 
 std::optional<std::string> globalNameRefusal(std::string_view name, GlobalDeclaration declared) {
     const bool classOnly = listed(kGlobalClassNames, name);
-    if (!listed(kGlobalNames, name) || (declared == GlobalDeclaration::kFunction && classOnly)) {
+    if (!listed(kGlobalNames, name) || (declared != GlobalDeclaration::kStruct && classOnly)) {
         return std::nullopt;
     }
     const std::string quoted = quotedName(name);
@@ -137,6 +137,9 @@ std::optional<std::string> globalNameRefusal(std::string_view name, GlobalDeclar
             return quoted + kDeclaredGlobally +
                    "a function of that name would clash with it, or overload it; choose another "
                    "name";
+        case GlobalDeclaration::kVariable:
+            return quoted + kDeclaredGlobally +
+                   "a variable of that name would clash with it; choose another name";
     }
     return std::nullopt;
 }

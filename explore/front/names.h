@@ -23,14 +23,15 @@ bool isKeyword(std::string_view word);
 std::optional<std::string> nameRefusal(std::string_view name);
 
 // What a script declares at the top of its program, beside the headers' names.
-enum class GlobalDeclaration { kStruct, kFunction };
+enum class GlobalDeclaration { kStruct, kFunction, kVariable };
 
 // Why a struct or a function of the script cannot be named `name`, or nothing
 // if it can: the headers of the wrapped program declare `name` in the global
 // namespace (printf, exit, size_t, tm, ...), as g++ and clang find when the
 // explorer is built. A struct would clash with a type or a struct of that
 // name, or be hidden by a function or a variable; a function would clash with
-// any of them but a struct, or overload a function.
+// any of them but a struct, or overload a function; a variable would clash
+// with any of them but a struct.
 std::optional<std::string> globalNameRefusal(std::string_view name, GlobalDeclaration declared);
 
 // Whether `name` is declared in namespace std by the headers a program may

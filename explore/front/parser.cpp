@@ -282,8 +282,19 @@ private:
                  "using, struct, and function declarations and definitions (int main() among "
                  "them)");
         }
+        // `static` at namespace scope gives internal linkage, which changes
+        // nothing in a program of one file.
+        if (first.isIdentifier("static")) {
+            take();
+        }
+        const std::size_t start = position_;
         const Location resultAt = peek().where;
         const Type result = typeName(true);
+        if (declaresObject()) {
+            position_ = start;
+            namespaceDeclaration(first.where);
+            return;
+        }
         refuseAuto(result, resultAt);
         if (peek().kind == TokenKind::kIdentifier && peek(1).is("::") &&
             structNames_.count(peek().spelling) != 0) {
@@ -307,19 +318,50 @@ private:
             unexpected("the name of a function");
         }
         take();
-        // `String s("x");` declares a variable, as a literal is no parameter.
-        const TokenKind argument = peek(1).kind;
-        if (!peek().is("(") || argument == TokenKind::kText || argument == TokenKind::kNumber ||
-            argument == TokenKind::kCharacter) {
-            fail(name.where,
-                 "variables outside functions are not supported: declare them in "
-                 "main or in a function");
-        }
         Function function;
         function.name = name.spelling;
         function.where = name.where;
         function.result = returned;
         this->function(function);
+    }
+
+    // Whether what follows a type at namespace scope declares objects rather
+    // than a function: a name and then anything but parentheses holding
+    // parameters. `String s("x");` and `String s(t);` declare a variable, as
+    // neither a literal nor a variable's name begins a parameter; `String f();`
+    // and `String f(String a)` declare functions, as in C++.
+    bool declaresObject() const {
+        std::size_t name = 0;
+        while (peek(name).is("&") || peek(name).is("&&") || peek(name).is("*")) {
+            ++name;
+        }
+        if (peek(name).kind != TokenKind::kIdentifier || peek(name).isIdentifier("operator") ||
+            peek(name + 1).is("::")) {
+            return false;
+        }
+        if (!peek(name + 1).is("(")) {
+            return true;
+        }
+        const Token& argument = peek(name + 2);
+        if (argument.is(")")) {
+            return false;
+        }
+        const bool parameter =
+            atTypeName(name + 2) || (argument.kind == TokenKind::kIdentifier &&
+                                     peek(name + 3).kind == TokenKind::kIdentifier);
+        return !parameter;
+    }
+
+    // Objects declared at namespace scope, `String greeting("hello");`: made
+    // before main, in the order of the program's text.
+    void namespaceDeclaration(Location where) {
+        SyntaxStatement statement;
+        statement.where = where;
+        statement.isStatic = true;
+        declaration(statement);
+        expect(";");
+        statement.sourceEnd = endOfPrevious();
+        script_.namespaceDeclarations.push_back(addStatement(statement));
     }
 
     // `Name::` before a member's name outside its class: the class, taken.
@@ -915,8 +957,9 @@ private:
 
     // ---- Types
 
-    bool atTypeName() const {
-        const Token& token = peek();
+    // Whether a type's name begins `ahead` tokens on.
+    bool atTypeName(std::size_t ahead = 0) const {
+        const Token& token = peek(ahead);
         if (token.kind != TokenKind::kIdentifier) {
             return false;
         }
@@ -925,7 +968,8 @@ private:
                word == "bool" || word == "char" || word == "unsigned" || word == "short" ||
                word == "void" ||
                contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords), word) ||
-               structNames_.count(word) != 0 || (word == "std" && peek(2).isIdentifier("string"));
+               structNames_.count(word) != 0 ||
+               (word == "std" && peek(ahead + 2).isIdentifier("string"));
     }
 
     // A type's name, const before or after it; `void` only where `voidAllowed`.
@@ -1162,6 +1206,12 @@ private:
                    !atTypeName() && !first.isIdentifier("true") && !first.isIdentifier("false") &&
                    !first.isIdentifier("this")) {
             keywordStatement(statement);
+        } else if (first.isIdentifier("static") && atTypeName(1)) {
+            // A static local: made the first time its declaration runs.
+            take();
+            statement.isStatic = true;
+            declaration(statement);
+            expect(";");
         } else if (atDeclaration()) {
             declaration(statement);
             expect(";");

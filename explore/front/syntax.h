@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace explore {
@@ -260,6 +261,22 @@ struct Declarator {
     // own copy, its aggregate initialisation or a copy elided).
     int slot = -1;
     int constructor = -1;
+    // An object of static storage (at namespace scope, or a static local):
+    // its index in Script::statics; -1 for one of automatic storage. One at
+    // namespace scope of scalars given constants is initialised before the
+    // rest, as C++ initialises it before any code runs.
+    int staticObject = -1;
+    bool constantInitialised = false;
+};
+
+// An object of static storage duration: declared at namespace scope (made
+// before main, in the order of the program's text) or a static local (made
+// the first time its declaration runs); all of them destroyed after main
+// returns, newest first.
+struct StaticObject {
+    int declarator = 0;  // in Script::declarators
+    StatementId statement = StatementId::kNone;
+    bool local = false;  // a static local, rather than at namespace scope
 };
 
 enum class StatementForm {
@@ -311,6 +328,9 @@ struct SyntaxStatement {
     // by clang (kElidedByClang) and by g++ (kElidedByGxx), which differ.
     bool returnsNamedLocal = false;
     unsigned elision = 0;
+    // kDeclaration written with `static`, or at namespace scope: its objects
+    // have static storage duration.
+    bool isStatic = false;
 };
 
 struct Parameter {
@@ -385,6 +405,10 @@ struct Function {
     // parameter, variable and temporary of a class type it has, each counted
     // whether or not it is made.
     std::uint64_t frameBytes = 0;
+    // The slots that name objects of static storage, each with its index in
+    // Script::statics: its static locals, and the objects at namespace scope
+    // it names (main's also those their initialisers name).
+    std::vector<std::pair<int, int>> statics;
 };
 
 // A data member, with its default member initialiser, if any (`= value`,
@@ -477,6 +501,9 @@ struct Script {
     std::vector<StructDefinition> structs;
     std::vector<Member> members;
     std::vector<MemberInitialiser> memberInitialisers;
+    std::vector<StaticObject> statics;
+    // The declarations at namespace scope, in the order of the program's text.
+    std::vector<StatementId> namespaceDeclarations;
     int main = -1;                  // the Function that is main
     bool wholeProgram = false;      // written with #include and int main(), not as main's body
     bool usesNamespaceStd = false;  // using namespace std;

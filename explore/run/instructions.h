@@ -92,6 +92,10 @@ enum class Op : std::uint8_t {
     kTail,              // n: a do-while's StatementId; the run of its `while (...)`
     kBlockEnd,          // n: a block's StatementId; the run of its `}`
     kScriptEnd,         // the run of main's end
+    kBeforeMain,        // n: a StatementId at namespace scope; its run, before main's body
+    kAfterMain,         // n: a Script::statics index; the run of its destruction after main
+    kAtExit,            // n: a Script::statics index, made now: destroyed after main, newest first
+    kExit,              // to the destruction of the newest static object left, or the end
     kStep,              // n steps; with n 0, only its prelude, where no instruction could take it
     kLoopEnter,         // recording: a loop of the frame starts counting its runs
     kLoopNext,          // recording: its next run
@@ -118,7 +122,7 @@ enum class Op : std::uint8_t {
     kJumpOnComparison,  // reads b and c; to n if b (the comparison Operator a.index) c is a.offset
     kCountAndJump,      // ++a (a.offset 1) or --a (0), a an int of the frame, then
                         // kJumpOnComparison of a and b: to n if a (Operator c.index) b is c.offset
-    kHalt,              // the end of main
+    kHalt,              // the end of the run
     // ---- Scalars
     kCopyScalar,    // a = b read, converted to the BaseType c.index (kNothing: as it is)
     kUninitialise,  // a has no value
@@ -302,6 +306,9 @@ struct LoweredFunction {
     // Its constants, in its cells from firstConstant on, set as each call begins.
     std::uint32_t firstConstant = 0;
     std::vector<std::int64_t> constants;
+    // The cell pointing to the cells of the objects of static storage, set
+    // as each call begins, for a function that names them; 0 for none.
+    std::uint32_t staticsCell = 0;
     // The cells of its by-value parameters of a class type, each pointing to
     // its caller's cells, and how many.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> valueParameters;
@@ -343,6 +350,11 @@ struct Program {
     std::vector<Call> calls;
     std::vector<SpanKey> spans;
     CellLayout layout;
+    // The cells of the objects of static storage, which a function's
+    // LoweredFunction::staticsCell points to, and, by Script::statics index,
+    // where each one's destruction after main begins.
+    std::uint32_t staticCells = 0;
+    std::vector<std::size_t> exits;
 };
 
 }  // namespace explore

@@ -180,7 +180,22 @@ private:
     void statement(StatementId id);
     void scoped(StatementId id);
     void block(StatementId id, bool body);
-    void beginStatement(StatementId id);
+    void beginStatement(StatementId id, Op op = Op::kStatement);
+    // ---- Objects of static storage
+    void layOutStatics();
+    Operand staticCell(int object) const {
+        return {staticsCell_, staticCells_[static_cast<std::size_t>(object)], Access::kThrough};
+    }
+    Operand guardOf(int object) const {
+        return {staticsCell_, guardCells_[static_cast<std::size_t>(object)], Access::kThrough};
+    }
+    // The objects at namespace scope made, in order, before main's body.
+    void namespaceObjects();
+    // A static object's declarator: made, and listed for destruction after main.
+    void declareStatic(const Declarator& declarator);
+    // main's end: the static objects destroyed, newest first, then the run's end.
+    void endProgram();
+    void staticDestructions();
     void noteOrder(StatementId id, ExpressionId expression);
     void declaration(const SyntaxStatement& statement);
     void declare(const Declarator& declarator);
@@ -351,6 +366,13 @@ private:
     CellLayout cells_;
     Program program_;
     std::vector<int> lowered_;  // Script::functions to Program::functions, -1 before
+    // By Script::statics index: each static object's first cell, and a
+    // static local's guard, the cell saying whether it has been made.
+    std::vector<std::uint32_t> staticCells_;
+    std::vector<std::uint32_t> guardCells_;
+    std::uint32_t staticsCell_ = 0;         // the function's LoweredFunction::staticsCell
+    std::size_t exitLoop_ = 0;              // the kExit, once emitted
+    std::vector<std::size_t> jumpsToExit_;  // the jumps to it, to patch
     std::vector<std::pair<std::size_t, int>> callsToPatch_;
 
     // The function being lowered.
@@ -583,6 +605,7 @@ std::uint32_t Lowering::allocate(std::uint32_t count) {
 // ---- Functions and statements
 
 Program Lowering::run() {
+    layOutStatics();
     lowered_.assign(script_.functions.size(), -1);
     // main first; the others as they are called.
     std::vector<int> pending{script_.main};
@@ -649,6 +672,14 @@ void Lowering::function(int index) {
             lowered.valueParameters.push_back({cell, cells_.of(parameter.type)});
         }
     }
+    staticsCell_ = 0;
+    if (!function.statics.empty() || (index == script_.main && !script_.statics.empty())) {
+        staticsCell_ = allocate(1);
+        lowered.staticsCell = staticsCell_;
+    }
+    for (const auto& [slot, object] : function.statics) {
+        slots_[static_cast<std::size_t>(slot)] = staticCell(object);
+    }
     const unsigned elidedHere =
         options_.order == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
     const int self = static_cast<int>(&function - script_.functions.data());
@@ -662,13 +693,17 @@ void Lowering::function(int index) {
     if (function.kind == FunctionKind::kConstructor) {
         constructorPrologue(function);
     }
+    if (index == script_.main) {
+        namespaceObjects();
+    }
     block(function.body, true);
     statement_ = StatementId::kNone;
     if (index == script_.main) {
         run(Op::kScriptEnd, script_.end, 0);
         destroyLocals(0, {SpanKey::Kind::kScriptEnd, 0});
         checkOutput(script_.end);
-        emit(Op::kHalt, {});
+        endProgram();
+        staticDestructions();
     } else if (function.result.base != BaseType::kVoid) {
         emit(Op::kFallOff, at(body.end));
     } else {
@@ -687,11 +722,102 @@ void Lowering::function(int index) {
     lowered.depth = maxDepth_;
 }
 
-void Lowering::beginStatement(StatementId id) {
+void Lowering::beginStatement(StatementId id, Op op) {
     const SyntaxStatement& statement = script_.at(id);
     statement_ = id;
     spansWanted_ = recording_ && statement.orderSensitive && !statement.callsInside;
-    run(Op::kStatement, statement.where, static_cast<std::int32_t>(id));
+    run(op, statement.where, static_cast<std::int32_t>(id));
+}
+
+// ---- Objects of static storage
+
+void Lowering::layOutStatics() {
+    std::uint32_t cells = 0;
+    for (const StaticObject& object : script_.statics) {
+        staticCells_.push_back(cells);
+        cells += cells_.of(script_.declarators[static_cast<std::size_t>(object.declarator)].type);
+    }
+    for (const StaticObject& object : script_.statics) {
+        guardCells_.push_back(object.local ? cells++ : 0);
+    }
+    program_.staticCells = cells;
+    program_.exits.assign(script_.statics.size(), 0);
+}
+
+void Lowering::namespaceObjects() {
+    for (const StatementId id : script_.namespaceDeclarations) {
+        const SyntaxStatement& statement = script_.at(id);
+        for (int i = 0; i < statement.declaratorCount; ++i) {
+            const Declarator& declarator =
+                script_.declarators[rangeIndex(statement.firstDeclarator, i)];
+            if (declarator.constantInitialised) {
+                initialise(declarator, staticCell(declarator.staticObject), false);
+            }
+        }
+    }
+    for (const StatementId id : script_.namespaceDeclarations) {
+        beginStatement(id, Op::kBeforeMain);
+        declaration(script_.at(id));
+        checkOutput(script_.at(id).where);
+    }
+}
+
+// Its storage, zeroed as the run begins, is zero-initialised already: the
+// object is initialised over it as a part is, keeping the zeros it is not given.
+void Lowering::declareStatic(const Declarator& declarator) {
+    const auto object = static_cast<std::size_t>(declarator.staticObject);
+    const Type& type = declarator.type;
+    const Operand at = staticCell(declarator.staticObject);
+    slots_[static_cast<std::size_t>(declarator.slot)] = at;
+    initialise(declarator, at, false);
+    if (script_.statics[object].local) {
+        emit(Op::kCopyScalar, {}, guardOf(declarator.staticObject), constant(1),
+             {static_cast<std::uint32_t>(BaseType::kBool), 0, Access::kFrame});
+    }
+    if (!type.isScalar()) {
+        emit(Op::kAtExit, {}, {}, {}, {}, declarator.staticObject);
+        if (attributing_) {
+            place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
+        }
+    }
+}
+
+void Lowering::endProgram() {
+    if (script_.statics.empty()) {
+        emit(Op::kHalt, {});
+        return;
+    }
+    jumpsToExit_.push_back(emit(Op::kJump, {}));
+}
+
+// After main's code: the kExit that each static object's destruction goes
+// back to, and those destructions.
+void Lowering::staticDestructions() {
+    if (script_.statics.empty()) {
+        return;
+    }
+    exitLoop_ = emit(Op::kExit, {});
+    for (const std::size_t jump : jumpsToExit_) {
+        program_.code[jump].n = static_cast<std::int32_t>(exitLoop_);
+    }
+    for (std::size_t i = 0; i < script_.statics.size(); ++i) {
+        const StaticObject& object = script_.statics[i];
+        const auto declarator = static_cast<std::size_t>(object.declarator);
+        const Type& type = script_.declarators[declarator].type;
+        if (type.isScalar()) {
+            continue;
+        }
+        program_.exits[i] = label();
+        statement_ = object.statement;
+        run(Op::kAfterMain, script_.declarators[declarator].where, static_cast<std::int32_t>(i));
+        {
+            const SpanScope span(*this, {SpanKey::Kind::kDeclarator, static_cast<int>(declarator)});
+            destroy({staticCell(static_cast<int>(i)), type, false});
+        }
+        checkOutput(script_.declarators[declarator].where);
+        program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(exitLoop_);
+    }
+    statement_ = StatementId::kNone;
 }
 
 void Lowering::noteOrder(StatementId id, ExpressionId expression) {
@@ -1092,7 +1218,7 @@ void Lowering::returnStatement(StatementId id) {
         statement_ = StatementId::kNone;
         run(Op::kScriptEnd, script_.end, 0);
         checkOutput(script_.end);
-        emit(Op::kHalt, {});
+        endProgram();
     } else if (settled() && program_.code.back().op == Op::kReturnScalar) {
         program_.code.back().b.index = 1;  // nothing to destroy between: it returns itself
     } else {
@@ -1221,9 +1347,22 @@ void Lowering::declaration(const SyntaxStatement& statement) {
         }
         const std::size_t index = rangeIndex(statement.firstDeclarator, i);
         const Declarator& declarator = script_.declarators[index];
+        // A static local is made only the first time its declaration runs.
+        const bool guarded =
+            declarator.staticObject >= 0 &&
+            script_.statics[static_cast<std::size_t>(declarator.staticObject)].local;
+        const std::size_t skip =
+            guarded ? emit(Op::kJumpUnlessZero, {}, guardOf(declarator.staticObject)) : 0;
+        if (declarator.constantInitialised) {
+            continue;  // before main's code
+        }
         const SpanScope span(*this, {SpanKey::Kind::kDeclarator, static_cast<int>(index)});
         const std::size_t mark = temporaries_.size();
-        declare(declarator);
+        if (declarator.staticObject >= 0) {
+            declareStatic(declarator);
+        } else {
+            declare(declarator);
+        }
         bool writes = false;
         for (int a = 0; a < declarator.argumentCount; ++a) {
             const Expression& argument = script_.at(script_.argument(declarator.firstArgument, a));
@@ -1234,6 +1373,9 @@ void Lowering::declaration(const SyntaxStatement& statement) {
         endFullExpression(mark, declarator.where, ExpressionId::kNone, writes);
         if (declarator.argumentCount >= 1) {
             noteOrder(statement_, script_.argument(declarator.firstArgument, 0));
+        }
+        if (guarded) {
+            patch(skip);
         }
     }
 }
@@ -2360,8 +2502,8 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
     }
     if (!ownBody && flat(type, kSpecialDefault)) {
         traced();
-        emit(Op::kObjectDefault, this->at(where), at, {}, {value ? 1U : 0U, 0, Access::kFrame},
-             shapeOf(type));
+        emit(Op::kObjectDefault, this->at(where), at, {},
+             {value ? 1U : 0U, whole || value ? 0U : kStringsOnly, Access::kFrame}, shapeOf(type));
         return;
     }
     if (whole || (value && !userProvided(declaration))) {

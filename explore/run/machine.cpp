@@ -164,6 +164,11 @@ Machine::Machine(const Script& script, std::string_view source, const Program& p
         spans_.resize(script.expressions.size());
     }
     results.foldedLaterIterations = folding_;
+    statics_.resize(program.staticCells);
+    for (Cell& cell : statics_) {
+        cell.scalar = 0;  // NOLINT(cppcoreguidelines-pro-type-union-access)
+        cell.initialised = true;
+    }
     if (options.attribution && recording_) {
         spanTable_ = std::make_unique<SpanTable>(script, source, results);
         attribution_ = std::make_unique<Attribution>(results);
@@ -186,6 +191,13 @@ void Machine::unwind() {
             }
         }
         activations_.pop_back();
+    }
+    for (std::size_t i = statics_.size(); i > 0; --i) {
+        Cell& cell = statics_[i - 1];
+        if (cell.live) {
+            cell.string().~String();
+            cell.live = false;
+        }
     }
 }
 
@@ -249,15 +261,27 @@ void Machine::beginRecord(StatementKind kind, int id, const Location& where,
     }
 }
 
-void Machine::beginStatement(StatementId id) {
+void Machine::beginStatement(StatementId id, StatementKind kind) {
     const SyntaxStatement& statement = script_.at(id);
     const std::size_t begin = statement.where.offset;
-    beginRecord(StatementKind::kStatement, static_cast<int>(id), statement.where,
+    beginRecord(kind, static_cast<int>(id), statement.where,
                 source_.substr(begin, statement.sourceEnd - begin));
     activations_.back().firstRecord = results_.statements.size() - 1;
     if (statement.builtinOrderOpen) {
         results_.statements.back().notes |= static_cast<unsigned>(Note::kBuiltinOrder);
     }
+}
+
+// The destruction of the static object `object` after main returns: a run
+// of its declaration, at its declarator.
+void Machine::beginDestructionAfterMain(std::size_t object) {
+    const StaticObject& made = script_.statics[object];
+    const SyntaxStatement& statement = script_.at(made.statement);
+    const std::size_t begin = statement.where.offset;
+    beginRecord(StatementKind::kAfterMain, static_cast<int>(made.statement),
+                script_.declarators[static_cast<std::size_t>(made.declarator)].where,
+                source_.substr(begin, statement.sourceEnd - begin));
+    activations_.back().firstRecord = results_.statements.size() - 1;
 }
 
 // After a call returns, the rest of the caller's statement is a run of its own.
@@ -278,6 +302,9 @@ Cell* Machine::pushFrame(const LoweredFunction& function) {
         base = nextChunk(cells);
     }
     top_ = base + cells;
+    if (function.staticsCell != 0) {
+        base[function.staticsCell].object = statics_.data();
+    }
     Cell* constant = base + function.firstConstant;
     for (const std::int64_t value : function.constants) {
         constant->scalar = value;
@@ -962,6 +989,24 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 beginRecord(StatementKind::kScriptEnd, static_cast<int>(script_.statements.size()),
                             script_.end, script_.wholeProgram ? "}" : "");
                 break;
+            case Op::kBeforeMain:
+                stepAt(pc);
+                beginStatement(static_cast<StatementId>(instruction.n), StatementKind::kBeforeMain);
+                break;
+            case Op::kAfterMain:
+                stepAt(pc);
+                beginDestructionAfterMain(static_cast<std::size_t>(instruction.n));
+                break;
+            case Op::kAtExit:
+                exits_.push_back(instruction.n);
+                break;
+            case Op::kExit:
+                if (exits_.empty()) {
+                    return;
+                }
+                pc = program_.exits[static_cast<std::size_t>(exits_.back())];
+                exits_.pop_back();
+                continue;
             case Op::kStep:
                 step(static_cast<std::uint64_t>(instruction.n));
                 break;

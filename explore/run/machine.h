@@ -122,7 +122,8 @@ private:
     void beginRecord(StatementKind kind, int id, const Location& where, std::string_view source,
                      bool resumed = false);
     void closeRecord();
-    void beginStatement(StatementId id);
+    void beginStatement(StatementId id, StatementKind kind = StatementKind::kStatement);
+    void beginDestructionAfterMain(std::size_t object);
     // Whether a run beginning now is one more of the stretch of later
     // iterations recorded last (Options::foldLaterIterations), counted so.
     bool foldedIn() {
@@ -250,6 +251,10 @@ private:
 
     // The stack of cells: chunks that never move, each twice the last.
     std::vector<std::vector<Cell>> chunks_;
+    // The objects of static storage, zero-initialised as the run begins, and
+    // those made so far, by Script::statics index, oldest first.
+    std::vector<Cell> statics_;
+    std::vector<std::int32_t> exits_;
     std::size_t chunk_ = 0;
     Cell* top_ = nullptr;  // the first cell free
     Cell* end_ = nullptr;  // the end of the chunk it is in

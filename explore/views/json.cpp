@@ -746,6 +746,10 @@ std::string_view kindName(StatementKind kind) {
             return "block-end";
         case StatementKind::kScriptEnd:
             return "script-end";
+        case StatementKind::kBeforeMain:
+            return "before-main";
+        case StatementKind::kAfterMain:
+            return "after-main";
         case StatementKind::kStatement:
             break;
     }

@@ -42,7 +42,9 @@ std::string costLine(const Cost& cost) {
 
 void writeContext(TextWriter& writer, const Results& results, const StatementRun& statement) {
     const CallRecord& frame = results.callRecords[static_cast<std::size_t>(statement.callRecord)];
-    std::string context;
+    std::string context = statement.kind == StatementKind::kBeforeMain  ? "before main"
+                          : statement.kind == StatementKind::kAfterMain ? "after main returns"
+                                                                        : "";
     if (statement.callRecord != 0) {
         context = "in " + std::string(frame.function) + ", called from line " +
                   std::to_string(frame.calledFromLine);

@@ -440,9 +440,20 @@ const Refusal kClassRefusals[] = {
      "4:32: error: a String&& cannot bind to a const object"},
 };
 
-// What C++ accepts of classes but the subset leaves out, each refused by
-// name, and reading a member before it is made, which is undefined.
+// What C++ accepts of classes and of objects of static storage but the
+// subset leaves out, each refused by name, and reading a member before it is
+// made, which is undefined.
 const Refusal kClassesOutsideTheSubset[] = {
+    {"#include <traced_string/String.h>\nString g;\nString& r = g;\nint main() {}",
+     "3:9: error: a reference of static storage (at namespace scope, or static) is not "
+     "supported: name the object itself, or declare the reference in a function"},
+    {"#include <traced_string/String.h>\nString g;\nint main() { static String& r = g; }",
+     "3:29: error: a reference of static storage (at namespace scope, or static) is not "
+     "supported: name the object itself, or declare the reference in a function"},
+    {"#include <traced_string/String.h>\nauto n = 1;\nint main() {}",
+     "2:6: error: auto at namespace scope is not supported: write the type"},
+    {"#include <traced_string/String.h>\nString g = g;\nint main() {}",
+     "2:12: error: 'g' is used in its own initialiser, before it is constructed"},
     {"#include <traced_string/String.h>\n#include <utility>\nint main() { String a = "
      "std::move(String(\"x\")); }",
      "3:25: error: std::move takes an object with a name: a temporary is one to move from already"},
@@ -517,12 +528,24 @@ const Refusal kWholeProgramRefusals[] = {
      "2:6: error: main returns int: write int main()"},
     {"#include <traced_string/String.h>\nint main(int argc, char** argv) {}",
      "2:24: error: pointers are not supported: use a reference (String& a)"},
-    {"#include <traced_string/String.h>\nString g;\nint main() {}",
-     "2:8: error: variables outside functions are not supported: declare them in main or in a "
-     "function"},
-    {"#include <traced_string/String.h>\nString g(\"global\");\nint main() {}",
-     "2:8: error: variables outside functions are not supported: declare them in main or in a "
-     "function"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nvoid f() { std::cout << g; }\n"
+     "String g;\nint main() {}",
+     "3:25: error: 'g' is declared at namespace scope only after this, at line 4: C++ finds a "
+     "name from its declaration on"},
+    {"#include <traced_string/String.h>\nString a = b;\nString b;\nint main() {}",
+     "2:12: error: 'b' is declared at namespace scope only after this, at line 3: C++ finds a "
+     "name from its declaration on"},
+    {"#include <traced_string/String.h>\nvoid g() {}\nString g;\nint main() {}",
+     "3:8: error: 'g' already names a function"},
+    {"#include <traced_string/String.h>\nString g;\nint g;\nint main() {}",
+     "3:5: error: 'g' is already declared at namespace scope"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nusing std::endl;\nint endl = 1;\n"
+     "int main() {}",
+     "4:5: error: 'endl' is std::endl here, which using std::endl makes visible: a variable of "
+     "that name would clash with it; choose another name"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nint exit = 0;\nint main() {}",
+     "3:5: error: 'exit' is declared in the global namespace by the headers a program may "
+     "include: a variable of that name would clash with it; choose another name"},
     {"#include <traced_string/String.h>\nstruct P { int x; };\nbool operator==(const P& a, "
      "const P& b) { return a.x == b.x; }\nint main() {}",
      "3:6: error: the program's own operators (operator==) are not supported: write a function "

@@ -489,12 +489,20 @@ import {Editor} from './editor.js';
 
     const kSvg = 'http://www.w3.org/2000/svg';
 
+    // What a heading says after the source of a run of each kind but a statement's.
+    const kKindEndings = {
+        'block-end': ' end of the block',
+        'script-end': ' end of main',
+        'before-main': ' before main',
+        'after-main': ' destroyed after main returns',
+    };
+
     // A statement's heading on one line, as the lifelines give it.
     function headingText(statement) {
         if (statement.kind === 'script-end' && statement.source === '') {
             return 'end of the script';
         }
-        const ending = {'block-end': ' end of the block', 'script-end': ' end of main'}[statement.kind] ?? '';
+        const ending = kKindEndings[statement.kind] ?? '';
         return `${statement.resumed ? 'back from the call: ' : ''}${statement.source.replace(/\s+/g, ' ')}${ending}`;
     }
 
@@ -1148,10 +1156,8 @@ import {Editor} from './editor.js';
             parts.push(element('span', {className: 'source implicit'}, 'end of the script'));
         } else {
             parts.push(element('code', {className: 'source'}, statement.source));
-            if (statement.kind === 'block-end') {
-                parts.push(element('span', {className: 'implicit'}, ' end of the block'));
-            } else if (statement.kind === 'script-end') {
-                parts.push(element('span', {className: 'implicit'}, ' end of main'));
+            if (kKindEndings[statement.kind] !== undefined) {
+                parts.push(element('span', {className: 'implicit'}, kKindEndings[statement.kind]));
             }
         }
         const context = [];
