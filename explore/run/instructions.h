@@ -4,13 +4,14 @@
 //
 // Each call of a function has a frame: a run of Cells, laid out by the
 // lowering. Cell 0 holds where the call's result goes (its caller's cell);
-// then come the parameters, then the variables and temporaries, each given
-// cells for as long as it can live, so that cells are used again once their
-// block or full expression has ended. A String lives in its cell (placement
-// new), a scalar is a number with whether it has a value, and a reference, a
-// by-value parameter of a class type or an lvalue a call gives is a pointer
-// to the cell of its object. A struct takes one cell per String or scalar
-// it holds, members in order, nested structs flattened.
+// in a member function's, cell 1 points to the object it is called on
+// (kThisCell); then come the parameters, then the variables and temporaries,
+// each given cells for as long as it can live, so that cells are used again
+// once their block or full expression has ended. A String lives in its cell
+// (placement new), a scalar is a number with whether it has a value, and a
+// reference, a by-value parameter of a class type or an lvalue a call gives
+// is a pointer to the cell of its object. A struct takes one cell per String
+// or scalar it holds, members in order, nested structs flattened.
 //
 // Everything that can be decided before running is decided by the lowering:
 // the operand order, which cells each operand is, where each full
@@ -172,12 +173,18 @@ enum class Op : std::uint8_t {
     kCheckBound,    // refuses the use of the reference a left dangling by its declaration at line n
     kCallCheck,     // refuses a call past kMaxCallDepth; then n steps, its first argument's
     kCall,          // n: Program::calls; a: the cell the result goes to (or refers to)
+    kCallMember,    // kCall of a member function; b: the object, for its kThisCell
     kReturnScalar,  // the result is a read, converted to the BaseType n; b.index 1: and returns
     kReturnReference,  // the result refers to a (b.index 1: a char); n: the return's first
                        // temporary
     kFallOff,          // refuses a non-void function that ends without a return
     kReturn,           // back to the caller
+    kReturnAtEnd,      // a void function's end: refuses output past its limit, at its
+                       // Site::where (after the steps of its }), then kReturn
 };
+
+// A member function's cell for `this`: the object it is called on.
+inline constexpr std::uint32_t kThisCell = 1;
 
 // Op::kObjectDefault's c.offset: what of the object it makes.
 inline constexpr std::uint32_t kScalarsOnly = 1;

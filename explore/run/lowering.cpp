@@ -9,8 +9,6 @@ namespace explore {
 namespace {
 
 constexpr std::uint32_t kResultCell = 0;
-// A member function's cell for `this`: the object it is called on.
-constexpr std::uint32_t kThisCell = 1;
 
 bool sameObjectType(const Type& a, const Type& b) {
     return a.base == b.base && a.structure == b.structure && a.extent == b.extent;
@@ -712,8 +710,8 @@ void Lowering::function(int index) {
         if (function.kind == FunctionKind::kDestructor) {
             destroyMembers({SpanKey::Kind::kClosing, static_cast<int>(function.body)});
         }
-        checkOutput(body.end);
-        emit(Op::kReturn, {});
+        // The return checks the output itself, after the steps folded into it.
+        emit(Op::kReturnAtEnd, at(body.end));
     }
     class_ = -1;
     placeConstants(lowered, firstCall);
@@ -2449,9 +2447,6 @@ Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, co
     const std::size_t check = emit(Op::kCallCheck, site, {}, {}, {}, count > 0 ? 1 : 0);
     Call lowered;
     lowered.depth = depth_;
-    if (hasSelf) {
-        lowered.arguments.push_back({self, kThisCell, true});
-    }
     const std::uint32_t first = hasSelf ? kThisCell + 1 : kThisCell;
     for (int next = 0; next < count; ++next) {
         if (next > 0) {
@@ -2469,11 +2464,13 @@ Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, co
         levelsTied_ = program_.levels.size();
         lowered.checkSteps = program_.code[check].n;
         Instruction& instruction = program_.code[check];
-        instruction.op = Op::kCall;
+        instruction.op = hasSelf ? Op::kCallMember : Op::kCall;
         instruction.a = result;
+        instruction.b = hasSelf ? self : Operand{};
         instruction.n = index;
     } else {
-        emit(Op::kCall, site, result, {}, {}, index);
+        emit(hasSelf ? Op::kCallMember : Op::kCall, site, result, hasSelf ? self : Operand{}, {},
+             index);
     }
     program_.calls.push_back(std::move(lowered));
     callsToPatch_.push_back({static_cast<std::size_t>(index), defining});

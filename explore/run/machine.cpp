@@ -370,6 +370,7 @@ void Machine::refuseCallDepth(std::size_t pc) const {
                           "without end?); it is refused rather than shown in part");
 }
 
+template <bool kMember>
 inline void Machine::call(std::size_t pc) {
     const Instruction& instruction = program_.code[pc];
     const Call& call = program_.calls[static_cast<std::size_t>(instruction.n)];
@@ -394,6 +395,9 @@ inline void Machine::call(std::size_t pc) {
     activation.deep = depth + callee.depth > kMaxRunDepth;
     Cell* base = pushFrame(callee);
     base[0].object = at(instruction.a);
+    if constexpr (kMember) {
+        base[kThisCell].object = at(instruction.b);
+    }
     for (const Call::Argument& argument : call.arguments) {
         Cell* source = at(argument.source);
         if (argument.pointer) {
@@ -1392,7 +1396,12 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 checkCall(pc, instruction.n);
                 break;
             case Op::kCall:
-                call(pc);
+                call<false>(pc);
+                pc = activations_.back().function->entry;
+                nesting = activations_.back().deep ? kCheckNesting : 0;
+                continue;
+            case Op::kCallMember:
+                call<true>(pc);
                 pc = activations_.back().function->entry;
                 nesting = activations_.back().deep ? kCheckNesting : 0;
                 continue;
@@ -1415,6 +1424,11 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 throw ScriptError(program_.sites[pc].where,
                                   "this function ends without returning a value, which is "
                                   "undefined behaviour in C++: return one on every path");
+            case Op::kReturnAtEnd:
+                if (capture_.overflowed()) {
+                    refuseOutput(program_.sites[pc].where);
+                }
+                [[fallthrough]];
             case Op::kReturn:
                 pc = returnFromCall();
                 nesting = activations_.back().deep ? kCheckNesting : 0;

@@ -163,7 +163,9 @@ private:
     [[noreturn]] void refuseCallDepth(std::size_t pc) const;
     // A call and its return, inlined into the loop, which has the registers
     // saved already: a function of their own spent a fifth of a call's
-    // instructions on its entry and exit.
+    // instructions on its entry and exit. kMember: a member function's, given
+    // its object.
+    template <bool kMember>
     [[gnu::always_inline]] inline void call(std::size_t pc);
     [[gnu::always_inline]] inline std::size_t returnFromCall();
     void unwind();

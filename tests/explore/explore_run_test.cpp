@@ -325,6 +325,26 @@ TEST(ExplorerLimits, RefuseTooMuchOutputAndTooMuchHeld) {
               "more than the explorer allows");
 }
 
+// A void function's end checks the output its locals' destructors wrote: the
+// refusal is at its }, not at the statement of the caller, with records and
+// without.
+TEST(ExplorerLimits, RefuseTooMuchOutputAtAVoidFunctionsEnd) {
+    const std::string script =
+        "#include <traced_string/String.h>\nvoid f() {\n    String t(\"ab\");\n}\n"
+        "int main() {\n    f();\n}\n";
+    explore::Options recorded;
+    recorded.maxOutputBytes =
+        String::traceText(String::Operation::kTextConstructor).size();  // t's making only
+    explore::Options raw = recorded;
+    raw.statements = false;
+    const std::string expected = "test.cpp:4:1: error: the script writes more than " +
+                                 std::to_string(recorded.maxOutputBytes) +
+                                 " bytes of output, more than the explorer shows; it is refused "
+                                 "rather than shown in part";
+    EXPECT_EQ(refusalOf(script, recorded).text, expected);
+    EXPECT_EQ(refusalOf(script, raw).text, expected);
+}
+
 TEST(ExplorerCout, IsRestoredAndItsFormattingDoesNotLeakIn) {
     std::streambuf* const original = std::cout.rdbuf();
     const std::ios_base::fmtflags flags = std::cout.flags();
