@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -64,9 +65,17 @@ void checkResults(const explore::Results& results) {
                 summed.allocations == results.totals.allocations &&
                 summed.allocatedBytes == results.totals.allocatedBytes,
             "the costs add up to the totals");
-    require(!results.statements.empty() &&
-                results.statements.back().kind == explore::StatementKind::kScriptEnd,
-            "the results end with the script's end");
+    // After main's end only the destructions of objects of static storage
+    // run, and the functions they call.
+    auto end = results.statements.end();
+    while (end != results.statements.begin() &&
+           (std::prev(end)->kind == explore::StatementKind::kAfterMain ||
+            std::prev(end)->callRecord != 0)) {
+        --end;
+    }
+    require(end != results.statements.begin() &&
+                std::prev(end)->kind == explore::StatementKind::kScriptEnd,
+            "the results end with the script's end, then the destructions after main");
     require(results.attributed && results.lines.size() == results.totals.traceLines,
             "each trace line is tied to a String");
     const std::string fault = lifetimes::faultOf(results);
