@@ -125,9 +125,9 @@ struct Cost : Tally {
 };
 
 enum class StatementKind {
-    kStatement,  // a declaration, an expression, a jump, or the test of an if or a loop
-    kBlockEnd,   // the `}` of a block or a function: destroys what it declared
-    kScriptEnd,  // the end of main: destroys the rest, as main's scope ends
+    kStatement,   // a declaration, an expression, a jump, or the test of an if or a loop
+    kBlockEnd,    // the `}` of a block or a function: destroys what it declared
+    kScriptEnd,   // the end of main: destroys the rest, as main's scope ends
     kBeforeMain,  // a declaration at namespace scope, whose objects are made before main
     kAfterMain,   // an object of static storage destroyed after main returns
 };
