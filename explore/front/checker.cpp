@@ -2354,7 +2354,7 @@ private:
         }
         if (count == 1 && at(arguments[0]).type.isStruct() &&
             at(arguments[0]).type.structure == type.structure && !at(arguments[0]).lvalue &&
-            !at(arguments[0]).xvalue) {
+            !at(arguments[0]).xvalue && !at(arguments[0]).moved) {
             return -1;
         }
         const Choice choice = choose(script_, definition.constructors, arguments, false);
