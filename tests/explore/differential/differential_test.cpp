@@ -724,7 +724,8 @@ TEST(GeneratedScriptsTest, DefaultSeedsCoverTheLanguage) {
 }
 
 // A generated whole program can share a batch: it includes only what the
-// batch includes, and its main ends in a return statement.
+// batch includes (<utility> for std::move and std::swap among them), and its
+// main ends in a return statement.
 TEST(GeneratedScriptsTest, WholeProgramsFitInABatch) {
     unsigned wholePrograms = 0;
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
@@ -738,7 +739,7 @@ TEST(GeneratedScriptsTest, WholeProgramsFitInABatch) {
         while (std::getline(lines, line)) {
             if (line.rfind('#', 0) == 0) {
                 EXPECT_TRUE(line == "#include <traced_string/String.h>" ||
-                            line == "#include <iostream>")
+                            line == "#include <iostream>" || line == "#include <utility>")
                     << "seed " << seed << ": " << line;
             }
         }

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,12 @@ constexpr unsigned kMostPasses = 6;
 
 // Scalar values stay between minus this and this: no int arithmetic overflows.
 constexpr long long kLargestNumber = 100000;
+
+// Whether an object is declared from std::move of another in parentheses or
+// braces, `T x(std::move(y));`, besides `T x = std::move(y);`. The explorer
+// takes the copy constructor there, or another constructor, where the
+// compilers take the move constructor.
+constexpr bool kDirectInitialisationFromMove = true;
 
 // The choices of one script, drawn from a seeded std::mt19937.
 class Choices {
@@ -289,26 +297,61 @@ struct Frame {
     std::optional<std::size_t> object;
 };
 
-enum class Passing { kValue, kConstReference, kReference, kScalar };
+// How a parameter takes its argument: a String by value, by const
+// reference, by reference or by rvalue reference (a temporary, or a String
+// given by std::move), or a scalar.
+enum class Passing { kValue, kConstReference, kReference, kScalar, kRvalue };
 
 struct Parameter {
     std::string name;
     Passing passing = Passing::kValue;
     Scalar scalar = Scalar::kInt;
+    // Its default argument, if it has one: a text, a String temporary or a
+    // literal, and what it makes.
+    bool hasDefault = false;
+    std::string defaultSource;
+    std::string defaultChars;
+    long long defaultNumber = 0;
 
-    std::string declaration() const {
+    std::string declaration(bool withDefault = false) const {
+        std::string text;
         switch (passing) {
             case Passing::kValue:
-                return "String " + name;
+                text = "String " + name;
+                break;
             case Passing::kConstReference:
-                return "const String& " + name;
+                text = "const String& " + name;
+                break;
             case Passing::kReference:
-                return "String& " + name;
+                text = "String& " + name;
+                break;
+            case Passing::kRvalue:
+                text = "String&& " + name;
+                break;
             default:
-                return spelling(scalar) + " " + name;
+                text = spelling(scalar) + " " + name;
+                break;
         }
+        return withDefault && hasDefault ? text + " = " + defaultSource : text;
     }
 };
+
+Parameter parameterOf(std::string name, Passing passing) {
+    Parameter parameter;
+    parameter.name = std::move(name);
+    parameter.passing = passing;
+    return parameter;
+}
+
+// The parameters a call of `parameters` may leave out: the trailing ones
+// with default arguments.
+std::size_t defaultedCount(const std::vector<Parameter>& parameters) {
+    std::size_t count = 0;
+    for (auto p = parameters.rbegin(); p != parameters.rend() && p->hasDefault; ++p) {
+        ++count;
+    }
+    return count;
+}
 
 enum class Result { kVoid, kString, kReference, kConstReference, kScalar };
 
@@ -335,11 +378,14 @@ struct Function {
 
     // It can change the caller's Strings.
     bool mutates() const {
-        return std::any_of(parameters.begin(), parameters.end(),
-                           [](const Parameter& p) { return p.passing == Passing::kReference; });
+        return std::any_of(parameters.begin(), parameters.end(), [](const Parameter& p) {
+            return p.passing == Passing::kReference || p.passing == Passing::kRvalue;
+        });
     }
 
-    std::string signature() const {
+    // Its head, with the default arguments if `withDefaults` (the first
+    // declaration has them, a definition after it must not repeat them).
+    std::string signature(bool withDefaults = false) const {
         std::string text;
         switch (result) {
             case Result::kVoid:
@@ -360,7 +406,7 @@ struct Function {
         }
         text += " " + name + "(";
         for (std::size_t i = 0; i < parameters.size(); ++i) {
-            text += (i == 0 ? "" : ", ") + parameters[i].declaration();
+            text += (i == 0 ? "" : ", ") + parameters[i].declaration(withDefaults);
         }
         return text + ")";
     }
@@ -472,6 +518,10 @@ struct Leaf {
     bool isPublic = true;  // every member on the path is public
 };
 
+// What making an object from an rvalue of its class, or assigning one to
+// it, runs: nothing usable, a move, or the copy (where the class has no move).
+enum class Rvalue { kNone, kMove, kCopy };
+
 struct ClassType {
     std::string name;
     bool isStruct = false;
@@ -486,7 +536,20 @@ struct ClassType {
     std::vector<bool> copied;    // the members the written copy constructor copies
     std::vector<bool> assigned;  // and the written copy assignment assigns
     std::vector<Step> copyBody;
-    std::size_t printed = 0;  // the String member the special members print
+    Declared move = Declared::kImplicit;  // the move constructor
+    Declared moveAssign = Declared::kImplicit;
+    bool moveNoexcept = false;
+    bool moveAssignNoexcept = false;
+    bool moveOutside = false;
+    std::vector<bool> moved;         // the members the written move constructor takes from other
+    std::vector<bool> movedByName;   // a String member given as std::move(other.m), not other.m
+    std::vector<bool> moveAssigned;  // and those the written move assignment assigns
+    bool moveClears = false;         // the written move constructor empties other's printed String
+    bool moveAssignClears = false;   // and the written move assignment does
+    std::vector<Step> moveBody;
+    Rvalue fromRvalue = Rvalue::kNone;    // what `T x = std::move(y);` runs
+    Rvalue assignRvalue = Rvalue::kNone;  // and `x = std::move(y);`
+    std::size_t printed = 0;              // the String member the special members print
     std::vector<Method> methods;
     std::vector<Leaf> leaves;
     std::vector<std::size_t> offsets;  // each member's first leaf
@@ -517,8 +580,10 @@ struct ClassType {
     }
 };
 
-// The functions of fixed shapes that take or return an object.
-enum class ObjectFunctionKind { kInspect, kBuild, kEither, kFresh };
+// The functions of fixed shapes that take or return an object: by value
+// in, a named local, one of two locals or a temporary out, by rvalue
+// reference in.
+enum class ObjectFunctionKind { kInspect, kBuild, kEither, kFresh, kTake };
 
 struct ObjectFunction {
     ObjectFunctionKind kind = ObjectFunctionKind::kInspect;
@@ -716,16 +781,16 @@ private:
             switch (function.recursion) {
                 case Recursion::kRepeat:
                     function.result = Result::kString;
-                    function.parameters = {{"s", Passing::kConstReference, Scalar::kInt},
-                                           {"n", Passing::kScalar, Scalar::kInt}};
+                    function.parameters = {parameterOf("s", Passing::kConstReference),
+                                           parameterOf("n", Passing::kScalar)};
                     break;
                 case Recursion::kSum:
                     function.result = Result::kScalar;
-                    function.parameters = {{"n", Passing::kScalar, Scalar::kInt}};
+                    function.parameters = {parameterOf("n", Passing::kScalar)};
                     break;
                 default:
-                    function.parameters = {{"s", Passing::kConstReference, Scalar::kInt},
-                                           {"n", Passing::kScalar, Scalar::kInt}};
+                    function.parameters = {parameterOf("s", Passing::kConstReference),
+                                           parameterOf("n", Passing::kScalar)};
                     break;
             }
             return function;
@@ -744,8 +809,8 @@ private:
         std::vector<std::string_view> taken;
         for (unsigned i = 0; i < parameters; ++i) {
             Parameter parameter;
-            parameter.passing =
-                static_cast<Passing>(choices_.weighted(std::array<unsigned, 4>{25, 30, 20, 25}));
+            parameter.passing = static_cast<Passing>(
+                choices_.weighted(std::array<unsigned, 5>{25, 30, 20, 25, 10}));
             static constexpr std::array<Scalar, 4> kScalars{Scalar::kInt, Scalar::kBool,
                                                             Scalar::kChar, Scalar::kUnsignedShort};
             parameter.scalar = choices_.oneOf(kScalars);
@@ -771,6 +836,9 @@ private:
             parameter.name = parameterName(parameter, taken);
             taken.push_back(parameter.name);
         }
+        if (choices_.chance(30)) {
+            giveDefaults(function.parameters, function.parameters.size());
+        }
         if (function.result == Result::kString) {
             static constexpr std::array<Ending, 4> kEndings{Ending::kNamedLocal, Ending::kTemporary,
                                                             Ending::kParameter, Ending::kTwoLocals};
@@ -781,6 +849,42 @@ private:
             (function.result == Result::kVoid || function.result == Result::kScalar) &&
             choices_.chance(40);
         return function;
+    }
+
+    // Default arguments for some of the last `most` of `parameters` (at least
+    // the last, unless it is a String&, which no temporary can bind to).
+    void giveDefaults(std::vector<Parameter>& parameters, std::size_t most) {
+        for (std::size_t given = 0; given < most; ++given) {
+            Parameter& parameter = parameters[parameters.size() - 1 - given];
+            if (parameter.passing == Passing::kReference || (given > 0 && !choices_.chance(50))) {
+                return;
+            }
+            parameter.hasDefault = true;
+            if (parameter.passing == Passing::kScalar) {
+                const Argument value = literalFor(Passing::kScalar, parameter.scalar);
+                parameter.defaultSource = value.source;
+                parameter.defaultNumber = value.number;
+                continue;
+            }
+            switch (choices_.weighted(std::array<unsigned, 3>{55, 30, 15})) {
+                case 0: {
+                    const Text text = makeText();
+                    parameter.defaultSource = text.source;
+                    parameter.defaultChars = text.chars();
+                    break;
+                }
+                case 1: {
+                    const Text text = makeText();
+                    parameter.defaultSource =
+                        initialised("String", text.source, choices_.chance(30));
+                    parameter.defaultChars = text.chars();
+                    break;
+                }
+                default:
+                    parameter.defaultSource = choices_.chance(50) ? "String()" : "String{}";
+                    break;
+            }
+        }
     }
 
     // A name for `parameter` that no other parameter of its function has.
@@ -819,11 +923,13 @@ private:
             }
         }
         std::string text = "#include <traced_string/String.h>\n\n#include <iostream>\n";
+        std::string rest;
         if (using_ == Using::kDirective) {
-            text += "using namespace std;\n";
+            rest += "using namespace std;\n";
         } else if (using_ == Using::kDeclarations) {
-            text += "using std::cout;\nusing std::endl;\n";
+            rest += "using std::cout;\nusing std::endl;\n";
         }
+        std::swap(text, rest);
         for (const StructType& type : types_) {
             text += "\nstruct " + type.name + " {\n";
             for (const Member& member : type.members) {
@@ -845,15 +951,20 @@ private:
         for (std::size_t i = 0; i < functions_.size(); ++i) {
             if (state_.definitions[i]) {
                 definitions += "\n" + *state_.definitions[i];
-                declarations += functions_[i].signature() + ";\n";
+                declarations += functions_[i].signature(true) + ";\n";
             }
         }
         const std::string main = "\nint main() {\n" + text_ + "}\n";
         if (prototypes_ && !declarations.empty()) {
             state_.traits.add(Feature::kDeclaredBeforeDefined);
-            return text + "\n" + declarations + main + definitions;
+            text += "\n" + declarations + main + definitions;
+        } else {
+            text += definitions + main;
         }
-        return text + definitions + main;
+        // std::move and std::swap come from <utility>.
+        const bool utility = text.find("std::move(") != std::string::npos ||
+                             text.find("std::swap(") != std::string::npos;
+        return rest + (utility ? "#include <utility>\n" : "") + text;
     }
 
     // ---- the script's text
@@ -2052,6 +2163,40 @@ private:
         return number(value, std::to_string(value));
     }
 
+    // The String a named expression designates.
+    static std::optional<Place> placeOfExpression(const Expression& expression) {
+        return Place{expression.source, expression.object.value_or(0), expression.isConst};
+    }
+
+    // `std::move(place)`: the String as an rvalue, which String's copies take,
+    // as it has no moves.
+    Expression moved(const Place& place) {
+        Expression expression = named(place);
+        expression.source = "std::move(" + place.source + ")";
+        add(Feature::kStringMoved);
+        return expression;
+    }
+
+    // Binds `parameter`, left out of a call, to its default argument, made
+    // at the call.
+    void bindDefault(const Parameter& parameter, Variable& bound,
+                     std::vector<std::size_t>& temporaries, unsigned& lines) {
+        add(Feature::kDefaultArgument);
+        if (parameter.passing == Passing::kScalar) {
+            bound.kind = Kind::kScalar;
+            bound.scalar = parameter.scalar;
+            bound.objects = {newScalar(convertedTo(parameter.scalar, parameter.defaultNumber))};
+            return;
+        }
+        bound.objects = {newString(parameter.defaultChars)};
+        lines += 2;  // made and destroyed
+        if (parameter.passing != Passing::kValue) {
+            temporaries.push_back(bound.objects[0]);
+            bound.isReference = true;
+            bound.isConst = parameter.passing == Passing::kConstReference;
+        }
+    }
+
     // What a call returned.
     struct Outcome {
         std::string chars;
@@ -2069,14 +2214,62 @@ private:
         Expression call;
         std::string arguments;
         unsigned writing = 0;  // arguments whose evaluation writes
-        for (const Parameter& parameter : function.parameters) {
+        // The arguments given: the call may leave out some with defaults.
+        const std::size_t defaulted = defaultedCount(function.parameters);
+        const std::size_t given = function.parameters.size() -
+                                  (defaulted > 0 && choices_.chance(60)
+                                       ? choices_.between(1, static_cast<unsigned>(defaulted))
+                                       : 0);
+        for (std::size_t p = 0; p < function.parameters.size(); ++p) {
+            const Parameter& parameter = function.parameters[p];
             Variable bound;
             bound.name = parameter.name;
+            if (p >= given) {
+                bindDefault(parameter, bound, temporaries, call.lines);
+                writing += parameter.passing == Passing::kScalar ? 0 : 1;
+                parameters.push_back(std::move(bound));
+                continue;
+            }
             Expression argument;
             bool writes = false;
             switch (parameter.passing) {
+                case Passing::kRvalue: {
+                    // A String given by std::move, or a temporary, bound to the parameter.
+                    const std::optional<Place> place =
+                        choices_.chance(45) ? anyString(true) : std::nullopt;
+                    if (place) {
+                        argument = moved(*place);
+                        bound.objects = {place->object};
+                    } else {
+                        // Not a choice between a const String and a text, whose
+                        // result is a const String, which no String&& binds to.
+                        switch (choices_.weighted(
+                            std::array<unsigned, 4>{30, 30, 20, callable(kByValue) ? 20U : 0U})) {
+                            case 0:
+                                argument = converted(makeText());
+                                break;
+                            case 1:
+                                argument = makeSum(1);
+                                break;
+                            case 2:
+                                argument = makeCast();
+                                break;
+                            default:
+                                argument = makeStringCall(kByValue, false);
+                                break;
+                        }
+                        bound.objects = {newString(argument.chars)};
+                        temporaries.push_back(bound.objects[0]);
+                        call.lines += argument.lines;
+                        writes = argument.writes;
+                    }
+                    bound.isReference = true;
+                    add(Feature::kRvalueReferenceParameter);
+                    break;
+                }
                 case Passing::kValue:
-                    argument = stringArgument();
+                    argument =
+                        choices_.chance(12) && hasString() ? moved(*anyString()) : stringArgument();
                     bound.objects = {newString(argument.chars)};
                     // A String in scope is copied, a text converted, a new String built in place.
                     call.lines +=
@@ -2242,7 +2435,8 @@ private:
             outcome->object = frame().object;
         }
         state_.frames.pop_back();
-        return function.signature() + " {\n" + body + "}\n";
+        // Declared before main, the function has its default arguments there.
+        return function.signature(!prototypes_) + " {\n" + body + "}\n";
     }
 
     void writeBody(const Function& function) {
@@ -2288,7 +2482,8 @@ private:
         for (const Parameter& parameter : function.parameters) {
             if (parameter.passing == Passing::kReference ||
                 (constToo && parameter.passing == Passing::kConstReference) ||
-                (valueToo && parameter.passing == Passing::kValue)) {
+                (valueToo &&
+                 (parameter.passing == Passing::kValue || parameter.passing == Passing::kRvalue))) {
                 found.push_back(placeOf(parameter.name));
             }
         }
@@ -2464,7 +2659,7 @@ private:
         const unsigned loops = !nests ? 0U : frame().function ? 2U : 1U;
         // The kinds of statement, each with its share of the statements.
         const bool classes = !classes_.empty();
-        const std::array<StatementKind, 32> kinds{{
+        const std::array<StatementKind, 36> kinds{{
             {20, &ScriptWriter::writeDeclaration},
             {9, &ScriptWriter::writeAssignment},
             {9, &ScriptWriter::writeAppend},
@@ -2498,6 +2693,10 @@ private:
             {classes ? 3U : 0U, &ScriptWriter::writeObjectArrayDeclaration},
             {classes && !objectFunctions_.empty() ? 4U : 0U,
              &ScriptWriter::writeObjectFunctionCall},
+            {nests ? 3U : 0U, &ScriptWriter::writeRangeFor},
+            {4, &ScriptWriter::writeAutoDeclaration},
+            {whole_ ? 2U : 0U, &ScriptWriter::writeStringSwap},
+            {classes ? 3U : 0U, &ScriptWriter::writeObjectSwap},
         }};
         std::array<unsigned, kinds.size()> weights{};
         std::transform(kinds.begin(), kinds.end(), weights.begin(),
@@ -2584,6 +2783,10 @@ private:
                                 : form == 8 ? makeStringCall(kStringValued, true)
                                 : form == 9 ? makeConditional()
                                             : named(*anyString());
+            // std::move of a String copies it all the same.
+            if ((form == 4 || form == 5) && whole_ && choices_.chance(15)) {
+                source = moved(*placeOfExpression(source));
+            }
             // A new String is the declared String itself: no copy, no temporary.
             pay(source.prvalue ? source.lines - 1 : source.lines + 1 + lengthOf(source.chars));
             if (form == 4 || form == 5 || (!source.prvalue && form >= 8)) {
@@ -2637,8 +2840,13 @@ private:
         if (!target) {
             return false;
         }
-        const Expression source = makeOperand(target);
+        Expression source = makeOperand(target);
         const bool self = source.object == target->object;
+        // `a = std::move(b)` copies; never `a = std::move(a)`, which is warned of.
+        if (!self && source.object && whole_ && source.source.find('(') == std::string::npos &&
+            choices_.chance(12)) {
+            source = moved(*placeOfExpression(source));
+        }
         pay(source.lines + 1 + (self ? 0 : lengthOf(source.chars)));
         add(self ? Feature::kSelfAssignment : Feature::kAssignment);
         line(target->source + gap() + "=" + gap() + source.source + ";");
@@ -3091,6 +3299,9 @@ private:
         std::optional<Place> grown;
         Text growth;
         bool joinsOuter = false;  // the body must not declare the loop's variable again
+        // What each pass does first, in the pass's scope: a range-based for
+        // declares its variable and uses it.
+        std::function<void()> first;
     };
 
     Loop planLoop(bool continues) {
@@ -3145,6 +3356,9 @@ private:
             state_.strings[loop.grown->object] =
                 joined(state_.strings[loop.grown->object], loop.growth.chars());
             add(Feature::kAppend);
+        }
+        if (loop.first) {
+            loop.first();
         }
         writeSequence(loop.before);
         bool stopped = live() && frame().returned;
@@ -3350,6 +3564,331 @@ private:
         line("}");
         add(Feature::kWhileLoop);
         add(Feature::kGetLength);
+        return true;
+    }
+
+    // `for (String w : words) {...}`, and the like over an array of Strings
+    // or of objects: by value (each element copied into the variable, which
+    // dies at the end of each pass), by reference or by const reference, the
+    // type named or `auto`. Each pass first uses the variable.
+    bool writeRangeFor() {
+        std::vector<const Variable*> arrays;
+        for (const Variable* variable : visible()) {
+            if (variable->kind == Kind::kStringArray || variable->kind == Kind::kObjectArray) {
+                arrays.push_back(variable);
+            }
+        }
+        if (arrays.empty()) {
+            return false;
+        }
+        const Variable array = *arrays[choices_.below(arrays.size())];
+        const bool objects = array.kind == Kind::kObjectArray;
+        const std::size_t t = array.type;
+        const bool copies = !objects || classes_[t].copyable;
+        // By value, by reference, by const reference.
+        const std::size_t how =
+            choices_.weighted(std::array<unsigned, 3>{copies ? 35U : 0U, 35, 30});
+        const bool deduced = choices_.chance(40);
+        static constexpr std::array<std::string_view, 4> kStringNames{"w", "x", "piece", "each"};
+        static constexpr std::array<std::string_view, 4> kElementNames{"o", "thing", "it", "each"};
+        const std::optional<std::string> name = unusedName(objects ? kElementNames : kStringNames);
+        if (!name) {
+            return false;
+        }
+        const std::string type = deduced   ? std::string("auto")
+                                 : objects ? classes_[t].name
+                                           : std::string("String");
+        line("for (" + std::string(how == 2 ? "const " : "") + type + (how == 0 ? " " : "& ") +
+             *name + " : " + array.name + ") {");
+        Loop loop = planLoop(true);
+        unsigned k = 0;
+        loop.first = [&] { declareElement(array, live() ? k : 0, how, *name); };
+        runPasses(
+            loop, true, [&] { return k < array.count; }, [&] { ++k; });
+        line("}");
+        add(Feature::kRangeFor);
+        if (how != 0) {
+            add(Feature::kRangeForReference);
+        }
+        if (deduced) {
+            add(Feature::kRangeForAuto);
+        }
+        if (objects) {
+            add(Feature::kRangeForOverObjects);
+        }
+        return true;
+    }
+
+    // A name from `pool` that names nothing in scope, or none.
+    template <std::size_t count>
+    std::optional<std::string> unusedName(const std::array<std::string_view, count>& pool) {
+        const unsigned start = choices_.below(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view name = pool.at((start + i) % count);
+            if (!inScope(name)) {
+                return std::string(name);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Declares a range-based for's variable `name` for element `element` of
+    // `array`, by value (`how` 0), by reference (1) or by const reference
+    // (2), and uses it.
+    void declareElement(const Variable& array, unsigned element, std::size_t how,
+                        const std::string& name) {
+        const std::size_t t = array.type;
+        if (array.kind == Kind::kStringArray) {
+            const std::size_t object = array.objects[element];
+            if (how == 0) {
+                pay(1 + lengthOf(state_.strings[object]));
+                declareString(name, false, state_.strings[object]);
+            } else {
+                Variable reference;
+                reference.name = name;
+                reference.isReference = true;
+                reference.isConst = how == 2;
+                reference.objects = {object};
+                declare(std::move(reference));
+            }
+            useString(placeOf(name));
+            return;
+        }
+        const std::size_t width = classes_[t].leaves.size();
+        const auto first = static_cast<std::ptrdiff_t>(element * width);
+        const std::vector<std::size_t> leaves(
+            array.objects.begin() + first,
+            array.objects.begin() + first + static_cast<std::ptrdiff_t>(width));
+        ObjectValue value;
+        value.source = name;
+        value.type = t;
+        value.isConst = how == 2;
+        value.throughReference = how != 0;
+        value.leaves = leaves;
+        if (how == 0) {
+            value.leaves = newObject(t);
+            copyConstruct(t, value.leaves, leaves);
+        }
+        declareObject(name, t, value.leaves, how == 2, how != 0);
+        line(chainOn(value, false).source + ";");
+    }
+
+    // A statement that uses the String at `place`: prints it, or, if it can,
+    // appends to it.
+    void useString(const Place& place) {
+        if (place.isConst || choices_.chance(55)) {
+            printed();
+            line(cout_ + " << " + place.source + " << " + (choices_.chance(50) ? endl_ : "'\\n'") +
+                 ";");
+            add(Feature::kOutputChain);
+            return;
+        }
+        const Text text = makeText();
+        pay(2 + combiningLines(lengthOf(state_.strings[place.object]), lengthOf(text.chars())));
+        line(place.source + " += " + text.source + ";");
+        state_.strings[place.object] = joined(state_.strings[place.object], text.chars());
+        add(Feature::kAppend);
+    }
+
+    // `auto x = ...;`, `auto& r = ...;`, `const auto& r = ...;`, deduced as C++
+    // deduces them: a copy of a String or an object, a new String or object
+    // made in place, a reference (const where what it refers to is), a scalar
+    // of its initialiser's type (never a text, which would make a pointer).
+    bool writeAutoDeclaration() {
+        const bool named = hasString();
+        const bool objects = !classes_.empty();
+        const std::size_t form = choices_.weighted(std::array<unsigned, 9>{
+            named ? 20U : 0U, 15, named ? 12U : 0U, 12, 18, objects ? 10U : 0U, objects ? 10U : 0U,
+            objects ? 10U : 0U, objects ? 8U : 0U});
+        if (form >= 5) {
+            return writeAutoObject(form - 5);
+        }
+        const std::optional<std::string> name =
+            form == 4 ? freshName(kScalarNames) : freshName(kNames);
+        if (!name) {
+            return false;
+        }
+        declaring_ = *name;
+        // The name declared hides any String of its name in its own initialiser.
+        if ((form == 0 || form == 2) && !hasString()) {
+            return false;
+        }
+        std::string statement;
+        switch (form) {
+            case 0:
+            case 1: {
+                Expression source;
+                if (form == 0) {
+                    source = this->named(*anyString());
+                } else {
+                    const std::size_t made = choices_.weighted(
+                        std::array<unsigned, 3>{50, 25, callable(kByValue, true) ? 25U : 0U});
+                    source = made == 0   ? makeSum(1)
+                             : made == 1 ? makeCast()
+                                         : makeStringCall(kByValue, true);
+                }
+                pay(source.prvalue ? source.lines - 1 : source.lines + 1 + lengthOf(source.chars));
+                statement = "auto " + *name + " = " + source.source;
+                declaring_.clear();
+                declareString(*name, false, source.chars);
+                break;
+            }
+            case 2:
+            case 3: {
+                Variable reference;
+                reference.name = *name;
+                reference.isReference = true;
+                if (form == 2 || (hasString() && choices_.chance(50))) {
+                    const Place place = *anyString();
+                    statement = "auto& ";
+                    if (form == 3) {
+                        statement = "const auto& ";
+                    }
+                    statement += *name + " = " + place.source;
+                    reference.objects = {place.object};
+                    reference.isConst = form == 3 || place.isConst;
+                } else {
+                    const Expression made = choices_.chance(60) ? makeSum(1) : makeCast();
+                    pay(made.lines);
+                    statement = "const auto& " + *name + " = " + made.source;
+                    reference.objects = {newString(made.chars)};
+                    reference.isConst = true;
+                    add(Feature::kLifetimeExtension);
+                }
+                declaring_.clear();
+                declare(std::move(reference));
+                add(Feature::kAutoReference);
+                break;
+            }
+            default: {
+                const auto [type, value, number] = autoScalar();
+                statement = "auto " + *name + " = " + value;
+                declaring_.clear();
+                declareScalar(*name, type, number);
+                add(featureOf(type));
+                break;
+            }
+        }
+        line(statement + ";");
+        add(Feature::kAutoVariable);
+        return true;
+    }
+
+    // A scalar initialiser whose type auto deduces as the generator knows it:
+    // a literal, a length (unsigned short) or a scalar in scope.
+    std::tuple<Scalar, std::string, long long> autoScalar() {
+        Scalar type = Scalar::kInt;
+        std::string value;
+        long long number = 0;
+        const bool named = hasString();
+        const std::vector<Place> scalars = scalarPlaces(true, Scalar::kInt);
+        switch (choices_.weighted(
+            std::array<unsigned, 5>{30, 20, 15, named ? 15U : 0U, scalars.empty() ? 0U : 25U})) {
+            case 0:
+                number = choices_.below(10);
+                value = std::to_string(number);
+                break;
+            case 1: {
+                const Character& character = kCharacters[choices_.below(kCharacters.size())];
+                type = Scalar::kChar;
+                number = valueOf(character.value);
+                value = std::string(character.source);
+                break;
+            }
+            case 2:
+                type = Scalar::kBool;
+                number = choices_.chance(50) ? 1 : 0;
+                value = number != 0 ? "true" : "false";
+                break;
+            case 3: {
+                const Place place = *anyString();
+                type = Scalar::kUnsignedShort;
+                number = static_cast<long long>(state_.strings[place.object].size());
+                value = place.source + ".getLength()";
+                add(Feature::kGetLength);
+                break;
+            }
+            default: {
+                const Place& place = scalars[choices_.below(scalars.size())];
+                type = place.scalar;
+                number = state_.scalars[place.object];
+                value = place.source;
+                break;
+            }
+        }
+        return {type, value, number};
+    }
+
+    // `auto o = p;`, `auto o = T(...);`, `auto& r = p;` or `const auto& r = p;`,
+    // `auto o = std::move(p);` of an object.
+    bool writeAutoObject(std::size_t form) {
+        const std::size_t t = anyClass();
+        const ClassType& type = classes_[t];
+        const std::optional<std::string> name = freshName(kObjectNames);
+        if (!name) {
+            return false;
+        }
+        declaring_ = *name;
+        std::string statement;
+        std::vector<std::size_t> leaves;
+        bool isConst = false;
+        bool isReference = false;
+        switch (form) {
+            case 0: {
+                const std::vector<ObjectValue> sources = objectPlaces(false, t, false);
+                if (!type.copyable || sources.empty()) {
+                    return false;
+                }
+                const ObjectValue& source = sources[choices_.below(sources.size())];
+                leaves = newObject(t);
+                copyConstruct(t, leaves, source.leaves);
+                statement = "auto " + *name + " = " + source.source;
+                add(Feature::kObjectCopied);
+                break;
+            }
+            case 1: {
+                const std::optional<ObjectValue> temporary = makeTemporary(t);
+                if (!temporary) {
+                    return false;
+                }
+                leaves = temporary->leaves;
+                statement = "auto " + *name + " = " + temporary->source;
+                add(Feature::kObjectDeclaredFromTemporary);
+                break;
+            }
+            case 2: {
+                const std::vector<ObjectValue> places = objectPlaces(false, t, false);
+                if (places.empty()) {
+                    return false;
+                }
+                const ObjectValue& place = places[choices_.below(places.size())];
+                const bool constant = choices_.chance(50);
+                leaves = place.leaves;
+                isConst = constant || place.isConst;
+                isReference = true;
+                statement = std::string(constant ? "const auto& " : "auto& ") + *name + " = " +
+                            place.source;
+                add(Feature::kAutoReference);
+                break;
+            }
+            default: {
+                const std::vector<ObjectValue> movable = objectPlaces(false, t, true);
+                if (type.fromRvalue == Rvalue::kNone || movable.empty()) {
+                    return false;
+                }
+                const ObjectValue& source = movable[choices_.below(movable.size())];
+                leaves = newObject(t);
+                rvalueConstruct(t, leaves, source.leaves);
+                statement = "auto " + *name + " = std::move(" + source.source + ")";
+                add(Feature::kObjectMoved);
+                break;
+            }
+        }
+        declaring_.clear();
+        line(statement + ";");
+        declareObject(*name, t, leaves, isConst, isReference);
+        add(Feature::kAutoVariable);
+        add(Feature::kClass);
         return true;
     }
 
@@ -3793,6 +4332,27 @@ private:
         for (unsigned i = 0; i < withParameters; ++i) {
             type.constructors.push_back(makeConstructor(type, (shift + i) % 3 + 1));
         }
+        // Default arguments for the last parameters of the constructor with
+        // the most, as many as leave no call that another constructor could
+        // take too (nor a default constructor).
+        if (!type.constructors.empty() && choices_.chance(35)) {
+            std::size_t widest = 0;
+            for (std::size_t c = 1; c < type.constructors.size(); ++c) {
+                if (type.constructors[c].parameters.size() >
+                    type.constructors[widest].parameters.size()) {
+                    widest = c;
+                }
+            }
+            const std::size_t arity = type.constructors[widest].parameters.size();
+            std::size_t most = 0;
+            for (std::size_t left = 1; left < arity && constructorsOf(type, arity - left).empty();
+                 ++left) {
+                most = left;
+            }
+            if (most > 0) {
+                giveDefaults(type.constructors[widest].parameters, most);
+            }
+        }
         // The default constructor: none, written, delegating, defaulted, deleted.
         const std::size_t byDefault = choices_.weighted(
             std::array<unsigned, 5>{30, 35, type.constructors.empty() ? 0U : 15U, 15, 5});
@@ -3853,8 +4413,10 @@ private:
         if (type.destructor == Declared::kWritten) {
             type.destructorOutside = choices_.chance(25);
         }
+        makeMoves(type);
         // A class that no constructor can make gets a default constructor.
-        if (type.constructors.empty() && type.copy != Declared::kImplicit) {
+        if (type.constructors.empty() &&
+            (type.copy != Declared::kImplicit || type.move != Declared::kImplicit)) {
             Constructor constructor;
             fillConstructor(type, constructor);
             type.defaultConstructor = 0;
@@ -3864,7 +4426,8 @@ private:
             type.constructors[*type.defaultConstructor].declared = Declared::kWritten;
             fillConstructor(type, type.constructors[*type.defaultConstructor]);
         }
-        type.implicitDefault = type.constructors.empty() && type.copy == Declared::kImplicit;
+        type.implicitDefault = type.constructors.empty() && type.copy == Declared::kImplicit &&
+                               type.move == Declared::kImplicit;
         if (type.defaultConstructor) {
             const Constructor& constructor = type.constructors[*type.defaultConstructor];
             type.providedDefault =
@@ -3880,17 +4443,21 @@ private:
             type.assign = Declared::kImplicit;
         }
         // An implicit copy beside a declared copy assignment (or the other way)
-        // is deprecated, and warned of: it is never used.
+        // is deprecated, and warned of: it is never used. Beside a declared
+        // move, C++ deletes it.
+        const bool declaresMove =
+            type.move != Declared::kImplicit || type.moveAssign != Declared::kImplicit;
         type.copyable =
             type.copy == Declared::kWritten ||
-            (membersCopyable &&
-             (type.copy == Declared::kDefaulted ||
-              (type.copy == Declared::kImplicit && type.assign == Declared::kImplicit)));
+            (membersCopyable && (type.copy == Declared::kDefaulted ||
+                                 (type.copy == Declared::kImplicit &&
+                                  type.assign == Declared::kImplicit && !declaresMove)));
         type.assignable =
             type.assign == Declared::kWritten ||
-            (membersAssignable &&
-             (type.assign == Declared::kDefaulted ||
-              (type.assign == Declared::kImplicit && type.copy == Declared::kImplicit)));
+            (membersAssignable && (type.assign == Declared::kDefaulted ||
+                                   (type.assign == Declared::kImplicit &&
+                                    type.copy == Declared::kImplicit && !declaresMove)));
+        settleRvalues(type);
         makeMethods(type);
         // A private scalar that no member function names is warned of.
         for (std::size_t f = 0; f < type.fields.size(); ++f) {
@@ -3920,6 +4487,97 @@ private:
         }
         layOut(type);
         return type;
+    }
+
+    // Whether every object member of `type` can be made from an rvalue, and
+    // assigned one, by its own class.
+    std::pair<bool, bool> membersMove(const ClassType& type) const {
+        bool constructs = true;
+        bool assigns = true;
+        for (const Field& field : type.fields) {
+            if (field.kind == FieldKind::kObject) {
+                constructs = constructs && classes_[field.type].fromRvalue != Rvalue::kNone;
+                assigns = assigns && classes_[field.type].assignRvalue != Rvalue::kNone;
+            }
+        }
+        return {constructs, assigns};
+    }
+
+    // The move constructor and move assignment of `type`: mostly left to C++,
+    // otherwise each written, defaulted, deleted or left to C++.
+    void makeMoves(ClassType& type) {
+        if (choices_.chance(50)) {
+            static constexpr std::array<unsigned, 4> kMoves{25, 45, 20, 10};
+            type.move = static_cast<Declared>(choices_.weighted(kMoves));
+            type.moveAssign = static_cast<Declared>(choices_.weighted(kMoves));
+        }
+        const auto [constructs, assigns] = membersMove(type);
+        // A defaulted move of members that cannot be moved would be deleted,
+        // which clang warns of: the class writes its own instead.
+        if (!constructs && type.move == Declared::kDefaulted) {
+            type.move = Declared::kWritten;
+        }
+        if (!assigns && type.moveAssign == Declared::kDefaulted) {
+            type.moveAssign = Declared::kWritten;
+        }
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            type.movedByName.push_back(choices_.chance(50));
+        }
+        if (type.move == Declared::kWritten) {
+            type.moveOutside = choices_.chance(20);
+            bool any = false;
+            for (const Field& field : type.fields) {
+                const bool moved =
+                    choices_.chance(85) && (field.kind != FieldKind::kObject ||
+                                            classes_[field.type].fromRvalue != Rvalue::kNone);
+                type.moved.push_back(moved);
+                any = any || moved;
+            }
+            // It empties the String it took, or at least reads `other`.
+            type.moveClears = !any || choices_.chance(75);
+            type.moveBody.push_back(printStep(type, type.name + "(" + type.name + "&&) "));
+        }
+        if (type.moveAssign == Declared::kWritten) {
+            for (const Field& field : type.fields) {
+                type.moveAssigned.push_back(choices_.chance(85) &&
+                                            (field.kind != FieldKind::kObject ||
+                                             classes_[field.type].assignRvalue != Rvalue::kNone));
+            }
+            type.moveAssignClears = choices_.chance(70);
+        }
+        type.moveNoexcept =
+            (type.move == Declared::kWritten || type.move == Declared::kDefaulted) &&
+            choices_.chance(type.move == Declared::kWritten ? 60 : 30);
+        type.moveAssignNoexcept =
+            (type.moveAssign == Declared::kWritten || type.moveAssign == Declared::kDefaulted) &&
+            choices_.chance(type.moveAssign == Declared::kWritten ? 60 : 30);
+    }
+
+    // What C++ runs for `T x = std::move(y);` and `x = std::move(y);` of
+    // `type`: its move where it has one (C++ declares the moves only where the
+    // class declares no copy, no destructor and no other move), its copy where
+    // it has none; nothing where the move is deleted, or is C++'s own of a
+    // member that cannot be moved (deleted, or a copy the generator never
+    // uses).
+    void settleRvalues(ClassType& type) const {
+        const auto [constructs, assigns] = membersMove(type);
+        const bool declaresNothing = type.copy == Declared::kImplicit &&
+                                     type.assign == Declared::kImplicit &&
+                                     type.destructor == Declared::kImplicit;
+        const auto settle = [&](Declared own, Declared other, bool members, bool copies) {
+            if (own == Declared::kDeleted) {
+                return Rvalue::kNone;
+            }
+            if (own == Declared::kWritten) {
+                return Rvalue::kMove;
+            }
+            if (own == Declared::kDefaulted || (declaresNothing && other == Declared::kImplicit)) {
+                return members ? Rvalue::kMove : Rvalue::kNone;
+            }
+            return copies ? Rvalue::kCopy : Rvalue::kNone;
+        };
+        type.fromRvalue = settle(type.move, type.moveAssign, constructs, type.copyable);
+        type.assignRvalue = settle(type.moveAssign, type.move, assigns, type.assignable);
     }
 
     // The leaves of `type`, from its members'.
@@ -4159,22 +4817,25 @@ private:
     // Functions of fixed shapes taking or returning objects of class `t`.
     void makeObjectFunctions(std::size_t t) {
         const ClassType& type = classes_[t];
-        static constexpr std::array<std::string_view, 4> kBaseNames{"inspect", "build", "either",
-                                                                    "fresh"};
+        static constexpr std::array<std::string_view, 5> kBaseNames{"inspect", "build", "either",
+                                                                    "fresh", "take"};
         for (std::size_t k = 0; k < kBaseNames.size(); ++k) {
             const auto kind = static_cast<ObjectFunctionKind>(k);
             const std::vector<std::size_t> made = constructorsOf(type, std::nullopt);
-            if ((kind != ObjectFunctionKind::kFresh && kind != ObjectFunctionKind::kBuild &&
-                 !type.copyable) ||
-                (kind == ObjectFunctionKind::kBuild && !type.copyable) ||
-                (kind != ObjectFunctionKind::kInspect && made.empty()) || !choices_.chance(45)) {
+            const bool takes =
+                kind == ObjectFunctionKind::kInspect || kind == ObjectFunctionKind::kTake;
+            // A returned local needs a move or a copy, even where it is elided.
+            const bool returnsLocal =
+                kind == ObjectFunctionKind::kBuild || kind == ObjectFunctionKind::kEither;
+            if ((returnsLocal && type.fromRvalue == Rvalue::kNone) || (!takes && made.empty()) ||
+                !choices_.chance(45)) {
                 continue;
             }
             ObjectFunction function;
             function.kind = kind;
             function.type = t;
             function.name = std::string(kBaseNames[k]) + type.name;
-            if (kind != ObjectFunctionKind::kInspect) {
+            if (!takes) {
                 function.constructor = made[choices_.below(made.size())];
                 function.arguments = literalsFor(type.constructors[function.constructor]);
                 function.otherConstructor = made[choices_.below(made.size())];
@@ -4273,10 +4934,13 @@ private:
 
     MemberText constructorText(const ClassType& type, const Constructor& constructor) const {
         std::string parameters;
+        std::string withDefaults;  // as the class declares them
         for (const Parameter& parameter : constructor.parameters) {
             parameters += (parameters.empty() ? "" : ", ") + parameter.declaration();
+            withDefaults += (withDefaults.empty() ? "" : ", ") + parameter.declaration(true);
         }
         const std::string head = type.name + "(" + parameters + ")";
+        const std::string declared = type.name + "(" + withDefaults + ")";
         if (constructor.declared == Declared::kDeleted) {
             return {"    " + head + " = delete;\n", ""};
         }
@@ -4299,8 +4963,13 @@ private:
         for (const Step& step : constructor.body) {
             lines.push_back(stepText(type, step, constructor.parameters, false));
         }
-        return defined(type, constructor.isExplicit ? "explicit " : "", head, rest, "", lines,
-                       constructor.outside);
+        const std::string prefix = constructor.isExplicit ? "explicit " : "";
+        MemberText text = defined(type, prefix, constructor.outside ? head : declared, rest, "",
+                                  lines, constructor.outside);
+        if (constructor.outside) {
+            text.inside = "    " + prefix + declared + ";\n";
+        }
+        return text;
     }
 
     MemberText methodText(const ClassType& type, const Method& method) const {
@@ -4431,6 +5100,65 @@ private:
                         "operator=(" + self + ")", "", lines, false);
             }
         }
+        const std::string rvalue = type.name + "&&";
+        {
+            // `T(T&& other) noexcept : m(std::move(other.m)), n(other.n) {...}`:
+            // a String member is copied either way, as String has no move.
+            const std::string noexcept_ = type.moveNoexcept ? " noexcept" : "";
+            std::string rest;
+            std::vector<std::string> lines;
+            if (type.move == Declared::kWritten) {
+                for (std::size_t f = 0; f < type.fields.size(); ++f) {
+                    const Field& field = type.fields[f];
+                    if (!type.moved[f]) {
+                        continue;
+                    }
+                    const bool byName = field.kind == FieldKind::kObject ||
+                                        (field.kind == FieldKind::kString && type.movedByName[f]);
+                    rest +=
+                        (rest.empty() ? " : " : ", ") + field.name + "(" +
+                        (byName ? "std::move(other." + field.name + ")" : "other." + field.name) +
+                        ")";
+                }
+                for (const Step& step : type.moveBody) {
+                    lines.push_back(stepText(type, step, {}, false));
+                }
+                if (type.moveClears) {
+                    lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
+                }
+            }
+            special(type.move, "", type.name + "(" + rvalue + " other)" + noexcept_,
+                    type.name + "(" + rvalue + ")" + noexcept_, rest, lines, type.moveOutside);
+        }
+        {
+            const std::string noexcept_ = type.moveAssignNoexcept ? " noexcept" : "";
+            std::vector<std::string> lines;
+            if (type.moveAssign == Declared::kWritten) {
+                Step print;
+                print.field = type.printed;
+                print.label = "operator=(" + rvalue + ") ";
+                lines.push_back(stepText(type, print, {}, true));
+                for (std::size_t f = 0; f < type.fields.size(); ++f) {
+                    const Field& field = type.fields[f];
+                    if (!type.moveAssigned[f]) {
+                        continue;
+                    }
+                    const bool byName = field.kind == FieldKind::kObject ||
+                                        (field.kind == FieldKind::kString && type.movedByName[f]);
+                    lines.push_back(
+                        member(type, f, choices_.chance(25)) + " = " +
+                        (byName ? "std::move(other." + field.name + ")" : "other." + field.name) +
+                        ";");
+                }
+                if (type.moveAssignClears) {
+                    lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
+                }
+                lines.push_back("return *this;");
+            }
+            special(type.moveAssign, type.name + "& ",
+                    "operator=(" + rvalue + " other)" + noexcept_,
+                    "operator=(" + rvalue + ")" + noexcept_, "", lines, false);
+        }
         {
             Step print = printStep(type, "~" + type.name + "() ");
             special(type.destructor, "", "~" + type.name + "()", "~" + type.name + "()", "",
@@ -4470,12 +5198,15 @@ private:
 
     std::string objectFunctionText(const ObjectFunction& function) const {
         const ClassType& type = classes_[function.type];
-        const std::string made = function.kind == ObjectFunctionKind::kInspect
+        const std::string made = function.kind == ObjectFunctionKind::kInspect ||
+                                         function.kind == ObjectFunctionKind::kTake
                                      ? ""
                                      : "(" + joinedSources(function.arguments) + ")";
         switch (function.kind) {
             case ObjectFunctionKind::kInspect:
-                return "\nvoid " + function.name + "(" + type.name + " b) {\n    " +
+            case ObjectFunctionKind::kTake:
+                return "\nvoid " + function.name + "(" + type.name +
+                       (function.kind == ObjectFunctionKind::kTake ? "&& b" : " b") + ") {\n    " +
                        (function.observer == MethodKind::kShow
                             ? "b.show();"
                             : cout_ + " << b.name() << " + endl_ + ";") +
@@ -4740,6 +5471,85 @@ private:
         }
     }
 
+    // Empties the String `leaves`' object prints, as a written move does to
+    // the object it moved from: `other.m = "";`.
+    void clearPrinted(std::size_t t, const std::vector<std::size_t>& leaves) {
+        const ClassType& type = classes_[t];
+        pay(3);  // the text converted, assigned and destroyed
+        state_.strings[leaves[type.offsets[type.printed]]].clear();
+    }
+
+    // Makes the object at `leaves` from the rvalue at `source`, as
+    // `T x = std::move(y);` does: by the move, or the copy where there is none.
+    void rvalueConstruct(std::size_t t, const std::vector<std::size_t>& leaves,
+                         const std::vector<std::size_t>& source) {
+        const ClassType& type = classes_[t];
+        require(type.fromRvalue != Rvalue::kNone);
+        if (type.fromRvalue == Rvalue::kCopy) {
+            copyConstruct(t, leaves, source);
+            return;
+        }
+        const bool written = type.move == Declared::kWritten;
+        add(written ? Feature::kMoveConstructor : Feature::kImplicitMove);
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (written && !type.moved[f]) {
+                defaultMember(t, f, leaves, false);
+            } else if (type.fields[f].kind == FieldKind::kObject) {
+                rvalueConstruct(type.fields[f].type, slice(leaves, t, f), slice(source, t, f));
+            } else {
+                copyMember(t, f, leaves, source);  // String has no move: it is copied
+            }
+        }
+        if (written) {
+            runSteps(t, type.moveBody, leaves, {});
+            if (type.moveClears) {
+                clearPrinted(t, source);
+            }
+        }
+    }
+
+    // Assigns the rvalue at `source` to the object at `leaves`, as
+    // `x = std::move(y);` does.
+    void rvalueAssign(std::size_t t, const std::vector<std::size_t>& leaves,
+                      const std::vector<std::size_t>& source) {
+        const ClassType& type = classes_[t];
+        require(type.assignRvalue != Rvalue::kNone);
+        if (type.assignRvalue == Rvalue::kCopy) {
+            copyAssign(t, leaves, source);
+            return;
+        }
+        const bool written = type.moveAssign == Declared::kWritten;
+        if (written) {
+            add(Feature::kMoveAssignment);
+            printed();
+        } else {
+            add(Feature::kImplicitMove);
+        }
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (written && !type.moveAssigned[f]) {
+                continue;
+            }
+            const Field& field = type.fields[f];
+            const std::size_t to = leaves[type.offsets[f]];
+            const std::size_t from = source[type.offsets[f]];
+            switch (field.kind) {
+                case FieldKind::kString:
+                    pay(1 + (to == from ? 0 : lengthOf(state_.strings[from])));
+                    state_.strings[to] = state_.strings[from];
+                    break;
+                case FieldKind::kScalar:
+                    state_.scalars[to] = readScalar(from);
+                    break;
+                default:
+                    rvalueAssign(field.type, slice(leaves, t, f), slice(source, t, f));
+                    break;
+            }
+        }
+        if (written && type.moveAssignClears) {
+            clearPrinted(t, source);
+        }
+    }
+
     // The trace lines an object of class `t` writes as it dies.
     unsigned deathLines(std::size_t t) const {
         const ClassType& type = classes_[t];
@@ -4804,15 +5614,38 @@ private:
         return places;
     }
 
-    // Arguments for `constructor`, in braces if `braced`, and their values.
+    // Arguments for `constructor`, in braces if `braced`, and their values,
+    // those of the default arguments left out too; the count of those given
+    // goes to `given`.
     std::pair<std::string, std::vector<Argument>> makeArguments(const Constructor& constructor,
-                                                                bool braced) {
+                                                                bool braced,
+                                                                std::size_t* given = nullptr) {
         std::string source;
         std::vector<Argument> values;
         unsigned writing = 0;
+        const std::size_t defaulted = defaultedCount(constructor.parameters);
+        const std::size_t count = constructor.parameters.size() -
+                                  (defaulted > 0 && choices_.chance(60)
+                                       ? choices_.between(1, static_cast<unsigned>(defaulted))
+                                       : 0);
+        if (given != nullptr) {
+            *given = count;
+        }
         for (const Parameter& parameter : constructor.parameters) {
             Argument value;
             bool writes = false;
+            if (values.size() >= count) {
+                // Made at the call, in the order of the arguments.
+                value.chars = parameter.defaultChars;
+                value.number = convertedTo(parameter.scalar, parameter.defaultNumber);
+                if (parameter.passing != Passing::kScalar) {
+                    pay(2);
+                    ++writing;
+                }
+                values.push_back(std::move(value));
+                add(Feature::kConstructorDefaultArgument);
+                continue;
+            }
             if (parameter.passing == Passing::kScalar) {
                 const Expression argument = makeScalar(parameter.scalar, false);
                 pay(argument.lines);
@@ -4831,8 +5664,9 @@ private:
             values.push_back(std::move(value));
             writing += writes ? 1 : 0;
         }
-        // A braced list runs its arguments from left to right, parentheses in either order.
-        if (!braced && writing >= 2) {
+        // A braced list runs its arguments from left to right, parentheses in
+        // either order; the default arguments are no part of the list.
+        if ((!braced || count < constructor.parameters.size()) && writing >= 2) {
             add(Feature::kTwoCallingArguments);
             orderMatters();
         }
@@ -4852,7 +5686,8 @@ private:
         std::vector<std::size_t> functions;
         for (std::size_t i = 0; i < objectFunctions_.size(); ++i) {
             if (objectFunctions_[i].type == t &&
-                objectFunctions_[i].kind != ObjectFunctionKind::kInspect) {
+                objectFunctions_[i].kind != ObjectFunctionKind::kInspect &&
+                objectFunctions_[i].kind != ObjectFunctionKind::kTake) {
                 functions.push_back(i);
             }
         }
@@ -4870,9 +5705,10 @@ private:
         if (form == 0) {
             const std::size_t c = made[choices_.below(made.size())];
             const bool braced = choices_.chance(35);
-            const auto [arguments, values] = makeArguments(type.constructors[c], braced);
+            std::size_t given = 0;
+            const auto [arguments, values] = makeArguments(type.constructors[c], braced, &given);
             value.source = initialised(type.name, arguments, braced);
-            value.arguments = braced ? 0 : values.size();
+            value.arguments = braced ? 0 : given;
             construct(t, c, values, value.leaves, false);
         } else if (form == 1) {
             value.source = type.name + (choices_.chance(50) ? "{}" : "()");
@@ -4889,9 +5725,11 @@ private:
                 construct(t, function.constructor, function.arguments, one, false);
                 const std::vector<std::size_t> two = newObject(t);
                 construct(t, function.otherConstructor, function.otherArguments, two, false);
-                copyConstruct(t, value.leaves, condition.number != 0 ? one : two);
+                // A local returned where its copy is not elided is moved, if it can be.
+                rvalueConstruct(t, value.leaves, condition.number != 0 ? one : two);
                 dies(t, 2);
-                add(Feature::kObjectCopiedReturn);
+                add(type.fromRvalue == Rvalue::kMove ? Feature::kMovedReturn
+                                                     : Feature::kObjectCopiedReturn);
             } else {
                 construct(t, function.constructor, function.arguments, value.leaves, false);
                 add(function.kind == ObjectFunctionKind::kBuild ? Feature::kObjectNamedReturn
@@ -5137,11 +5975,13 @@ private:
                 converting.push_back(c);
             }
         }
-        const std::size_t form = choices_.weighted(
-            std::array<unsigned, 8>{type.defaultConstructible() ? 14U : 0U, made.empty() ? 0U : 22U,
-                                    made.empty() && !type.defaultConstructible() ? 0U : 14U,
-                                    type.copyable && !sources.empty() ? 20U : 0U, 12,
-                                    converting.empty() ? 0U : 14U, 5, sources.empty() ? 0U : 22U});
+        const std::vector<ObjectValue> movable = objectPlaces(false, t, true);
+        const std::size_t form = choices_.weighted(std::array<unsigned, 9>{
+            type.defaultConstructible() ? 14U : 0U, made.empty() ? 0U : 22U,
+            made.empty() && !type.defaultConstructible() ? 0U : 14U,
+            type.copyable && !sources.empty() ? 20U : 0U, 12, converting.empty() ? 0U : 14U, 5,
+            sources.empty() ? 0U : 22U,
+            type.fromRvalue != Rvalue::kNone && !movable.empty() ? 16U : 0U});
         const bool isConst = (form == 1 || form == 2 || form == 4) && choices_.chance(15);
         std::string statement = std::string(isConst ? "const " : "") + type.name + " ";
         std::vector<std::size_t> leaves = newObject(t);
@@ -5227,6 +6067,16 @@ private:
                 add(Feature::kConvertingConstructor);
                 break;
             }
+            case 8: {
+                const ObjectValue& source = movable[choices_.below(movable.size())];
+                const std::string moved = "std::move(" + source.source + ")";
+                statement += !kDirectInitialisationFromMove || choices_.chance(60)
+                                 ? *name + " = " + moved
+                                 : initialised(*name, moved, choices_.chance(40));
+                rvalueConstruct(t, leaves, source.leaves);
+                add(Feature::kObjectMoved);
+                break;
+            }
             default: {
                 const bool writable = choices_.chance(50);
                 const std::vector<ObjectValue> places = objectPlaces(false, t, writable);
@@ -5252,10 +6102,14 @@ private:
         return true;
     }
 
+    // `x = y;`, `x = T(...);` or `x = std::move(y);`: the copy assignment
+    // takes an lvalue, the move assignment (or the copy, where the class has
+    // no move) an rvalue. Never `x = std::move(x);`, which is warned of.
     bool writeObjectAssignment() {
         std::vector<ObjectValue> targets;
         for (const ObjectValue& place : objectPlaces(true, 0, true)) {
-            if (classes_[place.type].assignable) {
+            if (classes_[place.type].assignable ||
+                classes_[place.type].assignRvalue != Rvalue::kNone) {
                 targets.push_back(place);
             }
         }
@@ -5263,14 +6117,88 @@ private:
             return false;
         }
         const ObjectValue target = targets[choices_.below(targets.size())];
+        const ClassType& type = classes_[target.type];
+        const bool moves = type.assignRvalue != Rvalue::kNone;
+        std::vector<ObjectValue> movable;
+        for (const ObjectValue& place : objectPlaces(false, target.type, true)) {
+            if (place.leaves != target.leaves) {
+                movable.push_back(place);
+            }
+        }
+        const std::size_t form = choices_.weighted(std::array<unsigned, 3>{
+            type.assignable ? 50U : 0U, moves ? 30U : 0U, moves && !movable.empty() ? 20U : 0U});
         // The right side runs first.
-        const std::optional<ObjectValue> source = makeObject(false, target.type, false, 40);
-        if (!source) {
+        std::optional<ObjectValue> source;
+        if (form == 2) {
+            source = movable[choices_.below(movable.size())];
+            source->source = "std::move(" + source->source + ")";
+            rvalueAssign(target.type, target.leaves, source->leaves);
+            add(Feature::kObjectMoved);
+            add(Feature::kObjectAssigned);
+        } else {
+            source = makeObject(false, target.type, false, form == 1 ? 100 : 0);
+            if (!source || (source->temporary ? !moves : !type.assignable)) {
+                return false;
+            }
+            if (source->temporary) {
+                rvalueAssign(target.type, target.leaves, source->leaves);
+            } else {
+                copyAssign(target.type, target.leaves, source->leaves);
+            }
+            add(source->temporary ? Feature::kObjectAssignedFromTemporary
+                                  : Feature::kObjectAssigned);
+        }
+        line(target.source + " = " + source->source + ";");
+        return true;
+    }
+
+    // `std::swap(x, y);` of two objects of one class: a move into a
+    // temporary, two move assignments and the temporary's death, each a copy
+    // where the class has no move.
+    bool writeObjectSwap() {
+        const std::vector<ObjectValue> places = objectPlaces(true, 0, true);
+        if (places.size() < 2) {
             return false;
         }
-        copyAssign(target.type, target.leaves, source->leaves);
-        add(source->temporary ? Feature::kObjectAssignedFromTemporary : Feature::kObjectAssigned);
-        line(target.source + " = " + source->source + ";");
+        const ObjectValue& first = places[choices_.below(places.size())];
+        const ClassType& type = classes_[first.type];
+        std::vector<ObjectValue> others;
+        for (const ObjectValue& place : objectPlaces(false, first.type, true)) {
+            if (place.leaves != first.leaves) {
+                others.push_back(place);
+            }
+        }
+        if (others.empty() || type.fromRvalue == Rvalue::kNone ||
+            type.assignRvalue == Rvalue::kNone) {
+            return false;
+        }
+        const ObjectValue second = others[choices_.below(others.size())];
+        const std::vector<std::size_t> held = newObject(first.type);
+        rvalueConstruct(first.type, held, first.leaves);
+        rvalueAssign(first.type, first.leaves, second.leaves);
+        rvalueAssign(first.type, second.leaves, held);
+        dies(first.type);
+        line("std::swap(" + first.source + ", " + second.source + ");");
+        add(Feature::kObjectSwap);
+        return true;
+    }
+
+    // `std::swap(a, b);` of two Strings: a copy, two assignments and a death.
+    bool writeStringSwap() {
+        if (!whole_) {
+            return false;  // <utility> is a whole program's to include
+        }
+        const std::optional<Place> first = anyString(true);
+        const std::optional<Place> second = anyString(true);
+        if (!first || !second || first->object == second->object) {
+            return false;
+        }
+        const unsigned a = lengthOf(state_.strings[first->object]);
+        const unsigned b = lengthOf(state_.strings[second->object]);
+        pay((1 + a) + (1 + b) + (1 + a) + 1);
+        std::swap(state_.strings[first->object], state_.strings[second->object]);
+        line("std::swap(" + first->source + ", " + second->source + ");");
+        add(Feature::kStringSwap);
         return true;
     }
 
@@ -5360,11 +6288,14 @@ private:
         return true;
     }
 
-    // `inspectT(b);`: an object copied into a by-value parameter, or a new one made there.
+    // `inspectT(b);`, `takeT(std::move(b));`: an object copied or moved into a
+    // by-value parameter, or a new one made there; or an rvalue reference
+    // parameter bound to a temporary or to an object given by std::move.
     bool writeObjectFunctionCall() {
         std::vector<std::size_t> found;
         for (std::size_t i = 0; i < objectFunctions_.size(); ++i) {
-            if (objectFunctions_[i].kind == ObjectFunctionKind::kInspect) {
+            if (objectFunctions_[i].kind == ObjectFunctionKind::kInspect ||
+                objectFunctions_[i].kind == ObjectFunctionKind::kTake) {
                 found.push_back(i);
             }
         }
@@ -5373,25 +6304,49 @@ private:
         }
         const ObjectFunction& function = objectFunctions_[found[choices_.below(found.size())]];
         const std::size_t t = function.type;
-        const std::optional<ObjectValue> argument = makeObject(false, t, false, 40);
-        if (!argument) {
-            return false;
-        }
-        std::vector<std::size_t> parameter = argument->leaves;
-        if (!argument->temporary) {
+        const ClassType& type = classes_[t];
+        const bool takes = function.kind == ObjectFunctionKind::kTake;
+        const std::vector<ObjectValue> places = objectPlaces(false, t, false);
+        const std::vector<ObjectValue> movable = objectPlaces(false, t, true);
+        const std::size_t form = choices_.weighted(std::array<unsigned, 3>{
+            !takes && type.copyable && !places.empty() ? 40U : 0U, 30,
+            !movable.empty() && (takes || type.fromRvalue != Rvalue::kNone) ? 30U : 0U});
+        std::vector<std::size_t> parameter;
+        std::string source;
+        if (form == 0) {
+            const ObjectValue& place = places[choices_.below(places.size())];
+            source = place.source;
             parameter = newObject(t);
-            copyConstruct(t, parameter, argument->leaves);
+            copyConstruct(t, parameter, place.leaves);
             dies(t);
+        } else if (form == 1) {
+            const std::optional<ObjectValue> temporary = makeTemporary(t);
+            if (!temporary) {
+                return false;
+            }
+            source = temporary->source;
+            parameter = temporary->leaves;
+        } else {
+            const ObjectValue& place = movable[choices_.below(movable.size())];
+            source = "std::move(" + place.source + ")";
+            add(Feature::kObjectMoved);
+            if (takes) {
+                parameter = place.leaves;
+            } else {
+                parameter = newObject(t);
+                rvalueConstruct(t, parameter, place.leaves);
+                dies(t);
+            }
         }
         if (function.observer == MethodKind::kShow) {
-            const Method* show = classes_[t].method(MethodKind::kShow);
+            const Method* show = type.method(MethodKind::kShow);
             if (show->second) {
-                readScalar(parameter[classes_[t].offsets[*show->second]]);
+                readScalar(parameter[type.offsets[*show->second]]);
             }
         }
         printed();
-        line(function.name + "(" + argument->source + ");");
-        add(Feature::kObjectByValueParameter);
+        line(function.name + "(" + source + ");");
+        add(takes ? Feature::kObjectRvalueReferenceParameter : Feature::kObjectByValueParameter);
         return true;
     }
 
@@ -5409,7 +6364,8 @@ private:
                 add(Feature::kMemberOfClassType);
             }
         }
-        for (const Declared declared : {type.copy, type.assign, type.destructor}) {
+        for (const Declared declared :
+             {type.copy, type.assign, type.destructor, type.move, type.moveAssign}) {
             if (declared == Declared::kDefaulted) {
                 add(Feature::kDefaultedSpecialMember);
             } else if (declared == Declared::kDeleted) {
@@ -5428,6 +6384,14 @@ private:
         }
         if (type.text.find("this->") != std::string::npos) {
             add(Feature::kThisArrow);
+        }
+        if (type.text.find(" noexcept") != std::string::npos) {
+            add(Feature::kNoexcept);
+        }
+        // It declares a move, so C++ deletes the copies it would declare.
+        if ((type.move != Declared::kImplicit || type.moveAssign != Declared::kImplicit) &&
+            !type.copyable && type.fromRvalue == Rvalue::kMove) {
+            add(Feature::kMoveOnlyClass);
         }
     }
 
@@ -5611,6 +6575,26 @@ std::string_view nameOf(Feature feature) {
         "temporary object returned",
         "array of objects",
         "object temporary as a statement",
+        "move constructor",
+        "move assignment",
+        "implicit or defaulted move, member by member",
+        "noexcept",
+        "class that moves but does not copy",
+        "local object moved into the result",
+        "std::move of a String",
+        "std::move of an object",
+        "String&& parameter",
+        "object && parameter",
+        "std::swap of Strings",
+        "std::swap of objects",
+        "range-based for",
+        "range-based for by reference",
+        "range-based for with auto",
+        "range-based for over objects",
+        "auto variable",
+        "auto& or const auto& variable",
+        "default argument left out",
+        "constructor's default argument left out",
     };
     return kNames[static_cast<std::size_t>(feature)];
 }

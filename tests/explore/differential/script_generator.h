@@ -21,7 +21,17 @@
 // them) and functions taking Strings by value, by const reference and by
 // reference and scalars, returning nothing, a String (a named local, one of
 // two locals, a parameter or a temporary), a reference or a scalar, with early
-// returns, returns from loops and, in a few fixed shapes, recursion.
+// returns, returns from loops and, in a few fixed shapes, recursion; String&&
+// parameters, bound to a temporary or to a String given by std::move; and
+// default arguments (scalars, texts, String temporaries) that calls may leave
+// out, given in the declaration before main where there is one. A whole
+// program includes <utility> where it uses std::move or std::swap: std::move
+// of a String in a declaration, an assignment or an argument (a copy all the
+// same, as String has no move), and std::swap of two Strings. A body may use
+// range-based for over an array of Strings (by value, &, const&, auto, auto&
+// or const auto&, each pass first using the variable), and auto, auto& and
+// const auto& variables of Strings and scalars, deduced as C++ deduces them
+// (never from a text, which would make a pointer).
 //
 // A whole program may also define classes of its own (`class` or `struct`,
 // with `public:` and `private:` sections) of Strings, scalars and objects of
@@ -31,20 +41,32 @@
 // parameters (some explicit, some converting), member initialiser lists in
 // the members' order, and a copy constructor, a copy assignment and a
 // destructor, each written, defaulted, deleted or left to C++, in the class or
-// after it; and member functions, const and not, in the class and after it,
+// after it, and a move constructor and a move assignment (now and then
+// noexcept), each written (taking the members by std::move or by name and
+// emptying the String it moved from), defaulted, deleted or left to C++, with
+// C++17's rules: C++ declares the moves only where the class declares no
+// copy, no destructor and no other move, and deletes the copies it would
+// declare where the class declares a move; constructors may have default
+// arguments, where no other constructor could take the call; and member
+// functions, const and not, in the class and after it,
 // naming members bare and through this->, returning scalars, Strings, a const
 // String& to a member, *this by reference for chaining and a copy of *this.
 // main declares objects of them (by default, with arguments in parentheses or
-// braces, copied, from temporaries, converted, value-initialised), arrays of
-// them and references to them, assigns them, calls their member functions on
-// objects, references and temporaries, and passes them to and returns them
-// from functions of a few fixed shapes (by value in; a named local, one of two
-// locals or a temporary out). The generator runs every constructor,
-// assignment and member function in its model: it never uses a deleted
-// special member, nor an implicit copy that C++ deprecates beside a declared
-// one (the compilers warn of it), never reads or copies a scalar member that
-// nothing gave a value, and never reads a member in an initialiser before it
-// is made.
+// braces, copied, moved by std::move, from temporaries, converted,
+// value-initialised, auto), arrays of them and references to them (auto& and
+// const auto& too), loops over those arrays with range-based for, assigns
+// them (copies from lvalues, moves from temporaries and std::move), swaps
+// them with std::swap, calls their member functions on objects, references
+// and temporaries, and passes them to and returns them from functions of a
+// few fixed shapes (by value and by rvalue reference in; a named local, one
+// of two locals, moved where the class can move, or a temporary out). The
+// generator runs every constructor, assignment, move and member function in
+// its model: it never uses a deleted special member (a move C++ declares and
+// deletes, or that the class deletes, included), nor an implicit copy that
+// C++ deprecates beside a declared one (the compilers warn of it), never
+// moves an object into itself, never moves from a temporary (which clang
+// warns of), never reads or copies a scalar member that nothing gave a value,
+// and never reads a member in an initialiser before it is made.
 //
 // Every script compiles and has no undefined behaviour: the generator knows
 // the names in scope, their types and whether each String is const, and it
@@ -199,9 +221,29 @@ enum class Feature {
     kObjectTemporaryReturn,
     kArrayOfObjects,
     kObjectTemporaryStatement,
+    kMoveConstructor,
+    kMoveAssignment,
+    kImplicitMove,
+    kNoexcept,
+    kMoveOnlyClass,
+    kMovedReturn,
+    kStringMoved,
+    kObjectMoved,
+    kRvalueReferenceParameter,
+    kObjectRvalueReferenceParameter,
+    kStringSwap,
+    kObjectSwap,
+    kRangeFor,
+    kRangeForReference,
+    kRangeForAuto,
+    kRangeForOverObjects,
+    kAutoVariable,
+    kAutoReference,
+    kDefaultArgument,
+    kConstructorDefaultArgument,
 };
 inline constexpr std::size_t kFeatureCount =
-    static_cast<std::size_t>(Feature::kObjectTemporaryStatement) + 1;
+    static_cast<std::size_t>(Feature::kConstructorDefaultArgument) + 1;
 
 // A short name of `feature`, for messages.
 std::string_view nameOf(Feature feature);

@@ -87,6 +87,7 @@ std::string batchSource(const std::vector<const ScriptFile*>& scripts,
     std::string source =
         "#include <traced_string/String.h>\n"
         "#include <iostream>\n"
+        "#include <utility>\n"
         "\n"
         "#include <cstdlib>\n"
         "\n"

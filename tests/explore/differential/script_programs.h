@@ -39,10 +39,11 @@ bool isWholeProgram(const std::string& text);
 
 // The source of a program holding `scripts`: run as `PROGRAM I`, it runs
 // scripts[I] as main would run it and returns 0. A whole program among them
-// loses its #include lines (the batch has them), so it must not need others,
-// and its main must end in a return statement, which only the global main can
-// do without. A compiler's diagnostics name the script's own file and line.
-// `sourcePath` is where the source is written.
+// loses its #include lines (the batch has them: the library's, <iostream> and
+// <utility>), so it must not need others, and its main must end in a return
+// statement, which only the global main can do without. A compiler's
+// diagnostics name the script's own file and line. `sourcePath` is where the
+// source is written.
 std::string batchSource(const std::vector<const ScriptFile*>& scripts,
                         const std::string& sourcePath);
 
