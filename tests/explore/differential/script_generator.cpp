@@ -32,12 +32,6 @@ constexpr unsigned kMostPasses = 6;
 // Scalar values stay between minus this and this: no int arithmetic overflows.
 constexpr long long kLargestNumber = 100000;
 
-// Whether an object is declared from std::move of another in parentheses or
-// braces, `T x(std::move(y));`, besides `T x = std::move(y);`. The explorer
-// takes the copy constructor there, or another constructor, where the
-// compilers take the move constructor.
-constexpr bool kDirectInitialisationFromMove = true;
-
 // The choices of one script, drawn from a seeded std::mt19937.
 class Choices {
 public:
@@ -6070,9 +6064,8 @@ private:
             case 8: {
                 const ObjectValue& source = movable[choices_.below(movable.size())];
                 const std::string moved = "std::move(" + source.source + ")";
-                statement += !kDirectInitialisationFromMove || choices_.chance(60)
-                                 ? *name + " = " + moved
-                                 : initialised(*name, moved, choices_.chance(40));
+                statement += choices_.chance(60) ? *name + " = " + moved
+                                                 : initialised(*name, moved, choices_.chance(40));
                 rvalueConstruct(t, leaves, source.leaves);
                 add(Feature::kObjectMoved);
                 break;
