@@ -207,22 +207,7 @@ private:
     }
 
     bool sameSignature(const Function& a, const Function& b) const {
-        if (!sameType(a.result, b.result) || a.parameterCount != b.parameterCount) {
-            return false;
-        }
-        for (int i = 0; i < a.parameterCount; ++i) {
-            Type first = parameter(a, i).type;
-            Type second = parameter(b, i).type;
-            // A by-value parameter's own const is not part of the signature.
-            if (!first.isReference) {
-                first.isConst = false;
-                second.isConst = false;
-            }
-            if (!sameType(first, second)) {
-                return false;
-            }
-        }
-        return true;
+        return sameType(a.result, b.result) && sameParameters(a, b);
     }
 
     Parameter& parameter(const Function& function, int i) const {
@@ -235,7 +220,10 @@ private:
         const std::vector<int> earlier = named;
         // Declared even if refused, so that its calls are not refused again.
         named.push_back(index);
-        if (function.name != "main") {
+        refuseStreams(function);
+        if (function.isOperator) {
+            refuseOperatorForm(function);
+        } else if (function.name != "main") {
             if (const auto refusal = nameRefusal(function.name)) {
                 fail(function.where, *refusal);
             }
@@ -262,6 +250,9 @@ private:
         }
         for (const int other : earlier) {
             const Function& previous = script_.functions[static_cast<std::size_t>(other)];
+            if (function.isOperator && !sameParameters(previous, function)) {
+                continue;  // an operator of other operands
+            }
             if (!sameSignature(previous, function)) {
                 fail(function.where,
                      "overloaded functions are not supported: " + quoted(function.name) +
@@ -334,7 +325,14 @@ private:
             defineOutside(index, named);
             return;
         }
-        if (function.kind == FunctionKind::kMember) {
+        refuseStreams(function);
+        if (function.isOperator && function.kind == FunctionKind::kMember &&
+            function.parameterCount != 1) {
+            fail(function.where, std::string(function.name) +
+                                     " as a member takes one operand besides its object, not " +
+                                     std::to_string(function.parameterCount));
+        }
+        if (function.kind == FunctionKind::kMember && !function.isOperator) {
             if (const auto refusal = nameRefusal(function.name)) {
                 fail(function.where, *refusal);
             }
@@ -350,7 +348,7 @@ private:
                 fail(function.where, signatureOf(function) + " is already declared");
             }
             if (function.kind != FunctionKind::kConstructor &&
-                function.kind != FunctionKind::kAssignment) {
+                function.kind != FunctionKind::kAssignment && !function.isOperator) {
                 fail(function.where, "overloaded member functions are not supported: " +
                                          quoted(function.name) + " is already declared in " +
                                          std::string(owner.name) + " with other parameters");
@@ -947,18 +945,93 @@ private:
         return true;
     }
 
+    // Ties each declaration of a function outside classes to its definition,
+    // the one of its name and parameters with a body.
     void linkDefinitions() {
         for (auto& [name, indices] : functionsNamed_) {
-            int definition = -1;
             for (const int index : indices) {
-                if (script_.functions[static_cast<std::size_t>(index)].body != StatementId::kNone) {
-                    definition = index;
+                Function& function = script_.functions[static_cast<std::size_t>(index)];
+                for (const int other : indices) {
+                    const Function& candidate = script_.functions[static_cast<std::size_t>(other)];
+                    if (candidate.body != StatementId::kNone &&
+                        sameParameters(candidate, function)) {
+                        function.definition = other;
+                    }
                 }
             }
-            for (const int index : indices) {
-                script_.functions[static_cast<std::size_t>(index)].definition = definition;
+        }
+    }
+
+    // Refuses a std::ostream taken or given other than by non-const
+    // reference: a stream is not copied, and a const one cannot be written to.
+    void refuseStreams(const Function& function) const {
+        const auto refuse = [](const Type& type, Location where) {
+            if (type.base == BaseType::kStream && (!type.isReference || type.isConst)) {
+                fail(where,
+                     "a std::ostream is taken and given by reference, std::ostream&: a "
+                     "stream is not copied, and a const one cannot be written to");
+            }
+        };
+        refuse(function.result, function.where);
+        for (int i = 0; i < function.parameterCount; ++i) {
+            refuse(parameter(function, i).type, parameter(function, i).where);
+        }
+    }
+
+    // Refuses an operator function outside classes that C++ rejects or the
+    // subset leaves out: it takes two operands, one an object of the
+    // program's classes (or, for a comparison, a String, which has none of
+    // its own); operator<< prints to a std::ostream& it takes first.
+    void refuseOperatorForm(const Function& function) const {
+        const std::string name(function.name);
+        if (function.parameterCount != 2) {
+            fail(function.where, name + " outside a class takes two operands, not " +
+                                     std::to_string(function.parameterCount));
+        }
+        const bool comparison = isComparisonOperator(function.name);
+        bool classes = false;
+        for (int i = 0; i < 2; ++i) {
+            const Type& type = parameter(function, i).type;
+            classes = classes || type.isStruct() || (comparison && type.isString());
+        }
+        if (!classes) {
+            fail(function.where,
+                 name + " must take an object of one of the program's classes" +
+                     (comparison ? " or a String" : "") +
+                     (function.name == "operator+" || function.name == "operator+="
+                          ? ": String has its own, which another would make ambiguous"
+                          : ": C++ lets a program define operators only for its own types"));
+        }
+        if (function.name == "operator<<" &&
+            parameter(function, 0).type.base != BaseType::kStream) {
+            fail(parameter(function, 0).where,
+                 "of the program's own operator<< the subset has the one that prints, "
+                 "std::ostream& operator<<(std::ostream& out, const T& x)");
+        }
+    }
+
+    static bool isComparisonOperator(std::string_view name) {
+        return name == "operator==" || name == "operator!=" || name == "operator<";
+    }
+
+    // Whether `a` and `b` take the same parameters, so that they declare one
+    // function: a by-value parameter's own const is not part of it.
+    bool sameParameters(const Function& a, const Function& b) const {
+        if (a.parameterCount != b.parameterCount) {
+            return false;
+        }
+        for (int i = 0; i < a.parameterCount; ++i) {
+            Type first = parameter(a, i).type;
+            Type second = parameter(b, i).type;
+            if (!first.isReference) {
+                first.isConst = false;
+                second.isConst = false;
+            }
+            if (!sameType(first, second)) {
+                return false;
             }
         }
+        return true;
     }
 
     // The state of checking a function's body, reset: for `index`, in the
@@ -1559,6 +1632,11 @@ private:
     void declare(Declarator& declarator, const SyntaxStatement& syntax) {
         if (namespacePass_ && declarator.staticObject < 0) {
             return;  // refused as it was declared
+        }
+        if (declarator.type.base == BaseType::kStream) {
+            fail(declarator.where,
+                 "a std::ostream variable is not supported: a stream is "
+                 "taken and given by functions, by reference, std::ostream&");
         }
         if (syntax.isStatic) {
             refuseStaticReference(declarator);
@@ -3249,27 +3327,20 @@ private:
     }
 
     // The arguments of the call `id` of `function`, each initialising its parameter.
-    void callArguments(ExpressionId id, const Function& function) {
+    // With `operands`, the call is an operator's (ownOperator), its
+    // arguments checked already, whose order ownOperator notes. Gives the
+    // number of arguments that write trace lines as they are passed.
+    int callArguments(ExpressionId id, const Function& function, bool operands = false) {
         const Expression& expression = at(id);
         if (!takes(script_, function, static_cast<std::size_t>(expression.argumentCount))) {
-            int least = function.parameterCount;
-            while (least > 0 &&
-                   parameter(function, least - 1).defaultArgument != ExpressionId::kNone) {
-                --least;
-            }
-            const bool few = expression.argumentCount < least;
-            const int most = few ? least : function.parameterCount;
-            const std::string count = least == function.parameterCount
-                                          ? std::to_string(least)
-                                          : (few ? "at least " : "at most ") + std::to_string(most);
-            fail(expression.where, quoted(expression.name) + " takes " + count + " argument" +
-                                       (most == 1 ? "" : "s") + ", not " +
-                                       std::to_string(expression.argumentCount));
+            refuseArgumentCount(expression, function);
         }
         int writingArguments = 0;
         for (int i = 0; i < expression.argumentCount; ++i) {
             const ExpressionId argument = script_.argument(expression.firstArgument, i);
-            value(argument);
+            if (!operands) {
+                value(argument);
+            }
             const Type& type = parameter(function, i).type;
             const std::string role =
                 "argument " + std::to_string(i + 1) + " of " + std::string(expression.name);
@@ -3284,12 +3355,171 @@ private:
             const bool converts = given.type.base == BaseType::kText;
             writingArguments += (writesTrace(given) || copies || converts) ? 1 : 0;
         }
-        sensitive_ = sensitive_ || writingArguments > 1;
+        sensitive_ = sensitive_ || (!operands && writingArguments > 1);
         Expression& made = at(id);
         made.type = function.result.object();
         made.lvalue = function.result.isReference;
         made.writes = true;
         made.calls = true;
+        return writingArguments;
+    }
+
+    // ---- The program's own operators
+
+    // `left op right` (checked) where an operand is an object of the
+    // program's classes, or, for a comparison, a String the program's own
+    // operator compares: made the call of the operator function C++ chooses
+    // (Expression::operatorCall). False where the built-in operator, or
+    // String's own, applies.
+    bool ownOperator(ExpressionId id) {
+        const Expression& expression = at(id);
+        const std::string name = "operator" + std::string(expression.op);
+        const ExpressionId left = expression.first;
+        const ExpressionId right = expression.second;
+        const Type& leftType = at(left).type;
+        const Type& rightType = at(right).type;
+        const bool comparison = isComparisonOperator(name);
+        if (expression.op == "<<" && !rightType.isStruct()) {
+            return false;
+        }
+        std::vector<int> candidates;
+        if (leftType.isStruct()) {
+            const auto& members = memberFunctions_[static_cast<std::size_t>(leftType.structure)];
+            if (const auto found = members.find(name); found != members.end()) {
+                candidates = found->second;
+            }
+        }
+        freeOperators(name, expression.where, candidates);
+        if (!leftType.isStruct() && !rightType.isStruct() &&
+            !(comparison && !candidates.empty() && (leftType.isString() || rightType.isString()))) {
+            return false;
+        }
+        const Choice choice = chooseOperator(script_, candidates, left, right);
+        if (choice.function < 0) {
+            refuseNoOperator(id, name, candidates, choice);
+        }
+        const Function& chosen = script_.functions[static_cast<std::size_t>(choice.function)];
+        const bool member = chosen.owner >= 0;
+        if (member && chosen.access != MemberAccess::kPublic && class_ != chosen.owner) {
+            fail(expression.where, signatureOf(chosen) + " is private: only " +
+                                       std::string(structName(leftType)) +
+                                       "'s own member functions may call it");
+        }
+        if (chosen.definition < 0) {
+            fail(expression.where, (member ? signatureOf(chosen) : quoted(name)) +
+                                       " is declared but never defined: the program would not "
+                                       "link");
+        }
+        // The operands' order: C++17's for the operators that have one, the
+        // compiler's for the others (g++ the right one first, clang the left).
+        const bool ordered =
+            expression.op == "<<" || expression.op == "[]" || expression.op == "+=";
+        const bool objectWrites = member && writesTrace(at(left));
+        Expression& call = at(id);
+        call.kind = ExpressionKind::kCall;
+        call.operatorCall = true;
+        call.name = chosen.name;
+        call.function = chosen.definition;
+        call.firstArgument = static_cast<int>(script_.arguments.size());
+        if (member) {
+            script_.arguments.push_back(right);
+            call.argumentCount = 1;
+        } else {
+            script_.arguments.push_back(left);
+            script_.arguments.push_back(right);
+            call.first = ExpressionId::kNone;
+            call.argumentCount = 2;
+        }
+        call.second = ExpressionId::kNone;
+        callsInside_ = true;
+        const int writing = callArguments(id, chosen, true) + (objectWrites ? 1 : 0);
+        sensitive_ = sensitive_ || (!ordered && writing > 1);
+        return true;
+    }
+
+    // Adds to `candidates` the operator functions `name` outside classes
+    // declared before `where`, one declaration of each.
+    void freeOperators(const std::string& name, Location where, std::vector<int>& candidates) {
+        const auto found = functionsNamed_.find(name);
+        if (found == functionsNamed_.end()) {
+            return;
+        }
+        for (const int index : found->second) {
+            const Function& function = script_.functions[static_cast<std::size_t>(index)];
+            bool again = function.where.offset > where.offset;
+            for (const int other : candidates) {
+                again = again || (script_.functions[static_cast<std::size_t>(other)].owner < 0 &&
+                                  sameParameters(script_.functions[static_cast<std::size_t>(other)],
+                                                 function));
+            }
+            if (!again) {
+                candidates.push_back(index);
+            }
+        }
+    }
+
+    [[noreturn]] void refuseNoOperator(ExpressionId id, const std::string& name,
+                                       const std::vector<int>& candidates,
+                                       const Choice& choice) const {
+        const Expression& expression = script_.at(id);
+        const auto described = [&](ExpressionId operand) {
+            const Type& type = script_.at(operand).type;
+            return type.base == BaseType::kText ? std::string("a text literal")
+                                                : article(typeName(type.object()));
+        };
+        const std::string operands =
+            described(expression.first) + " and " + described(expression.second);
+        const auto named = [&](int index) {
+            const Function& function = script_.functions[static_cast<std::size_t>(index)];
+            return function.owner >= 0 ? signatureOf(function)
+                                       : std::string(function.name) + signatureTail(function);
+        };
+        if (choice.ambiguous) {
+            std::string listed;
+            for (std::size_t i = 0; i < choice.best.size(); ++i) {
+                listed += (i == 0 ? "" : " and ") + named(choice.best[i]);
+            }
+            fail(expression.where,
+                 name + " of " + operands + " is ambiguous: " + listed + " fit it equally well");
+        }
+        if (candidates.empty()) {
+            fail(expression.where,
+                 "no " + name + " is declared for " + operands +
+                     (name == "operator[]" ? ": declare one as a member of the class"
+                                           : ": declare one, as a member of the class or "
+                                             "outside it, before this"));
+        }
+        std::string listed;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            listed += (i == 0 ? "" : ", ") + named(candidates[i]);
+        }
+        fail(expression.where, "no " + name + " takes " + operands + ": there is " + listed);
+    }
+
+    // A function's parameters in a message: `(const P&, const P&)`.
+    std::string signatureTail(const Function& function) const {
+        std::string tail = "(";
+        for (int i = 0; i < function.parameterCount; ++i) {
+            tail += (i > 0 ? ", " : "") + typeName(parameter(function, i).type);
+        }
+        return tail + ")";
+    }
+
+    // Refuses the call `expression` of `function` with too few or too many arguments.
+    [[noreturn]] void refuseArgumentCount(const Expression& expression,
+                                          const Function& function) const {
+        int least = function.parameterCount;
+        while (least > 0 && parameter(function, least - 1).defaultArgument != ExpressionId::kNone) {
+            --least;
+        }
+        const bool few = expression.argumentCount < least;
+        const int most = few ? least : function.parameterCount;
+        const std::string count = least == function.parameterCount
+                                      ? std::to_string(least)
+                                      : (few ? "at least " : "at most ") + std::to_string(most);
+        fail(expression.where, quoted(expression.name) + " takes " + count + " argument" +
+                                   (most == 1 ? "" : "s") + ", not " +
+                                   std::to_string(expression.argumentCount));
     }
 
     // The first of the declarations `indices` made before `where`, or -1:
@@ -3371,6 +3601,9 @@ private:
         const std::string_view op = at(id).op;
         value(at(id).first);
         value(at(id).second);
+        if (ownOperator(id)) {
+            return;
+        }
         const Expression& left = at(at(id).first);
         const Expression& right = at(at(id).second);
         if (op == "<<") {
@@ -3526,6 +3759,11 @@ private:
     void subscript(ExpressionId id) {
         value(at(id).first);
         value(at(id).second);
+        if (at(at(id).first).type.isStruct()) {
+            at(id).op = "[]";
+            ownOperator(id);
+            return;
+        }
         const Expression& object = at(at(id).first);
         if (object.type.base == BaseType::kText) {
             fail(at(id).where, "[] on a text literal is not supported: subscript a String");
@@ -3670,6 +3908,9 @@ private:
     void compound(ExpressionId id) {
         value(at(id).second);
         value(at(id).first);
+        if (ownOperator(id)) {
+            return;
+        }
         const Expression& target = at(at(id).first);
         const std::string op(at(id).op);
         if (target.type.isString()) {

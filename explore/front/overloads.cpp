@@ -2,6 +2,7 @@
 #include <explore/front/overloads.h>
 
 #include <cstddef>
+#include <utility>
 
 namespace explore {
 namespace {
@@ -139,27 +140,10 @@ Conversion convert(const Script& script, const Type& parameter, ExpressionId arg
     return conversion;
 }
 
-Choice choose(const Script& script, const std::vector<int>& candidates,
-              const std::vector<ExpressionId>& arguments, bool convertingOnly, bool userDefined) {
-    std::vector<Viable> viable;
-    for (const int index : candidates) {
-        const Function& function = script.functions[static_cast<std::size_t>(index)];
-        if ((convertingOnly && function.isExplicit) || !takes(script, function, arguments.size())) {
-            continue;
-        }
-        Viable candidate{index, {}};
-        bool fits = true;
-        for (std::size_t i = 0; i < arguments.size() && fits; ++i) {
-            const Parameter& parameter =
-                script.parameters[rangeIndex(function.firstParameter, static_cast<int>(i))];
-            candidate.conversions.push_back(
-                convert(script, parameter.type, arguments[i], userDefined));
-            fits = candidate.conversions.back().rank != Rank::kNone;
-        }
-        if (fits) {
-            viable.push_back(std::move(candidate));
-        }
-    }
+namespace {
+
+// The one of `viable` better than every other, or why there is none.
+Choice best(const std::vector<Viable>& viable) {
     Choice choice;
     for (const Viable& candidate : viable) {
         bool best = true;
@@ -181,6 +165,67 @@ Choice choose(const Script& script, const std::vector<int>& candidates,
     }
     choice.ambiguous = viable.size() > 1;
     return choice;
+}
+
+}  // namespace
+
+Choice chooseOperator(const Script& script, const std::vector<int>& candidates, ExpressionId left,
+                      ExpressionId right) {
+    std::vector<Viable> viable;
+    const Type& object = script.at(left).type;
+    for (const int index : candidates) {
+        const Function& function = script.functions[static_cast<std::size_t>(index)];
+        const bool member = function.owner >= 0;
+        if (function.parameterCount != (member ? 1 : 2)) {
+            continue;
+        }
+        Viable candidate{index, {}};
+        if (member) {
+            if (object.isConst && !function.isConst) {
+                continue;  // its object would lose its const
+            }
+            Conversion self = ranked(Rank::kExact);
+            self.binds = true;
+            self.reference = true;
+            self.addsConst = function.isConst && !object.isConst;
+            candidate.conversions.push_back(self);
+        } else {
+            candidate.conversions.push_back(convert(
+                script, script.parameters[rangeIndex(function.firstParameter, 0)].type, left));
+        }
+        candidate.conversions.push_back(convert(
+            script, script.parameters[rangeIndex(function.firstParameter, member ? 0 : 1)].type,
+            right));
+        if (candidate.conversions.front().rank != Rank::kNone &&
+            candidate.conversions.back().rank != Rank::kNone) {
+            viable.push_back(std::move(candidate));
+        }
+    }
+    return best(viable);
+}
+
+Choice choose(const Script& script, const std::vector<int>& candidates,
+              const std::vector<ExpressionId>& arguments, bool convertingOnly, bool userDefined) {
+    std::vector<Viable> viable;
+    for (const int index : candidates) {
+        const Function& function = script.functions[static_cast<std::size_t>(index)];
+        if ((convertingOnly && function.isExplicit) || !takes(script, function, arguments.size())) {
+            continue;
+        }
+        Viable candidate{index, {}};
+        bool fits = true;
+        for (std::size_t i = 0; i < arguments.size() && fits; ++i) {
+            const Parameter& parameter =
+                script.parameters[rangeIndex(function.firstParameter, static_cast<int>(i))];
+            candidate.conversions.push_back(
+                convert(script, parameter.type, arguments[i], userDefined));
+            fits = candidate.conversions.back().rank != Rank::kNone;
+        }
+        if (fits) {
+            viable.push_back(std::move(candidate));
+        }
+    }
+    return best(viable);
 }
 
 }  // namespace explore

@@ -2,7 +2,8 @@
 // Overload resolution, as C++17 does it for the subset's types: how each
 // argument converts to each parameter (an implicit conversion sequence,
 // ranked), and which of the functions that could be called is the best.
-// The checker uses it to choose among a class's constructors.
+// The checker uses it to choose among a class's constructors and among the
+// program's own operators.
 
 #ifndef TRACED_STRING_EXPLORE_OVERLOADS_H
 #define TRACED_STRING_EXPLORE_OVERLOADS_H
@@ -66,6 +67,13 @@ bool takes(const Script& script, const Function& function, std::size_t count);
 Choice choose(const Script& script, const std::vector<int>& candidates,
               const std::vector<ExpressionId>& arguments, bool convertingOnly,
               bool userDefined = true);
+
+// The best of `candidates` for an operator applied to `left` and `right`
+// (checked): a member of `left`'s class takes it as its object and `right`
+// as its one argument, a function outside classes takes both as its two
+// ([over.match.oper]).
+Choice chooseOperator(const Script& script, const std::vector<int>& candidates, ExpressionId left,
+                      ExpressionId right);
 
 }  // namespace explore
 

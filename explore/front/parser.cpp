@@ -30,6 +30,12 @@ constexpr std::string_view kUnsupportedTypeWords[] = {
     "inline",   "mutable",  "union",     "enum",   "typedef", "template",
 };
 
+// The program's own operators the subset runs, each by the name its
+// functions have.
+constexpr std::string_view kOperatorFunctions[] = {
+    "operator=", "operator+=", "operator+", "operator==", "operator!=", "operator<", "operator<<",
+};
+
 constexpr std::string_view kUnsupportedOperators[] = {
     "&",  "|",  "^",  "~", ",",  ">>", "->", "->*", ".*", "<=>", "<<=", ">>=", "&=",
     "|=", "^=", "::", "*", "&&", "||", "!",  "==",  "!=", "<",   ">",   "<=",  ">=",
@@ -312,17 +318,54 @@ private:
             return;
         }
         refusePointers();
-        refuseOperatorFunction();
+        Function function;
+        function.result = returned;
+        freeFunctionName(function);
+        this->function(function);
+    }
+
+    // The name of a function outside classes, taken: an identifier, or an
+    // operator that may be defined outside a class.
+    void freeFunctionName(Function& function) {
         const Token& name = peek();
         if (name.kind != TokenKind::kIdentifier) {
             unexpected("the name of a function");
         }
-        take();
-        Function function;
-        function.name = name.spelling;
         function.where = name.where;
-        function.result = returned;
-        this->function(function);
+        if (!name.isIdentifier("operator")) {
+            function.name = take().spelling;
+            return;
+        }
+        function.name = operatorName();
+        function.isOperator = true;
+        if (function.name == "operator=" || function.name == "operator[]") {
+            fail(name.where, std::string(function.name) +
+                                 " must be a member function of the class it works on");
+        }
+    }
+
+    // `operator` and the operator after it, taken: the name of the
+    // function, one of kOperatorFunctions or `operator[]`.
+    std::string_view operatorName() {
+        const Token& word = take();
+        if (peek().is("[") && peek(1).is("]")) {
+            take();
+            take();
+            return "operator[]";
+        }
+        const auto* const found =
+            std::find_if(std::begin(kOperatorFunctions), std::end(kOperatorFunctions),
+                         [this](std::string_view name) {
+                             return peek().is(name.substr(std::string_view("operator").size()));
+                         });
+        if (found != std::end(kOperatorFunctions)) {
+            take();
+            return *found;
+        }
+        fail(word.where, "the program's own operator" + std::string(peek().spelling) +
+                             " is not supported: of the program's own operators the subset has "
+                             "=, +=, +, ==, !=, <, [] and <<; write a function with a name "
+                             "instead");
     }
 
     // Whether what follows a type at namespace scope declares objects rather
@@ -399,15 +442,6 @@ private:
         Function function;
         function.owner = qualifyingClass();
         memberFunction(function, result);
-    }
-
-    // Refuses the program's own operator, as `bool operator==(...)`.
-    void refuseOperatorFunction() const {
-        if (peek().isIdentifier("operator")) {
-            fail(peek().where, "the program's own operators (" + std::string(peek().spelling) +
-                                   std::string(peek(1).spelling) +
-                                   ") are not supported: write a function with a name instead");
-        }
     }
 
     void directive(const Token& token) {
@@ -610,6 +644,11 @@ private:
         if (type.base == BaseType::kVoid) {
             fail(peek().where, "a member cannot be void");
         }
+        if (type.base == BaseType::kStream) {
+            fail(typeAt,
+                 "a std::ostream member is not supported: take the stream as a "
+                 "parameter, std::ostream&");
+        }
         for (;;) {
             if (peek().is("&") || peek().is("&&") || peek().is("*")) {
                 fail(peek().where, "members that are references or pointers are not supported");
@@ -737,17 +776,18 @@ private:
         function.result = result;
         const Token& name = peek();
         if (name.isIdentifier("operator")) {
-            take();
-            if (!peek().is("=")) {
-                fail(name.where,
-                     "of the program's own operators, the subset has operator=; "
-                     "write a member function with a name instead");
-            }
-            function.kind = FunctionKind::kAssignment;
-            function.name = spanned(name, take());
             function.where = name.where;
+            function.name = operatorName();
+            function.isOperator = true;
+            function.kind =
+                function.name == "operator=" ? FunctionKind::kAssignment : FunctionKind::kMember;
+            if (function.name == "operator<<") {
+                fail(name.where,
+                     "a member operator<< is not supported: print a class with a function "
+                     "outside it, std::ostream& operator<<(std::ostream& out, const T& x)");
+            }
             if (!peek().is("(")) {
-                unexpected("'(' after operator=");
+                unexpected("'(' after " + std::string(function.name));
             }
         } else {
             function.kind = FunctionKind::kMember;
@@ -969,7 +1009,9 @@ private:
                word == "void" ||
                contains(std::begin(kUnsupportedTypeWords), std::end(kUnsupportedTypeWords), word) ||
                structNames_.count(word) != 0 ||
-               (word == "std" && peek(ahead + 2).isIdentifier("string"));
+               (word == "std" && (peek(ahead + 2).isIdentifier("string") ||
+                                  peek(ahead + 2).isIdentifier("ostream"))) ||
+               (word == "ostream" && script_.usesNamespaceStd);
     }
 
     // A type's name, const before or after it; `void` only where `voidAllowed`.
@@ -1007,6 +1049,17 @@ private:
         } else if (structNames_.count(name) != 0) {
             type.base = BaseType::kStruct;
             type.structure = structNames_.at(name);
+        } else if ((name == "std" && peek().is("::") && peek(1).isIdentifier("ostream")) ||
+                   name == "ostream") {
+            if (name == "std") {
+                take();
+                requireStreams(take());
+            } else if (!script_.usesNamespaceStd) {
+                fail(word.where, "'ostream' is not declared: write std::ostream");
+            } else {
+                requireStreams(word);
+            }
+            type.base = BaseType::kStream;
         } else if (name == "std") {
             fail(peek(1).where, "std::string is not supported: the subset's strings are String");
         } else {

@@ -235,6 +235,11 @@ struct Expression {
     bool writes = false;    // evaluating it may write trace lines or print
     bool calls = false;     // it calls a function of the script's own
     bool isStream = false;  // kName resolved to cout or endl
+    // A kCall the checker made of an operator applied to an object of the
+    // program's classes: the call of the program's own operator function,
+    // which `op` names (`[]` for a subscript); a member's object is `first`,
+    // its operand the one argument, a free function's operands the two.
+    bool operatorCall = false;
     // kBinary of unsequenced operands: a scalar changed in one may be changed
     // or read in the other, through a reference or an index known only as it
     // runs, so that the two are compared as it runs.
@@ -386,6 +391,7 @@ struct Function {
     int owner = -1;           // a member's class, in Script::structs
     bool isConst = false;     // a const member function
     bool isExplicit = false;  // an explicit constructor
+    bool isOperator = false;  // the program's own operator, named `operator==` and so on
     bool inClass = false;     // declared in its class's body
     MemberAccess access = MemberAccess::kPublic;
     bool implicit = false;  // declared by C++ itself, not by the program (checker)

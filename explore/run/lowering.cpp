@@ -258,15 +258,24 @@ private:
     void shift(ExpressionId id);
     void print(ExpressionId id, ExpressionId shift);
     Operand call(ExpressionId id, Operand destination);
+    // The call of the program's own operator (Expression::operatorCall),
+    // its operands in C++17's order where the operator has one, else in
+    // the compiler's.
+    Operand operatorCall(ExpressionId id, Operand destination);
+    // The order a call's arguments run in: the compiler's, or one that
+    // C++17 sets (a braced list's, an operator's).
+    enum class ArgumentOrder : std::uint8_t { kCompilers, kLeftToRight, kRightToLeft };
     // A call of the function that `declared` (an index of Script::functions)
     // names, on the object `self` for a member (`hasSelf`), with `count`
     // arguments, each lowered into its parameter by `argument(i, parameter)`,
-    // which gives where it is; its result made at `result`.
-    // Arguments in braces (`inOrder`) run left to right in either order, as
-    // C++17 has a braced list's.
+    // which gives where it is, in `order`; its result made at `result`.
     template <typename Argument>
     Operand invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
-                   Operand result, const Argument& argument, bool inOrder = false);
+                   Operand result, const Argument& argument,
+                   ArgumentOrder order = ArgumentOrder::kCompilers);
+    // A std::ostream& bound to `id`: what it runs (a chain printing to
+    // std::cout, or a call), and a cell standing for the one stream.
+    Operand streamArgument(ExpressionId id);
     // Argument `i` of a call given the `count` arguments at `firstArgument`,
     // or, past them, `parameter`'s default argument, made at this call.
     ExpressionId argumentOrDefault(int firstArgument, int count, int i,
@@ -2304,6 +2313,11 @@ void Lowering::discard(ExpressionId id) {
         shift(id);
         return;
     }
+    if (expression.type.base == BaseType::kStream && expression.kind == ExpressionKind::kCall) {
+        const Node node(*this, id);
+        call(id, frameCell(allocate(1)));
+        return;
+    }
     if (expression.type.base == BaseType::kText || expression.type.base == BaseType::kStream) {
         // A text or std::cout alone does nothing; of a ?: of texts only the conditions run.
         if (expression.kind == ExpressionKind::kConditional) {
@@ -2352,6 +2366,8 @@ void Lowering::shift(ExpressionId id) {
         const Node node(*this, expression.first);
         if (first.kind == ExpressionKind::kBinary && first.operation == Operator::kShift) {
             shift(expression.first);
+        } else if (first.kind == ExpressionKind::kCall) {
+            call(expression.first, frameCell(allocate(1)));  // the program's own operator<<
         }
     }
     print(expression.second, id);
@@ -2407,6 +2423,9 @@ void Lowering::print(ExpressionId id, ExpressionId shift) {
 // *this.
 Operand Lowering::call(ExpressionId id, Operand destination) {
     const Expression& expression = script_.at(id);
+    if (expression.operatorCall) {
+        return operatorCall(id, destination);
+    }
     const Function& function = script_.functions[static_cast<std::size_t>(expression.function)];
     const bool member = function.owner >= 0;
     const Operand self = expression.first != ExpressionId::kNone ? object(expression.first) : self_;
@@ -2416,6 +2435,43 @@ Operand Lowering::call(ExpressionId id, Operand destination) {
                                                       expression.argumentCount, i, parameter),
                                     parameter, cell);
                   });
+}
+
+Operand Lowering::operatorCall(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    const Function& function = script_.functions[static_cast<std::size_t>(expression.function)];
+    const std::string_view op = expression.op;
+    const bool ordered = op == "<<" || op == "[]" || op == "+=";
+    const bool rightFirst = op == "+=" || (!ordered && options_.order == OperandOrder::kRightFirst);
+    const auto operand = [&](int i, const Parameter& parameter, std::uint32_t cell) {
+        return passed(script_.argument(expression.firstArgument, i), parameter, cell);
+    };
+    if (function.owner < 0) {
+        return invoke(expression.function, false, {}, 2, at(id), destination, operand,
+                      rightFirst ? ArgumentOrder::kRightToLeft : ArgumentOrder::kLeftToRight);
+    }
+    if (!rightFirst) {
+        const Operand self = object(expression.first);
+        return invoke(expression.function, true, self, 1, at(id), destination, operand);
+    }
+    // The operand before the object it is applied to.
+    const Call::Argument given = operand(
+        0, script_.parameters[static_cast<std::size_t>(function.firstParameter)], kThisCell + 1);
+    const Operand self = object(expression.first);
+    return invoke(expression.function, true, self, 1, at(id), destination,
+                  [&](int, const Parameter&, std::uint32_t) { return given; });
+}
+
+Operand Lowering::streamArgument(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kBinary && expression.operation == Operator::kShift) {
+        const Node node(*this, id);
+        shift(id);
+    } else if (expression.kind == ExpressionKind::kCall) {
+        const Node node(*this, id);
+        call(id, frameCell(allocate(1)));
+    }
+    return frameCell(allocate(1));
 }
 
 Call::Argument Lowering::passed(ExpressionId argument, const Parameter& parameter,
@@ -2439,7 +2495,7 @@ Call::Argument Lowering::passed(ExpressionId argument, const Parameter& paramete
 
 template <typename Argument>
 Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, const Site& site,
-                         Operand result, const Argument& argument, bool inOrder) {
+                         Operand result, const Argument& argument, ArgumentOrder order) {
     const Function& declaration = script_.functions[static_cast<std::size_t>(declared)];
     const int defining = declaration.definition >= 0 ? declaration.definition : declared;
     const Function& function = script_.functions[static_cast<std::size_t>(defining)];
@@ -2452,8 +2508,10 @@ Operand Lowering::invoke(int declared, bool hasSelf, Operand self, int count, co
         if (next > 0) {
             emit(Op::kStep, site, {}, {}, {}, 1);
         }
-        const int i =
-            inOrder || options_.order == OperandOrder::kLeftFirst ? next : count - 1 - next;
+        const bool leftToRight =
+            order == ArgumentOrder::kLeftToRight ||
+            (order == ArgumentOrder::kCompilers && options_.order == OperandOrder::kLeftFirst);
+        const int i = leftToRight ? next : count - 1 - next;
         const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
         lowered.arguments.push_back(argument(i, parameter, first + static_cast<std::uint32_t>(i)));
     }
@@ -2516,7 +2574,7 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
         [&](int i, const Parameter& parameter, std::uint32_t cell) {
             return passed(argumentOrDefault(firstArgument, count, i, parameter), parameter, cell);
         },
-        braces);
+        braces ? ArgumentOrder::kLeftToRight : ArgumentOrder::kCompilers);
 }
 
 void Lowering::prepare(const Type& type, Operand at, bool zero) {
@@ -2813,6 +2871,11 @@ Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLi
                        std::uint32_t extended) {
     const Expression& expression = script_.at(source);
     const Type target = reference.object();
+    if (target.base == BaseType::kStream) {
+        return expression.kind == ExpressionKind::kName && !expression.isStream
+                   ? object(source)
+                   : streamArgument(source);
+    }
     if (bindsItself(reference, source)) {
         if (expression.xvalue && extendLifetime) {
             return extendWhole(source, target);

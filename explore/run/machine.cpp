@@ -632,6 +632,9 @@ void Machine::refuseDangling(const Cell* target, bool character, std::size_t pc)
     const Instruction& instruction = program_.code[pc];
     const LoweredFunction& function = *activations_.back().function;
     const Function& declared = script_.functions[static_cast<std::size_t>(function.function)];
+    if (declared.result.base == BaseType::kStream) {
+        return;  // a stream is std::cout, which outlives every call
+    }
     const char* what = nullptr;
     bool temporary = false;
     if (within(target, base_, function.cells)) {

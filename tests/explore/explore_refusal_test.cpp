@@ -312,9 +312,43 @@ const Refusal kBeforeRunning[] = {
 // What C++ rejects of the learner's classes: access, const member functions,
 // constructors chosen by overload resolution (none, ambiguous, explicit, a
 // second conversion), special members deleted by the program or by C++,
-// member initialisers, definitions outside the class, and rvalue references
-// bound to what they cannot bind to.
+// member initialisers, definitions outside the class, rvalue references
+// bound to what they cannot bind to, and the program's own operators (their
+// forms, none or several fitting, a const or private one).
 const Refusal kClassRefusals[] = {
+    {"#include <traced_string/String.h>\n#include <iostream>\nbool operator==(int a, int b) { "
+     "return a == b; }\nint main() {}",
+     "3:6: error: operator== must take an object of one of the program's classes or a String: C++ "
+     "lets a program define operators only for its own types"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nbool "
+     "operator==(const P& a) { return true; }\nint main() {}",
+     "4:6: error: operator== outside a class takes two operands, not 1"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nint main() { P "
+     "a{1}; P b{2}; bool c = a == b; }",
+     "4:41: error: no operator== is declared for a P and a P: declare one, as a member of the "
+     "class or outside it, before this"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; bool "
+     "operator==(const P& o) const { return x == o.x; } };\nbool operator==(const P& a, const P& "
+     "b) { return a.x == b.x; }\nint main() { P a{1}; P b{2}; bool c = a == b; }",
+     "5:41: error: operator== of a P and a P is ambiguous: P::operator==(const P&) const and "
+     "operator==(const P&, const P&) fit it equally well"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; P& "
+     "operator+=(const P& o) { x += o.x; return *this; } };\nint main() { const P a{1}; P b{2}; a "
+     "+= b; }",
+     "4:38: error: no operator+= takes a const P and a P: there is P::operator+=(const P&)"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nclass P { bool operator<(const P& o) "
+     "const { return true; } };\nint main() { P a; P b; bool c = a < b; }",
+     "4:35: error: P::operator<(const P&) const is private: only P's own member functions may call "
+     "it"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nint "
+     "operator[](const P& p, int i) { return i; }\nint main() {}",
+     "4:5: error: operator[] must be a member function of the class it works on"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nbool "
+     "operator<(const P& a, const P& b);\nint main() { P a{1}; bool c = a < a; }",
+     "5:33: error: 'operator<' is declared but never defined: the program would not link"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nbool "
+     "operator<(const P& a, int b) { return a.x < b; }\nint main() { P a{1}; bool c = a < a; }",
+     "5:33: error: no operator< takes a P and a P: there is operator<(const P&, int)"},
     {"#include <traced_string/String.h>\nclass B { void f() {} public: int n = 0; };\nint main() { "
      "B b; b.f(); }",
      "3:21: error: B::f() is private: only B's own member functions may call it"},
@@ -444,6 +478,30 @@ const Refusal kClassRefusals[] = {
 // subset leaves out, each refused by name, and reading a member before it is
 // made, which is undefined.
 const Refusal kClassesOutsideTheSubset[] = {
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nbool "
+     "operator*(const P& a, const P& b) { return true; }\nint main() {}",
+     "4:6: error: the program's own operator* is not supported: of the program's own operators the "
+     "subset has =, +=, +, ==, !=, <, [] and <<; write a function with a name instead"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; P& operator<<(int "
+     "n) { x = n; return *this; } };\nint main() {}",
+     "3:22: error: a member operator<< is not supported: print a class with a function outside it, "
+     "std::ostream& operator<<(std::ostream& out, const T& x)"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nString operator+(const String& a, "
+     "const String& b) { return a; }\nint main() {}",
+     "3:8: error: operator+ must take an object of one of the program's classes: String has its "
+     "own, which another would make ambiguous"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nvoid "
+     "operator<<(int n, const P& p) {}\nint main() {}",
+     "4:21: error: of the program's own operator<< the subset has the one that prints, "
+     "std::ostream& operator<<(std::ostream& out, const T& x)"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nint main() { std::ostream& out = "
+     "std::cout; out << 1; }",
+     "3:28: error: a std::ostream variable is not supported: a stream is taken and given by "
+     "functions, by reference, std::ostream&"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct P { int x; };\nstd::ostream& "
+     "operator<<(std::ostream out, const P& p) { return out; }\nint main() {}",
+     "4:39: error: a std::ostream is taken and given by reference, std::ostream&: a stream is not "
+     "copied, and a const one cannot be written to"},
     {"#include <traced_string/String.h>\nString g;\nString& r = g;\nint main() {}",
      "3:9: error: a reference of static storage (at namespace scope, or static) is not "
      "supported: name the object itself, or declare the reference in a function"},
@@ -546,10 +604,6 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\n#include <iostream>\nint exit = 0;\nint main() {}",
      "3:5: error: 'exit' is declared in the global namespace by the headers a program may "
      "include: a variable of that name would clash with it; choose another name"},
-    {"#include <traced_string/String.h>\nstruct P { int x; };\nbool operator==(const P& a, "
-     "const P& b) { return a.x == b.x; }\nint main() {}",
-     "3:6: error: the program's own operators (operator==) are not supported: write a function "
-     "with a name instead"},
     {"#include <traced_string/String.h>\nusing std::string;\nint main() {}",
      "2:12: error: using std::string is not supported: the subset has using std::cout, using "
      "std::endl and using namespace std"},
@@ -592,10 +646,6 @@ const Refusal kWholeProgramRefusals[] = {
      "2:22: error: a destructor takes no parameters"},
     {"#include <traced_string/String.h>\nstruct P { P(int n) {} };\nint main() { P p; }",
      "3:16: error: P has no constructor taking (): it has P(int), P(const P&) and P(P&&)"},
-    {"#include <traced_string/String.h>\nstruct P { int x; bool operator<(const P& o) const; "
-     "};\nint main() {}",
-     "2:24: error: of the program's own operators, the subset has operator=; write a member "
-     "function with a name instead"},
     {"#include <traced_string/String.h>\nstruct P { int x; };\nint main() { P p{1}; p.f(); }",
      "3:24: error: P has no member function 'f'"},
     {"#include <traced_string/String.h>\nstruct P { String a(\"x\"); };\nint main() {}",

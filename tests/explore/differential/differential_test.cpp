@@ -71,12 +71,13 @@ unsigned long environmentNumber(const char* name, unsigned long fallback) {
 }
 
 // The construct scripts whose trace depends on the compiler: on the order in
-// which it evaluates the arguments of a call, or on when it destroys the
-// temporaries of a default member initialiser that aggregate initialisation
-// uses; the compilers agree on every other one.
-constexpr std::array<std::string_view, 3> kOrderDependentConstructs{
+// which it evaluates the arguments of a call (or the operands of the
+// program's own operator), or on when it destroys the temporaries of a
+// default member initialiser that aggregate initialisation uses; the
+// compilers agree on every other one.
+constexpr std::array<std::string_view, 4> kOrderDependentConstructs{
     "29-arguments-in-either-order.cpp", "56-constructor-argument-order.cpp",
-    "59-member-initialiser-in-braces.cpp"};
+    "59-member-initialiser-in-braces.cpp", "64-operators-by-value-and-chained.cpp"};
 
 // The construct scripts that show what a compiler warns of, with the one
 // warning each compiler may give there ("" for none), and no other:

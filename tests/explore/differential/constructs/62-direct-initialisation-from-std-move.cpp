@@ -31,7 +31,6 @@ int main() {
     Tag second(std::move(first));
     Tag boxes[2] = {Tag("x"), Tag("y")};
     Tag third{std::move(boxes[1])};
-    std::cout << two.label << three.label << four.label << second.label << third.label
-              << std::endl;
+    std::cout << two.label << three.label << four.label << second.label << third.label << std::endl;
     return 0;
 }
