@@ -248,16 +248,22 @@ private:
                 }
             }
         }
+        refuseRedeclaration(function, earlier);
+    }
+
+    // Refuses `function` where it declares again one of the functions
+    // `earlier` of its name (not an overload, taking other parameters) with
+    // another result, or defines it again.
+    void refuseRedeclaration(const Function& function, const std::vector<int>& earlier) const {
         for (const int other : earlier) {
             const Function& previous = script_.functions[static_cast<std::size_t>(other)];
-            if (function.isOperator && !sameParameters(previous, function)) {
-                continue;  // an operator of other operands
+            if (!sameParameters(previous, function)) {
+                continue;
             }
-            if (!sameSignature(previous, function)) {
-                fail(function.where,
-                     "overloaded functions are not supported: " + quoted(function.name) +
-                         " is already declared with other parameters or "
-                         "another result");
+            if (!sameType(previous.result, function.result)) {
+                fail(function.where, quoted(function.name) +
+                                         " is already declared with these parameters and "
+                                         "another result, which C++ cannot tell apart at a call");
             }
             if (previous.body != StatementId::kNone && function.body != StatementId::kNone) {
                 fail(function.where, quoted(function.name) + " is already defined");
@@ -3239,7 +3245,12 @@ private:
                                        " is not declared: declare or define the function "
                                        "before this call");
         }
-        const int index = declaredBefore(expression.where, found->second);
+        std::vector<int> overloads = overloadsBefore(expression.where, found->second);
+        if (overloads.size() > 1) {
+            overloadedCall(id, overloads);
+            return;
+        }
+        const int index = overloads.front();
         const Function& function = script_.functions[static_cast<std::size_t>(index)];
         if (function.name == "main") {
             fail(expression.where, "main cannot be called");
@@ -3327,10 +3338,10 @@ private:
     }
 
     // The arguments of the call `id` of `function`, each initialising its parameter.
-    // With `operands`, the call is an operator's (ownOperator), its
-    // arguments checked already, whose order ownOperator notes. Gives the
-    // number of arguments that write trace lines as they are passed.
-    int callArguments(ExpressionId id, const Function& function, bool operands = false) {
+    // With `checked`, the arguments are checked already, to choose the
+    // function, and the caller notes their order. Gives the number of
+    // arguments that write trace lines as they are passed.
+    int callArguments(ExpressionId id, const Function& function, bool checked = false) {
         const Expression& expression = at(id);
         if (!takes(script_, function, static_cast<std::size_t>(expression.argumentCount))) {
             refuseArgumentCount(expression, function);
@@ -3338,7 +3349,7 @@ private:
         int writingArguments = 0;
         for (int i = 0; i < expression.argumentCount; ++i) {
             const ExpressionId argument = script_.argument(expression.firstArgument, i);
-            if (!operands) {
+            if (!checked) {
                 value(argument);
             }
             const Type& type = parameter(function, i).type;
@@ -3355,7 +3366,7 @@ private:
             const bool converts = given.type.base == BaseType::kText;
             writingArguments += (writesTrace(given) || copies || converts) ? 1 : 0;
         }
-        sensitive_ = sensitive_ || (!operands && writingArguments > 1);
+        sensitive_ = sensitive_ || (!checked && writingArguments > 1);
         Expression& made = at(id);
         made.type = function.result.object();
         made.lvalue = function.result.isReference;
@@ -3520,6 +3531,64 @@ private:
         fail(expression.where, quoted(expression.name) + " takes " + count + " argument" +
                                    (most == 1 ? "" : "s") + ", not " +
                                    std::to_string(expression.argumentCount));
+    }
+
+    // The functions among the declarations `indices` made before `where`,
+    // one declaration of each: those a call there may choose from.
+    std::vector<int> overloadsBefore(Location where, const std::vector<int>& indices) const {
+        std::vector<int> overloads;
+        for (const int index : indices) {
+            const Function& candidate = script_.functions[static_cast<std::size_t>(index)];
+            bool again = candidate.where.offset >= where.offset;
+            for (const int other : overloads) {
+                again = again || sameParameters(script_.functions[static_cast<std::size_t>(other)],
+                                                candidate);
+            }
+            if (!again) {
+                overloads.push_back(index);
+            }
+        }
+        return overloads;
+    }
+
+    // The call `id` of one of the functions `overloads`, of one name: the
+    // one C++ chooses for its arguments.
+    void overloadedCall(ExpressionId id, const std::vector<int>& overloads) {
+        std::vector<ExpressionId> arguments;
+        for (int i = 0; i < at(id).argumentCount; ++i) {
+            arguments.push_back(script_.argument(at(id).firstArgument, i));
+            value(arguments.back());
+        }
+        const Choice choice = choose(script_, overloads, arguments, false);
+        const Expression& expression = at(id);
+        if (choice.function < 0) {
+            std::string given;
+            for (std::size_t i = 0; i < arguments.size(); ++i) {
+                const Type& type = at(arguments[i]).type;
+                given += (i > 0 ? ", " : "") + (type.base == BaseType::kText
+                                                    ? std::string("a text literal")
+                                                    : typeName(type.object()));
+            }
+            std::string listed;
+            for (const int index : choice.ambiguous ? choice.best : overloads) {
+                const Function& function = script_.functions[static_cast<std::size_t>(index)];
+                listed += (listed.empty() ? "" : ", ") + std::string(function.name) +
+                          signatureTail(function);
+            }
+            fail(expression.where,
+                 choice.ambiguous ? "the call of " + quoted(expression.name) + " with (" + given +
+                                        ") is ambiguous: " + listed + " fit it equally well"
+                                  : "no " + quoted(expression.name) + " takes (" + given +
+                                        "): there is " + listed);
+        }
+        const Function& function = script_.functions[static_cast<std::size_t>(choice.function)];
+        if (function.definition < 0) {
+            fail(expression.where, std::string(function.name) + signatureTail(function) +
+                                       " is declared but never defined: the program would not "
+                                       "link");
+        }
+        at(id).function = function.definition;
+        sensitive_ = sensitive_ || callArguments(id, function, true) > 1;
     }
 
     // The first of the declarations `indices` made before `where`, or -1:

@@ -703,9 +703,20 @@ const Refusal kWholeProgramRefusals[] = {
 };
 
 const Refusal kFunctionAndReferenceRefusals[] = {
-    {"#include <traced_string/String.h>\nvoid f(int a);\nvoid f(String a);\nint main() {}",
-     "3:6: error: overloaded functions are not supported: 'f' is already declared with other "
-     "parameters or another result"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nvoid f(String s) {}\nvoid f(const "
+     "String& s) {}\nint main() { String a(\"x\"); f(a); }",
+     "5:29: error: the call of 'f' with (String) is ambiguous: f(String), f(const String&) fit it "
+     "equally well"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nvoid f(int n) {}\nvoid f(String& s) "
+     "{}\nint main() { f(String(\"x\")); }",
+     "5:14: error: no 'f' takes (String): there is f(int), f(String&)"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nvoid f(int n) {}\nint f(int n);\nint "
+     "main() {}",
+     "4:5: error: 'f' is already declared with these parameters and another result, which C++ "
+     "cannot tell apart at a call"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nvoid f(int n) {}\nvoid f(bool "
+     "b);\nint main() { f(true); }",
+     "5:14: error: f(bool) is declared but never defined: the program would not link"},
     {"#include <traced_string/String.h>\nint main() { f(); }",
      "2:14: error: 'f' is not declared: declare or define the function before this call"},
     {"#include <traced_string/String.h>\nvoid f();\nint main() { f(); }",
