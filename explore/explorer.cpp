@@ -106,7 +106,7 @@ void addAttributedLines(Results& results, const StatementRun& statement) {
 }
 
 // Counts each statement's trace lines and the run's totals, which alone keep
-// the calls of each operation.
+// the calls of each operation, and of the classes' operations.
 void countTraceLines(Results& results) {
     for (StatementRun& statement : results.statements) {
         const std::uint64_t before = results.totals.traceLines;
@@ -118,6 +118,9 @@ void countTraceLines(Results& results) {
         statement.cost.traceLines = results.totals.traceLines - before;
         results.totals.allocations += statement.cost.allocations;
         results.totals.allocatedBytes += statement.cost.allocatedBytes;
+    }
+    for (const Results::ClassCallsIn& made : results.classCalls) {
+        addClassCalls(results.totals.classCalls, made.calls);
     }
 }
 
@@ -135,7 +138,30 @@ Cost& Cost::operator+=(const Cost& other) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         calls[i] += other.calls[i];
     }
+    for (const ClassCalls& added : other.classCalls) {
+        addClassCalls(classCalls, added);
+    }
     return *this;
+}
+
+std::string_view classOperationName(ClassOperation operation) {
+    switch (operation) {
+        case ClassOperation::kDefaultConstructor:
+            return "default constructor";
+        case ClassOperation::kConstructor:
+            return "constructor";
+        case ClassOperation::kCopyConstructor:
+            return "copy constructor";
+        case ClassOperation::kMoveConstructor:
+            return "move constructor";
+        case ClassOperation::kCopyAssignment:
+            return "copy assignment";
+        case ClassOperation::kMoveAssignment:
+            return "move assignment";
+        case ClassOperation::kDestructor:
+            return "destructor";
+    }
+    return "constructor";
 }
 
 Outcome run(std::string_view source, std::string_view fileName, const Options& options) {
@@ -184,6 +210,18 @@ Cost costOf(const Results& results, const StatementRun& statement) {
         addTraceLines(results, statement.output, cost);
     }
     static_cast<Tally&>(cost) = statement.cost;
+    if (!results.classCalls.empty() && !results.statements.empty() &&
+        &statement >= results.statements.data() &&
+        &statement < results.statements.data() + results.statements.size()) {
+        const auto index = static_cast<std::size_t>(&statement - results.statements.data());
+        auto at = std::lower_bound(results.classCalls.begin(), results.classCalls.end(), index,
+                                   [](const Results::ClassCallsIn& entry, std::size_t run) {
+                                       return entry.statement < run;
+                                   });
+        for (; at != results.classCalls.end() && at->statement == index; ++at) {
+            addClassCalls(cost.classCalls, at->calls);
+        }
+    }
     return cost;
 }
 

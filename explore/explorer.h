@@ -49,6 +49,9 @@ std::string_view outputOf(const Results& results, const StatementRun& statement)
 // output for a run without.
 Cost costOf(const Results& results, const StatementRun& statement);
 
+// "copy constructor", as the views name a class's operation after the class's name.
+std::string_view classOperationName(ClassOperation operation);
+
 // The note an order-dependent statement carries, for a run in `order`.
 std::string orderNote(OperandOrder order);
 

@@ -9,6 +9,7 @@
 
 #include <traced_string/String.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -115,11 +116,48 @@ struct Tally {
     Tally& operator+=(const Tally& other);
 };
 
-// What statements, or the whole run, cost in full: the tally and the calls of
-// each traced operation.
+// What a constructor, an assignment or the destructor of one of the
+// program's classes is, as costs count its calls.
+enum class ClassOperation : std::uint8_t {
+    kDefaultConstructor,
+    kConstructor,  // one taking other arguments
+    kCopyConstructor,
+    kMoveConstructor,
+    kCopyAssignment,
+    kMoveAssignment,
+    kDestructor,
+};
+inline constexpr int kClassOperationCount = static_cast<int>(ClassOperation::kDestructor) + 1;
+
+// Calls of one operation of one of the program's classes: those the program
+// writes and those C++ declares for it, at every level, but a class's that
+// does nothing (made only of scalars, with nothing the program wrote).
+struct ClassCalls {
+    std::string_view className;  // within Results::script
+    ClassOperation operation = ClassOperation::kConstructor;
+    std::uint64_t calls = 0;
+};
+
+// Adds `added` to `calls`, kept in order of class name, then operation.
+inline void addClassCalls(std::vector<ClassCalls>& calls, const ClassCalls& added) {
+    const auto before = [](const ClassCalls& a, const ClassCalls& b) {
+        return a.className != b.className ? a.className < b.className : a.operation < b.operation;
+    };
+    const auto at = std::lower_bound(calls.begin(), calls.end(), added, before);
+    if (at != calls.end() && !before(added, *at)) {
+        at->calls += added.calls;
+    } else {
+        calls.insert(at, added);
+    }
+}
+
+// What statements, or the whole run, cost in full: the tally, the calls of
+// each traced operation and those of the program's classes' operations.
 struct Cost : Tally {
     // Calls of each traced operation, indexed by String::Operation.
     std::array<std::uint64_t, String::kOperationCount> calls{};
+    // By class name, then operation; each with some calls.
+    std::vector<ClassCalls> classCalls;
 
     Cost& operator+=(const Cost& other);
 };
@@ -319,6 +357,13 @@ struct Results {
     std::vector<NamePart> names;  // the parts of the objects' names
     std::vector<TraceLine> lines;
     std::vector<SourceRange> spans;  // those of the lines, each once
+    // The calls of the classes' operations each statement's run made, by
+    // the run's index in `statements`, in order (costOf gathers them).
+    struct ClassCallsIn {
+        std::size_t statement = 0;
+        ClassCalls calls;
+    };
+    std::vector<ClassCallsIn> classCalls;
 
     // The trace line at `index`, a trace-line index as StatementRun::firstLine
     // and TracedObject count them (64-bit, where size_t may be narrower).

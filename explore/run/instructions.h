@@ -158,6 +158,7 @@ enum class Op : std::uint8_t {
     kObjectCopy,     // a = copy of b
     kObjectAssign,   // a = b, member by member; c.index, the ExpressionId of the =
     kObjectDestroy,  // destroy a, newest part first; c.offset 1: only if the cell c.index is not 0
+    kClassCalls,     // recording: the statement's run makes the calls Program::classCalls[n]
     // ---- Output
     kPrintString,  // std::cout << a
     kPrintText,    // std::cout << Program::texts[n], or, n -1, the text in a
@@ -362,6 +363,8 @@ struct Program {
     // where each one's destruction after main begins.
     std::uint32_t staticCells = 0;
     std::vector<std::size_t> exits;
+    // The calls of the classes' operations that kClassCalls notes.
+    std::vector<std::vector<ClassCalls>> classCalls;
 };
 
 }  // namespace explore

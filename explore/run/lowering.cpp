@@ -324,6 +324,16 @@ private:
     // A special member called on `self` with `from` as its one argument, a
     // reference, if `hasFrom`.
     void special(int declared, Operand self, bool hasFrom, Operand from, Location where);
+    // Recording: notes that `type` undergoes `operation`, a call of its
+    // class's (for a class), and with `whole`, of the classes of its members
+    // and elements too, as one instruction making, copying, assigning or
+    // destroying the whole object makes them (Op::kClassCalls).
+    void noteClassCalls(const Type& type, ClassOperation operation, bool whole);
+    void gatherClassCalls(const Type& type, ClassOperation operation, std::uint64_t times,
+                          bool whole, std::vector<ClassCalls>& into) const;
+    // Whether calls of `structure`'s operations are counted: it holds a
+    // String or runs code the program wrote, at some level.
+    bool counted(int structure) const;
     // Each part of the objects of `type` at `at` and `from`: the elements of
     // an array or the members of a class, in order or `reverse`d, each a
     // step, by `each(its type, at's part, from's part)`.
@@ -1334,6 +1344,14 @@ void Lowering::destroy(const Owned& owned) {
         return;
     }
     if (flat(owned.type, kSpecialDestroy)) {
+        if (recording_) {
+            const std::size_t skip =
+                owned.conditional ? emit(Op::kJumpIfZero, {}, owned.flag) : std::size_t{0};
+            noteClassCalls(owned.type, ClassOperation::kDestructor, true);
+            if (owned.conditional) {
+                patch(skip);
+            }
+        }
         emit(Op::kObjectDestroy, {}, owned.at, {},
              {owned.flag.index, owned.conditional ? 1U : 0U, Access::kFrame}, shapeOf(owned.type));
         return;
@@ -2175,6 +2193,7 @@ void Lowering::defaultInto(const Type& type, Operand destination, bool valueInit
         return;
     }
     (void)held;
+    noteClassCalls(type, ClassOperation::kDefaultConstructor, true);
     traced();
     emit(Op::kObjectDefault, at(Location{}), destination, {},
          {valueInitialise ? 1U : 0U, keepScalars ? kStringsOnly : 0U, Access::kFrame},
@@ -2555,11 +2574,23 @@ void Lowering::construct(int constructor, Operand at, int firstArgument, int cou
         copyObject(type, at, from, whole, where, taken->isRvalue);
         return;
     }
+    const bool byDefault = constructor == classOf(type).defaultConstructor;
     if (!ownBody && flat(type, kSpecialDefault)) {
+        noteClassCalls(type, ClassOperation::kDefaultConstructor, true);
         traced();
         emit(Op::kObjectDefault, this->at(where), at, {},
              {value ? 1U : 0U, whole || value ? 0U : kStringsOnly, Access::kFrame}, shapeOf(type));
         return;
+    }
+    if (const Type* taken = ownClassTaken(script_, declaration)) {
+        noteClassCalls(
+            type,
+            taken->isRvalue ? ClassOperation::kMoveConstructor : ClassOperation::kCopyConstructor,
+            false);
+    } else {
+        noteClassCalls(
+            type, byDefault ? ClassOperation::kDefaultConstructor : ClassOperation::kConstructor,
+            false);
     }
     if (whole || (value && !userProvided(declaration))) {
         prepare(type, at, value && !userProvided(declaration));
@@ -2736,6 +2767,83 @@ void Lowering::parts(const Type& type, Operand at, Operand from, Location where,
     }
 }
 
+void Lowering::noteClassCalls(const Type& type, ClassOperation operation, bool whole) {
+    if (!recording_) {
+        return;
+    }
+    std::vector<ClassCalls> calls;
+    gatherClassCalls(type, operation, 1, whole, calls);
+    if (calls.empty()) {
+        return;
+    }
+    program_.classCalls.push_back(std::move(calls));
+    emit(Op::kClassCalls, {}, {}, {}, {},
+         static_cast<std::int32_t>(program_.classCalls.size() - 1));
+}
+
+void Lowering::gatherClassCalls(const Type& type, ClassOperation operation, std::uint64_t times,
+                                bool whole, std::vector<ClassCalls>& into) const {
+    if (type.isArray()) {
+        if (whole) {
+            gatherClassCalls(type.element(), operation,
+                             times * static_cast<std::uint64_t>(type.extent), true, into);
+        }
+        return;
+    }
+    if (!type.isStruct()) {
+        return;
+    }
+    const StructDefinition& definition = classOf(type);
+    if (counted(type.structure)) {
+        // A move a class has none of its own for is its copy.
+        ClassOperation made = operation;
+        const int taken = operation == ClassOperation::kMoveConstructor ? definition.moveConstructor
+                          : operation == ClassOperation::kMoveAssignment ? definition.moveAssignment
+                                                                         : -1;
+        if (taken >= 0) {
+            const Type* from =
+                ownClassTaken(script_, script_.functions[static_cast<std::size_t>(taken)]);
+            if (from != nullptr && !from->isRvalue) {
+                made = operation == ClassOperation::kMoveConstructor
+                           ? ClassOperation::kCopyConstructor
+                           : ClassOperation::kCopyAssignment;
+            }
+        }
+        ClassCalls calls;
+        calls.className = definition.name;
+        calls.operation = made;
+        calls.calls = times;
+        addClassCalls(into, calls);
+    }
+    if (!whole) {
+        return;
+    }
+    for (int i = 0; i < definition.memberCount; ++i) {
+        const Member& member = script_.members[rangeIndex(definition.firstMember, i)];
+        gatherClassCalls(member.type, operation, times, true, into);
+    }
+}
+
+bool Lowering::counted(int structure) const {
+    const StructDefinition& definition = script_.structs[static_cast<std::size_t>(structure)];
+    if (definition.runsCode != 0) {
+        return true;
+    }
+    for (const int constructor : definition.constructors) {
+        if (written(constructor)) {
+            return true;
+        }
+    }
+    for (int i = 0; i < definition.memberCount; ++i) {
+        const Type& type = script_.members[rangeIndex(definition.firstMember, i)].type;
+        if (type.base == BaseType::kString ||
+            (type.base == BaseType::kStruct && counted(type.structure))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Lowering::special(int declared, Operand self, bool hasFrom, Operand from, Location where) {
     const Operand result = frameCell(allocate(1));
     invoke(declared, true, self, hasFrom ? 1 : 0, at(where), result,
@@ -2746,7 +2854,10 @@ void Lowering::special(int declared, Operand self, bool hasFrom, Operand from, L
 
 void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole, Location where,
                           bool move) {
+    const ClassOperation operation =
+        move ? ClassOperation::kMoveConstructor : ClassOperation::kCopyConstructor;
     if (flat(type, move ? kSpecialMove : kSpecialCopy)) {
+        noteClassCalls(type, operation, true);
         traced();
         if (type.isString()) {
             emit(Op::kStringCopy, this->at(where), at, from);
@@ -2755,6 +2866,7 @@ void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole
         }
         return;
     }
+    noteClassCalls(type, operation, false);
     const int copy = move ? classOf(type).moveConstructor : classOf(type).copyConstructor;
     if (!type.isArray() && written(copy)) {
         if (whole) {
@@ -2770,7 +2882,10 @@ void Lowering::copyObject(const Type& type, Operand at, Operand from, bool whole
 
 void Lowering::assignObject(const Type& type, Operand to, Operand from, ExpressionId by,
                             bool move) {
+    const ClassOperation operation =
+        move ? ClassOperation::kMoveAssignment : ClassOperation::kCopyAssignment;
     if (flat(type, move ? kSpecialMoveAssign : kSpecialAssign)) {
+        noteClassCalls(type, operation, true);
         traced();
         if (type.isString()) {
             emit(Op::kStringAssign, at(by), to, from);
@@ -2780,6 +2895,7 @@ void Lowering::assignObject(const Type& type, Operand to, Operand from, Expressi
         }
         return;
     }
+    noteClassCalls(type, operation, false);
     const int assignment = move ? classOf(type).moveAssignment : classOf(type).copyAssignment;
     const Location where = script_.at(by).where;
     if (!type.isArray() && written(assignment)) {
@@ -2820,6 +2936,7 @@ void Lowering::destroyObject(const Type& type, Operand at) {
         return;
     }
     if (flat(type, kSpecialDestroy)) {
+        noteClassCalls(type, ClassOperation::kDestructor, true);
         traced();
         if (type.isString()) {
             emit(Op::kStringDestroy, {}, at);
@@ -2828,6 +2945,7 @@ void Lowering::destroyObject(const Type& type, Operand at) {
         }
         return;
     }
+    noteClassCalls(type, ClassOperation::kDestructor, false);
     const int destructor = classOf(type).destructor;
     if (!type.isArray() && written(destructor)) {
         special(destructor, at, false, {}, spanLocation());

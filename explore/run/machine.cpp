@@ -284,6 +284,25 @@ void Machine::beginDestructionAfterMain(std::size_t object) {
     activations_.back().firstRecord = results_.statements.size() - 1;
 }
 
+void Machine::noteClassCalls(std::size_t set) {
+    const std::size_t statement = results_.statements.size() - 1;
+    std::vector<Results::ClassCallsIn>& noted = results_.classCalls;
+    for (const ClassCalls& calls : program_.classCalls[set]) {
+        // A run, or a stretch of later iterations folded, adds to its own.
+        bool added = false;
+        for (auto at = noted.rbegin(); at != noted.rend() && at->statement == statement; ++at) {
+            if (at->calls.className == calls.className && at->calls.operation == calls.operation) {
+                at->calls.calls += calls.calls;
+                added = true;
+                break;
+            }
+        }
+        if (!added) {
+            noted.push_back({statement, calls});
+        }
+    }
+}
+
 // After a call returns, the rest of the caller's statement is a run of its own.
 void Machine::resumeStatement() {
     if (!recording_) {
@@ -1003,6 +1022,9 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
             case Op::kAfterMain:
                 stepAt(pc);
                 beginDestructionAfterMain(static_cast<std::size_t>(instruction.n));
+                break;
+            case Op::kClassCalls:
+                noteClassCalls(static_cast<std::size_t>(instruction.n));
                 break;
             case Op::kAtExit:
                 exits_.push_back(instruction.n);

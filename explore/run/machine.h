@@ -124,6 +124,8 @@ private:
     void closeRecord();
     void beginStatement(StatementId id, StatementKind kind = StatementKind::kStatement);
     void beginDestructionAfterMain(std::size_t object);
+    // Adds Program::classCalls[set] to the calls the statement running makes.
+    void noteClassCalls(std::size_t set);
     // Whether a run beginning now is one more of the stretch of later
     // iterations recorded last (Options::foldLaterIterations), counted so.
     bool foldedIn() {

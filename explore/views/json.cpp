@@ -489,7 +489,24 @@ void writeCost(Writer& w, const Cost& cost) {
     }
     *open = '{';
     at = std::max(at, open + 1);
-    at = put(at, "},\"traceLines\":");
+    *at++ = '}';
+    if (!cost.classCalls.empty()) {
+        at = put(at, ",\"classCalls\":[");
+        w.advance(at);
+        for (std::size_t i = 0; i < cost.classCalls.size(); ++i) {
+            const ClassCalls& made = cost.classCalls[i];
+            w.raw(i == 0 ? "{\"calls\":" : ",{\"calls\":");
+            w.number(made.calls);
+            w.raw(",\"class\":");
+            w.string(made.className);
+            w.raw(",\"operation\":");
+            w.string(classOperationName(made.operation));
+            w.raw('}');
+        }
+        at = w.room(kCostRoom);
+        *at++ = ']';
+    }
+    at = put(at, ",\"traceLines\":");
     at = putNumber(at, cost.traceLines);
     *at++ = '}';
     w.advance(at);
@@ -929,8 +946,13 @@ private:
 };
 
 bool same(const Cost& a, const Cost& b) {
+    const auto sameCalls = [](const ClassCalls& x, const ClassCalls& y) {
+        return x.className == y.className && x.operation == y.operation && x.calls == y.calls;
+    };
     return a.traceLines == b.traceLines && a.allocations == b.allocations &&
-           a.allocatedBytes == b.allocatedBytes && a.calls == b.calls;
+           a.allocatedBytes == b.allocatedBytes && a.calls == b.calls &&
+           std::equal(a.classCalls.begin(), a.classCalls.end(), b.classCalls.begin(),
+                      b.classCalls.end(), sameCalls);
 }
 bool same(const std::string& a, std::string_view b) { return a == b; }
 void keep(Cost& kept, const Cost& value) { kept = value; }

@@ -31,6 +31,10 @@ std::string costLine(const Cost& cost) {
                      std::to_string(cost.calls[i]);
         }
     }
+    for (const ClassCalls& made : cost.classCalls) {
+        calls += (calls.empty() ? "" : ", ") + std::string(made.className) + " " +
+                 std::string(classOperationName(made.operation)) + " " + std::to_string(made.calls);
+    }
     if (!calls.empty()) {
         line += " (" + calls + ")";
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "ran_script.h"
@@ -227,6 +228,95 @@ TEST(ExplorerCosts, CountEachStatementsCallsAndAllocations) {
     EXPECT_EQ(results.totals.traceLines, 24U);  // and one printed line
     EXPECT_EQ(results.totals.allocations, 4U);
     EXPECT_EQ(results.totals.allocatedBytes, 22U);
+}
+
+// The calls of the classes' operations that the first run in main of the
+// statement at `line` makes, as the cost line lists them.
+std::string classCallsOf(const explore::Results& results, int line) {
+    for (const explore::StatementRun& statement : results.statements) {
+        if (statement.line == line && statement.callRecord == 0) {
+            std::string listed;
+            for (const explore::ClassCalls& made : explore::costOf(results, statement).classCalls) {
+                listed += (listed.empty() ? "" : ", ") + std::string(made.className) + " " +
+                          std::string(explore::classOperationName(made.operation)) + " " +
+                          std::to_string(made.calls);
+            }
+            return listed;
+        }
+    }
+    ADD_FAILURE() << "no statement of main at line " << line;
+    return "";
+}
+
+TEST(ExplorerCosts, CountTheCallsOfTheClassesOperationsAtEveryLevel) {
+    const explore::Results results = ranScript(R"(#include <traced_string/String.h>
+#include <utility>
+struct Track {
+    String title;
+    Track(const String& t) : title(t) {}
+    Track(const Track& other) : title(other.title) {}
+    Track(Track&& other) : title(other.title) {}
+};
+struct Song { Track track; };
+struct Album { Track track; ~Album() {} };
+struct Pair { String a; String b; };
+struct Box { Pair items[3]; };
+struct Point { int x; int y; };
+int main() {
+    Song song{Track("one")};
+    Song moved = std::move(song);
+    Album album{Track("two")};
+    Album copied = std::move(album);
+    Box box;
+    Box copy = box;
+    copy = box;
+    Point p{1, 2};
+    Point q = p;
+    bool flag = false;
+    bool taken = flag && Track("x").title.getLength() > 0;
+    {
+        Pair pair;
+    }
+}
+)");
+    struct Case {
+        int line;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {15, "Track constructor 1"},  // a constructor of the program's, and the aggregate's none
+        // The moves C++ writes, member by member; a destructor declared takes
+        // them away, so that the copies run.
+        {16, "Song move constructor 1, Track move constructor 1"},
+        {18, "Album copy constructor 1, Track copy constructor 1"},
+        // An array's elements, each a call, in one instruction.
+        {19, "Box default constructor 1, Pair default constructor 3"},
+        {20, "Box copy constructor 1, Pair copy constructor 3"},
+        {21, "Box copy assignment 1, Pair copy assignment 3"},
+        {23, ""},  // a class of scalars alone does nothing to count
+        {25, ""},  // a temporary never made is never destroyed
+        {28, "Pair destructor 1"},
+    };
+    for (const Case& expected : cases) {
+        EXPECT_EQ(classCallsOf(results, expected.line), expected.calls) << "line " << expected.line;
+    }
+    std::uint64_t pairCopies = 0;
+    for (const explore::ClassCalls& made : results.totals.classCalls) {
+        pairCopies +=
+            made.className == "Pair" && made.operation == explore::ClassOperation::kCopyConstructor
+                ? made.calls
+                : 0;
+    }
+    EXPECT_EQ(pairCopies, 3U);
+    std::ostringstream annotated;
+    explore::writeAnnotated(annotated, results);
+    EXPECT_NE(
+        annotated.str().find("no trace lines (Song move constructor 1, Track move constructor 1)"),
+        std::string::npos);
+    EXPECT_NE(explore::toJson(results).find(
+                  R"("classCalls":[{"calls":1,"class":"Song","operation":"move constructor"},)"
+                  R"({"calls":1,"class":"Track","operation":"move constructor"}])"),
+              std::string::npos);
 }
 
 TEST(ExplorerCosts, PrintedTextIsNeverTakenForATraceLine) {
