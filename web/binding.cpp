@@ -5,7 +5,7 @@
 // explore(source, fileName, order) runs a script as string_explore does, with attribution,
 // `order` being "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines,
 // runs, costs, utf8, printed, firstLines, lineOperations, lineObjects, spanChanges, sourceSpans,
-// objects, labels, kinds, traceTexts, labelColumn, shortLabel}:
+// objects, labels, kinds, traceTexts, labelColumn, shortLabel, classCalls, classCallNames}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
@@ -25,6 +25,11 @@
 //   - costs: a Float64Array of kCostFields numbers for each run that cost something: trace
 //     lines, allocations, bytes allocated, then the calls of each operation in the order of
 //     json's "operations";
+//   - classCalls: a Float64Array of three numbers for each operation of one of the program's
+//     classes that a run called: the run (an index of runs), the operation (of
+//     classCallNames) and how often, in the order of the runs;
+//   - classCallNames: each of those operations once, named after its class, as "Box copy
+//     constructor";
 //   - utf8: whether raw is valid UTF-8 (the page says when it is not: its text shows U+FFFD for
 //     the bytes that are not, and only the saved file keeps them);
 //   - printed: a Uint32Array of the begin and the end in raw of each piece `std::cout <<` printed,
@@ -231,6 +236,30 @@ Lines linesOf(const explore::Results& results) {
     return taken;
 }
 
+// The calls of the classes' operations, as `classCalls` and `classCallNames` give them.
+struct ClassCalls {
+    std::vector<double> calls;
+    std::vector<std::string> names;
+};
+
+ClassCalls classCallsOf(const explore::Results& results) {
+    ClassCalls taken;
+    std::unordered_map<std::string, double> nameIndex;
+    for (const explore::Results::ClassCallsIn& made : results.classCalls) {
+        const auto [name, added] = nameIndex.try_emplace(
+            std::string(made.calls.className) + " " +
+                std::string(explore::classOperationName(made.calls.operation)),
+            static_cast<double>(taken.names.size()));
+        if (added) {
+            taken.names.push_back(name->first);
+        }
+        // Exact: every count is far below 2^53.
+        taken.calls.insert(taken.calls.end(), {static_cast<double>(made.statement), name->second,
+                                               static_cast<double>(made.calls.calls)});
+    }
+    return taken;
+}
+
 // The Strings of a run, as `objects` and `labels` give them.
 struct Strings {
     std::vector<std::int32_t> objects;
@@ -330,6 +359,8 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
         answer.set("lines", emscripten::val::global("Uint32Array").new_(0));
         answer.set("runs", emscripten::val::global("Int32Array").new_(0));
         answer.set("costs", emscripten::val::global("Float64Array").new_(0));
+        answer.set("classCalls", emscripten::val::global("Float64Array").new_(0));
+        answer.set("classCallNames", emscripten::val::array());
         answer.set("firstLines", emscripten::val::global("Uint32Array").new_(0));
         answer.set("utf8", true);
         setAttribution(answer, nullptr);
@@ -352,6 +383,9 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
     answer.set("lines", copyToArray("Uint32Array", taken.lines));
     answer.set("runs", copyToArray("Int32Array", taken.runs));
     answer.set("costs", copyToArray("Float64Array", taken.costs));
+    const ClassCalls classCalls = classCallsOf(*results);
+    answer.set("classCalls", copyToArray("Float64Array", classCalls.calls));
+    answer.set("classCallNames", stringArray(classCalls.names));
     answer.set("firstLines", copyToArray("Uint32Array", taken.firstLines));
     answer.set("utf8", isUtf8(results->raw));
     setAttribution(answer, results);

@@ -909,6 +909,11 @@ import {Editor} from './editor.js';
                                    operationName(operation), ' ×', figure(calls)));
             }
         }
+        const classCalls = classCallsIn(cost);
+        for (const name of classCallNames([cost])) {
+            parts.push(element('span', {className: 'cost-item', 'data-key': `class ${name}`},
+                               name, ' ×', figure(classCalls[name])));
+        }
         parts.push(element('span', {className: 'cost-item', 'data-key': 'allocations'}, figure(cost.allocations),
                            plural(cost.allocations, ' allocation', ' allocations')));
         parts.push(element('span', {className: 'cost-item', 'data-key': 'allocatedBytes'},
@@ -916,13 +921,30 @@ import {Editor} from './editor.js';
         return element('span', {className: 'cost'}, ...parts);
     }
 
-    // The rows of a cost table: [key, label, value of a cost]. A cost's calls, as the JSON writes
-    // them, name only the operations called.
-    function costRows(operations) {
+    // A cost's calls of the operations of the program's classes, by name ("Box copy constructor"):
+    // a Run's sums hold them so, the JSON as a list of {calls, class, operation}, left out where
+    // there are none.
+    function classCallsIn(cost) {
+        const calls = cost.classCalls ?? {};
+        return Array.isArray(calls)
+            ? Object.fromEntries(calls.map((made) => [`${made.class} ${made.operation}`, made.calls]))
+            : calls;
+    }
+
+    // The operations of the program's classes that any of `costs` called, in order.
+    function classCallNames(costs) {
+        return [...new Set(costs.flatMap((cost) => Object.keys(classCallsIn(cost))))].sort();
+    }
+
+    // The rows of a cost table of `costs`: [key, label, value of a cost]. A cost's calls, as the
+    // JSON writes them, name only the operations called.
+    function costRows(operations, costs) {
         return [
             ['traceLines', () => 'Trace lines', (cost) => cost.traceLines],
             ...operations.map((operation) => [operation.key, () => operationName(operation),
                                               (cost) => cost.calls[operation.key] ?? 0]),
+            ...classCallNames(costs).map((name) => [`class ${name}`, () => name,
+                                                    (cost) => classCallsIn(cost)[name] ?? 0]),
             ['allocations', () => 'Allocations (new[])', (cost) => cost.allocations],
             ['allocatedBytes', () => 'Bytes allocated', (cost) => cost.allocatedBytes],
         ];
@@ -936,7 +958,7 @@ import {Editor} from './editor.js';
         if (withDifference) {
             headings.push(element('th', {scope: 'col'}, `${columns[1].heading} − ${columns[0].heading}`));
         }
-        const rows = costRows(operations).map(([key, label, valueOf]) => {
+        const rows = costRows(operations, columns.map(({cost}) => cost)).map(([key, label, valueOf]) => {
             const cells = columns.map(({cost}) => element('td', {'data-column': 'value'}, figure(valueOf(cost))));
             if (withDifference) {
                 const difference = valueOf(columns[1].cost) - valueOf(columns[0].cost);
@@ -968,6 +990,16 @@ import {Editor} from './editor.js';
             this.runs = runs;
             this.costs = costs;
             this.count = spans.length / 2;
+            // The calls of the classes' operations, by run: [name, calls] pairs (see binding.cpp).
+            this.classCalls = new Map();
+            const classCalls = outcome.classCalls ?? [];
+            for (let at = 0; at + 2 < classCalls.length; at += 3) {
+                const run = classCalls[at];
+                if (!this.classCalls.has(run)) {
+                    this.classCalls.set(run, []);
+                }
+                this.classCalls.get(run).push([outcome.classCallNames[classCalls[at + 1]], classCalls[at + 2]]);
+            }
             this.costFields = 3 + this.operations.length;
             // Who wrote each trace line (see binding.cpp).
             this.printed = outcome.printed;
@@ -1071,11 +1103,14 @@ import {Editor} from './editor.js';
 
         noCost() {
             return {traceLines: 0, allocations: 0, allocatedBytes: 0,
-                    calls: Object.fromEntries(this.operations.map(({key}) => [key, 0]))};
+                    calls: Object.fromEntries(this.operations.map(({key}) => [key, 0])), classCalls: {}};
         }
 
         // Adds the cost of the run `index` to `sum`.
         addCost(sum, index) {
+            for (const [name, calls] of this.classCalls.get(index) ?? []) {
+                sum.classCalls[name] = (sum.classCalls[name] ?? 0) + calls;
+            }
             const at = this.field(index, kRunCost);
             if (at < 0) {
                 return;

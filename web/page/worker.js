@@ -6,7 +6,7 @@
 // Messages in:  {id, source, fileName, order}, order being "left-first" or "right-first".
 // Messages out: {kind: "ready"} once the module is compiled;
 //               {kind: "result", id, result, raw, rawLines, utf8, labels, kinds, traceTexts,
-//               labelColumn, shortLabel, and the typed arrays kArrays names}: result is the
+//               labelColumn, shortLabel, classCallNames, and the typed arrays kArrays names}: result is the
 //               explorer's JSON, parsed, with each distinct statement listed once and without the
 //               raw text; raw is the exact bytes the compiled program would print, of rawLines
 //               lines; spans, lines, runs, costs and firstLines say, for each statement's run,
@@ -14,8 +14,9 @@
 //               where its trace lines start; printed says what in raw is printed text;
 //               lineOperations, lineObjects, spanChanges, sourceSpans, objects, labels, kinds and
 //               traceTexts say which String wrote each trace line and from where, labelColumn and
-//               shortLabel how wide labels are shown (the typed arrays are transferred, not
-//               copied); utf8 says whether raw is valid UTF-8 (see binding.cpp for each);
+//               shortLabel how wide labels are shown; classCalls and classCallNames the calls of
+//               the program's classes' operations each run made (the typed arrays are
+//               transferred, not copied); utf8 says whether raw is valid UTF-8 (see binding.cpp for each);
 //               {kind: "failed", id, message, exhausted} when the module could not start or the
 //               run stopped it; `exhausted` says it ran out of the browser's stack (a script
 //               nesting calls, blocks and expressions deeper than the browser allows). After a
@@ -24,8 +25,8 @@
 'use strict';
 
 // The typed arrays of an outcome besides raw, transferred with it.
-const kArrays = ['spans', 'lines', 'runs', 'costs', 'firstLines', 'printed', 'lineOperations', 'lineObjects',
-                 'spanChanges', 'sourceSpans', 'objects'];
+const kArrays = ['spans', 'lines', 'runs', 'costs', 'classCalls', 'firstLines', 'printed', 'lineOperations',
+                 'lineObjects', 'spanChanges', 'sourceSpans', 'objects'];
 
 const explorerReady = createExplorer();
 
@@ -51,10 +52,10 @@ onmessage = async ({data: request}) => {
         const explorer = await explorerReady;
         const outcome = explorer.explore(request.source, request.fileName, request.order);
         const result = withSources(JSON.parse(outcome.json));
-        const {raw, rawLines, utf8, labels, kinds, traceTexts, labelColumn, shortLabel} = outcome;
+        const {raw, rawLines, utf8, labels, kinds, traceTexts, labelColumn, shortLabel, classCallNames} = outcome;
         const arrays = Object.fromEntries(kArrays.map((name) => [name, outcome[name]]));
         postMessage({kind: 'result', id: request.id, result, raw, rawLines, utf8, labels, kinds, traceTexts,
-                     labelColumn, shortLabel, ...arrays},
+                     labelColumn, shortLabel, classCallNames, ...arrays},
                     [raw.buffer, ...Object.values(arrays).map((array) => array.buffer)]);
     } catch (error) {
         // A stack that ran out, even in WebAssembly, is "RangeError: Maximum call stack size

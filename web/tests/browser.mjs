@@ -229,10 +229,13 @@ export function shownTable(page, scope) {
 }
 
 // A cost of the explorer's JSON as figures keyed like the page's, with a figure for each of
-// `operations` (the JSON's), whose "calls" name only the operations called.
+// `operations` (the JSON's), whose "calls" name only the operations called, and one for each
+// operation of the program's classes it called ("class Box copy constructor").
 export function figuresOf(cost, operations) {
     return {traceLines: cost.traceLines, allocations: cost.allocations, allocatedBytes: cost.allocatedBytes,
-            ...Object.fromEntries(operations.map(({key}) => [key, cost.calls[key] ?? 0]))};
+            ...Object.fromEntries(operations.map(({key}) => [key, cost.calls[key] ?? 0])),
+            ...Object.fromEntries((cost.classCalls ?? []).map((made) => [`class ${made.class} ${made.operation}`,
+                                                                         made.calls]))};
 }
 
 // Runs the native string_explore on `script` (given on standard input) with `args`; returns its

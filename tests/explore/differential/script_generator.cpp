@@ -989,6 +989,17 @@ private:
         return " /* " + std::string(choices_.oneOf(kCommentWords)) + " */ ";
     }
 
+    // `op` with a gap() before and after it, drawn in that order: each draw
+    // is a statement of its own, so that a seed gives the same script
+    // whichever compiler built the generator (the operands of + are
+    // unsequenced).
+    std::string around(std::string_view op) {
+        std::string text = gap();
+        text += op;
+        text += gap();
+        return text;
+    }
+
     // ---- what the generator knows, and undoing it
 
     void add(Feature feature) { state_.traits.add(feature); }
@@ -1649,7 +1660,7 @@ private:
             left.source = "(" + left.source + ")";
         }
         Expression sum;
-        sum.source = left.source + gap() + "+" + gap() + right.source;
+        sum.source = left.source + around("+") + right.source;
         sum.chars = joined(left.chars, right.chars);
         sum.lines = left.lines + right.lines +
                     combiningLines(lengthOf(left.chars), lengthOf(right.chars)) + 1;
@@ -2792,7 +2803,7 @@ private:
             const bool direct =
                 form == 4 || (form == 6 && choices_.chance(30)) || (form == 7 && braced);
             const std::string declarator = direct ? initialised(name, source.source, braced)
-                                                  : name + gap() + "=" + gap() + source.source;
+                                                  : name + around("=") + source.source;
             return {declarator, source.chars};
         }
         pay(1);
@@ -2843,7 +2854,7 @@ private:
         }
         pay(source.lines + 1 + (self ? 0 : lengthOf(source.chars)));
         add(self ? Feature::kSelfAssignment : Feature::kAssignment);
-        line(target->source + gap() + "=" + gap() + source.source + ";");
+        line(target->source + around("=") + source.source + ";");
         state_.strings[target->object] = source.chars;
         return true;
     }
@@ -2857,7 +2868,7 @@ private:
         std::string& chars = state_.strings[target->object];
         pay(source.lines + combiningLines(lengthOf(chars), lengthOf(source.chars)));
         add(source.object == target->object ? Feature::kSelfAppend : Feature::kAppend);
-        line(target->source + gap() + "+=" + gap() + source.source + ";");
+        line(target->source + around("+=") + source.source + ";");
         state_.strings[target->object] = joined(state_.strings[target->object], source.chars);
         return true;
     }
@@ -2937,13 +2948,16 @@ private:
         std::string source;
         unsigned lines = 2;
         switch (choices_.below(4)) {
-            case 0:
-                source = initialised("String", makeText().source, choices_.chance(40));
+            case 0: {
+                const Text text = makeText();
+                source = initialised("String", text.source, choices_.chance(40));
                 break;
-            case 1:
-                source = initialised("String", std::to_string(choices_.between(1, 9)),
-                                     choices_.chance(40));
+            }
+            case 1: {
+                const unsigned length = choices_.between(1, 9);
+                source = initialised("String", std::to_string(length), choices_.chance(40));
                 break;
+            }
             case 2:
                 source = "String{}";
                 break;
@@ -2995,7 +3009,7 @@ private:
         const std::string source =
             index.isTerminator ? std::string("'\\0'") : std::string(character.source);
         add(Feature::kSubscriptWrite);
-        line(target->source + "[" + index.source + "]" + gap() + "=" + gap() + source + ";");
+        line(target->source + "[" + index.source + "]" + around("=") + source + ";");
         store(target->object, index.value, index.isTerminator ? '\0' : character.value);
         return true;
     }
@@ -3044,7 +3058,8 @@ private:
         const unsigned items = choices_.between(1, 4);
         unsigned lines = 0;
         for (unsigned i = 0; i < items; ++i) {
-            statement += gap() + "<<" + gap() + makeOutputItem(lines);
+            statement += around("<<");
+            statement += makeOutputItem(lines);
         }
         if (choices_.chance(60)) {
             statement += choices_.chance(50) ? " << " + endl_ : " << '\\n'";
@@ -3117,6 +3132,13 @@ private:
         return true;
     }
 
+    // A block of `least` to `most` statements, declaring first `chance` times
+    // in 100: the two drawn in that order.
+    void writeDrawnBlock(unsigned least, unsigned most, unsigned chance) {
+        const unsigned statements = choices_.between(least, most);
+        writeBlockOf(statements, choices_.chance(chance));
+    }
+
     // `{ ... }`: its own scope, its Strings destroyed at its end.
     void writeBlockOf(unsigned statements, bool declareFirst) {
         Frame& current = frame();
@@ -3134,7 +3156,7 @@ private:
 
     bool writeBlock() {
         line("{");
-        writeBlockOf(choices_.between(1, 4), choices_.chance(75));
+        writeDrawnBlock(1, 4, 75);
         line("}");
         return true;
     }
@@ -3245,12 +3267,12 @@ private:
         pay(condition.lines);
         const bool taken = condition.number != 0;
         line("if (" + condition.source + ") {");
-        runIf(taken, [&] { writeBlockOf(choices_.between(1, 3), choices_.chance(40)); });
+        runIf(taken, [&] { writeDrawnBlock(1, 3, 40); });
         add(Feature::kIfElse);
         switch (choices_.weighted(std::array<unsigned, 3>{35, 45, 20})) {
             case 1:
                 line("} else {");
-                runIf(!taken, [&] { writeBlockOf(choices_.between(1, 3), choices_.chance(40)); });
+                runIf(!taken, [&] { writeDrawnBlock(1, 3, 40); });
                 break;
             case 2: {
                 // The second condition is evaluated only where the first does not hold.
@@ -3261,12 +3283,10 @@ private:
                 });
                 const bool secondTaken = !taken && second.number != 0;
                 line("} else if (" + second.source + ") {");
-                runIf(secondTaken,
-                      [&] { writeBlockOf(choices_.between(1, 3), choices_.chance(40)); });
+                runIf(secondTaken, [&] { writeDrawnBlock(1, 3, 40); });
                 if (choices_.chance(50)) {
                     line("} else {");
-                    runIf(!taken && !secondTaken,
-                          [&] { writeBlockOf(choices_.between(1, 3), choices_.chance(40)); });
+                    runIf(!taken && !secondTaken, [&] { writeDrawnBlock(1, 3, 40); });
                 }
                 add(Feature::kElseIf);
                 break;
@@ -4043,7 +4063,7 @@ private:
         const std::vector<StructPlace> sources = structPlaces(false, type);
         const bool allStrings = structType.strings() == structType.members.size();
         const std::size_t form = choices_.weighted(
-            std::array<unsigned, 5>{30, 20, 10, sources.empty() ? 0U : 50U, allStrings ? 10U : 0U});
+            std::array<unsigned, 5>{30, 20, 10, sources.empty() ? 0U : 80U, allStrings ? 10U : 0U});
         Variable variable;
         variable.name = *name;
         variable.kind = Kind::kStruct;

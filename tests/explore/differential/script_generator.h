@@ -81,9 +81,12 @@
 // keeps a script's trace short but, now and then, takes a String to the
 // 65535-character limit.
 //
-// The same seed gives the same script on every platform and standard library:
-// the choices come from std::mt19937, whose numbers the standard fixes, reduced
-// by the generator itself rather than by a standard distribution.
+// The same seed gives the same script on every platform and standard library,
+// and whichever compiler built the generator: the choices come from
+// std::mt19937, whose numbers the standard fixes, reduced by the generator
+// itself rather than by a standard distribution, and drawn in an order C++
+// sets (never two in the arguments of one call, or the operands of one +,
+// whose order each compiler chooses).
 
 #ifndef TRACED_STRING_TESTS_EXPLORE_DIFFERENTIAL_SCRIPT_GENERATOR_H
 #define TRACED_STRING_TESTS_EXPLORE_DIFFERENTIAL_SCRIPT_GENERATOR_H
