@@ -11,7 +11,10 @@
 // (placement new), a scalar is a number with whether it has a value, and a
 // reference, a by-value parameter of a class type or an lvalue a call gives
 // is a pointer to the cell of its object. A struct takes one cell per String
-// or scalar it holds, members in order, nested structs flattened.
+// or scalar it holds, members in order, nested structs flattened. The objects
+// of static storage have cells of their own, outside every frame
+// (Program::staticCells), which a cell of each function that names them points
+// to (LoweredFunction::staticsCell).
 //
 // Everything that can be decided before running is decided by the lowering:
 // the operand order, which cells each operand is, where each full
