@@ -3287,7 +3287,8 @@ private:
         const StructDefinition& definition = script_.structs[static_cast<std::size_t>(owner)];
         const auto& named = memberFunctions_[static_cast<std::size_t>(owner)];
         const auto found = named.find(call.name);
-        if (found == named.end() ||
+        // A name whose every declaration was refused has none to call.
+        if (found == named.end() || found->second.empty() ||
             script_.functions[static_cast<std::size_t>(found->second.front())].kind !=
                 FunctionKind::kMember) {
             fail(call.where, membersNamed_[static_cast<std::size_t>(owner)].count(call.name) != 0

@@ -316,6 +316,10 @@ const Refusal kBeforeRunning[] = {
 // bound to what they cannot bind to, and the program's own operators (their
 // forms, none or several fitting, a const or private one).
 const Refusal kClassRefusals[] = {
+    // The member function called is one whose only declaration was refused.
+    {"#include <traced_string/String.h>\nstruct C { void f(); };\nvoid C::g() {}\nint main() { C "
+     "c; c.g(); }",
+     "3:9: error: no member function of C is declared as C::g(): declare it in the class first"},
     {"#include <traced_string/String.h>\n#include <iostream>\nbool operator==(int a, int b) { "
      "return a == b; }\nint main() {}",
      "3:6: error: operator== must take an object of one of the program's classes or a String: C++ "
