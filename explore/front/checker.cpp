@@ -1864,25 +1864,62 @@ private:
     }
 
     // Whether C++ initialises `declarator`'s object of static storage at
-    // namespace scope before any code runs, as its initialiser is a constant
-    // expression: a scalar, or an array of scalars ([basic.start.static]).
+    // namespace scope before any code runs ([basic.start.static]): an object
+    // of scalars alone (a scalar, an aggregate or an array of them) whose
+    // initialisers, its members' own among them, are constant expressions.
     bool constantInitialised(const Declarator& declarator) const {
         if (declarator.type.isScalar()) {
             return declarator.initialiser == Initialiser::kNone ||
                    constantInitialiser(declarator).has_value();
         }
-        if (!declarator.type.isArray() || !declarator.type.element().isScalar()) {
+        if (!ofConstants(declarator.type)) {
             return false;
         }
         for (int i = 0; i < declarator.argumentCount; ++i) {
-            const Expression& given = script_.at(script_.argument(declarator.firstArgument, i));
-            const int count = given.kind == ExpressionKind::kBraces ? given.argumentCount : 1;
-            for (int j = 0; j < count; ++j) {
-                if (!constant(given.kind == ExpressionKind::kBraces
-                                  ? script_.argument(given.firstArgument, j)
-                                  : script_.argument(declarator.firstArgument, i))) {
+            if (!constantList(script_.argument(declarator.firstArgument, i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether an object of `type` holds scalars alone, each given a constant
+    // where C++ gives it its member's own initialiser, and no constructor of
+    // the program's makes it.
+    bool ofConstants(const Type& type) const {
+        if (type.isArray()) {
+            return ofConstants(type.element());
+        }
+        if (type.isScalar()) {
+            return true;
+        }
+        const StructDefinition* definition = classOf(type);
+        if (definition == nullptr || !definition->aggregate) {
+            return false;
+        }
+        for (int i = 0; i < definition->memberCount; ++i) {
+            const Member& member = script_.members[rangeIndex(definition->firstMember, i)];
+            if (!ofConstants(member.type)) {
+                return false;
+            }
+            for (int a = 0; a < member.argumentCount; ++a) {
+                if (!constantList(script_.argument(member.firstArgument, a))) {
                     return false;
                 }
+            }
+        }
+        return true;
+    }
+
+    // Whether `id`, a value or a braced list of them, is made of constant expressions.
+    bool constantList(ExpressionId id) const {
+        const Expression& given = script_.at(id);
+        if (given.kind != ExpressionKind::kBraces) {
+            return constant(id).has_value();
+        }
+        for (int i = 0; i < given.argumentCount; ++i) {
+            if (!constantList(script_.argument(given.firstArgument, i))) {
+                return false;
             }
         }
         return true;
