@@ -152,10 +152,21 @@ private:
 
     std::string typeName(const Type& type) const {
         std::string name;
+        if (type.base == BaseType::kPointer) {
+            Type pointee;
+            pointee.base = type.pointee;
+            pointee.isConst = type.pointeeConst;
+            name = typeName(pointee) + "*";
+        }
         if (type.isConst) {
-            name += "const ";
+            name += type.base == BaseType::kPointer ? " const" : "const ";
         }
         switch (type.base) {
+            case BaseType::kPointer:
+                break;
+            case BaseType::kNull:
+                name += "nullptr";
+                break;
             case BaseType::kVoid:
                 name += "void";
                 break;
@@ -203,7 +214,9 @@ private:
 
     static bool sameType(const Type& a, const Type& b) {
         return a.base == b.base && a.structure == b.structure && a.extent == b.extent &&
-               a.isConst == b.isConst && a.isReference == b.isReference && a.isRvalue == b.isRvalue;
+               a.isConst == b.isConst && a.isReference == b.isReference &&
+               a.isRvalue == b.isRvalue && a.pointee == b.pointee &&
+               a.pointeeConst == b.pointeeConst;
     }
 
     bool sameSignature(const Function& a, const Function& b) const {
@@ -1547,6 +1560,9 @@ private:
         if (expression.type.base == BaseType::kVoid) {
             return "nothing (void)";
         }
+        if (expression.type.base == BaseType::kNull) {
+            return "nullptr";
+        }
         return article(typeName(expression.type.object()));
     }
 
@@ -1717,13 +1733,8 @@ private:
         }
         value(source);
         const Expression& given = at(source);
-        if (given.type.base == BaseType::kText) {
-            fail(given.where,
-                 "auto would make this text a const char*, which the subset has "
-                 "not: write String " +
-                     std::string(declarator.name) + " = ...");
-        }
-        if (given.type.isArray() || (!given.type.isScalar() && !given.type.isClass())) {
+        if (given.type.isArray() || given.type.base == BaseType::kNull ||
+            (!given.type.isScalar() && !given.type.isClass() && !given.type.isText())) {
             fail(given.where, "auto cannot be deduced from " + describeType(given));
         }
         declarator.type = deduced(declarator.type, given.type);
@@ -1740,7 +1751,7 @@ private:
     // of type `from`: a copy drops the object's const, a reference keeps it,
     // and auto&& of an lvalue is an lvalue reference.
     static Type deduced(const Type& written, const Type& from) {
-        Type type = from.object();
+        Type type = from.base == BaseType::kText ? textPointer() : from.object();
         type.isReference = written.isReference;
         type.isConst = written.isConst || (written.isReference && from.isConst);
         type.isRvalue = false;
@@ -2496,8 +2507,9 @@ private:
             const Expression& given = at(arguments[static_cast<std::size_t>(i)]);
             const bool copies = !parameterType.isReference && parameterType.isClass() &&
                                 (given.lvalue || given.xvalue);
-            writingArguments +=
-                writesTrace(given) || copies || given.type.base == BaseType::kText ? 1 : 0;
+            // A text makes a String only for a parameter of a class.
+            const bool converts = given.type.isText() && !parameterType.isScalar();
+            writingArguments += given.writes || copies || converts ? 1 : 0;
             const std::string role =
                 "argument " + std::to_string(i + 1) + " of " + signatureOf(chosen);
             if (choice.conversions[static_cast<std::size_t>(i)].textToBool) {
@@ -2673,6 +2685,14 @@ private:
 
     void scalarInitialise(const Type& type, ExpressionId id, bool braces, const std::string& role) {
         const Expression& source = at(id);
+        if (type.isPointer()) {
+            pointerInitialise(type, source, role);
+            return;
+        }
+        if (source.type.isPointer() || source.type.base == BaseType::kNull) {
+            fail(source.where, "a pointer does not convert to " + article(typeName(type.object())) +
+                                   " in the subset (" + role + "): compare it, p != nullptr");
+        }
         if (!source.type.isScalar()) {
             fail(source.where, role + " must be a number, a character or a bool for " +
                                    article(typeName(type.object())) + ", not " +
@@ -2690,6 +2710,29 @@ private:
                                    article(typeName(source.type.object())) + " to " +
                                    typeName(type.object()) + " inside braces");
         }
+    }
+
+    // Checks that `source` initialises a pointer of `type` (a const char*):
+    // a text, another const char* or nullptr.
+    void pointerInitialise(const Type& type, const Expression& source,
+                           const std::string& role) const {
+        if (source.type.isText() || source.type.base == BaseType::kNull) {
+            return;
+        }
+        if (source.kind == ExpressionKind::kNumber && source.value == 0) {
+            fail(source.where, "the subset writes a null pointer as nullptr (" + role + ")");
+        }
+        fail(source.where, role + " must be a text, " + article(typeName(type.object())) +
+                               " or nullptr, not " + describeType(source));
+    }
+
+    // The type of a text's pointer: const char*.
+    static Type textPointer() {
+        Type type;
+        type.base = BaseType::kPointer;
+        type.pointee = BaseType::kChar;
+        type.pointeeConst = true;
+        return type;
     }
 
     static bool narrows(const Type& from, const Type& to) {
@@ -2741,8 +2784,10 @@ private:
             case BaseType::kString:
             case BaseType::kText:
             case BaseType::kStruct:
+            case BaseType::kPointer:
             case BaseType::kStream:
             case BaseType::kEndl:
+            case BaseType::kNull:
             case BaseType::kNothing:
                 return false;
         }
@@ -2815,7 +2860,13 @@ private:
                 }
                 return;
             case BaseType::kText:
+            case BaseType::kNull:
                 return;
+            case BaseType::kPointer:
+                if (expression.type.isText()) {
+                    return;
+                }
+                break;
             case BaseType::kInt:
             case BaseType::kUnsignedShort:
                 if (expression.kind == ExpressionKind::kNumber && expression.value == 0) {
@@ -2864,7 +2915,13 @@ private:
         switch (expression.type.base) {
             case BaseType::kString:
             case BaseType::kText:
+            case BaseType::kNull:
                 return;
+            case BaseType::kPointer:
+                if (expression.type.isText()) {
+                    return;
+                }
+                break;
             case BaseType::kInt:
             case BaseType::kUnsignedShort:
                 requireLength(argument, braces);
@@ -3105,6 +3162,9 @@ private:
                 break;
             case ExpressionKind::kBoolean:
                 expression.type.base = BaseType::kBool;
+                break;
+            case ExpressionKind::kNull:
+                expression.type.base = BaseType::kNull;
                 break;
             case ExpressionKind::kConstruct:
                 if (!expression.name.empty()) {
@@ -3401,8 +3461,8 @@ private:
             const Expression& given = at(argument);
             const bool copies =
                 !type.isReference && type.isClass() && (given.lvalue || given.xvalue);
-            const bool converts = given.type.base == BaseType::kText;
-            writingArguments += (writesTrace(given) || copies || converts) ? 1 : 0;
+            const bool converts = given.type.isText() && !type.isScalar();
+            writingArguments += (given.writes || copies || converts) ? 1 : 0;
         }
         sensitive_ = sensitive_ || (!checked && writingArguments > 1);
         Expression& made = at(id);
@@ -3649,7 +3709,12 @@ private:
         }
         value(expression.first);
         const Expression& operand = at(at(id).first);
-        if (!operand.type.isScalar()) {
+        if (at(id).operation == Operator::kIndirection) {
+            indirection(id);
+            return;
+        }
+        const bool truth = at(id).op == "!" && operand.type.isText();
+        if (!operand.type.isArithmetic() && !truth) {
             fail(at(id).where,
                  "unary " + quoted(at(id).op) + " takes a number, not " + describeType(operand));
         }
@@ -3658,12 +3723,31 @@ private:
         result.type.base = result.op == "!" ? BaseType::kBool : BaseType::kInt;
     }
 
+    // *p: the char a const char* points to, read (a text is never changed).
+    void indirection(ExpressionId id) {
+        const Expression& operand = at(at(id).first);
+        if (!operand.type.isText()) {
+            fail(at(id).where,
+                 "unary * takes a pointer, not " + describeType(operand) +
+                     (operand.type.isClass() ? ": for the object itself, name it" : ""));
+        }
+        pointedChar(at(id));
+    }
+
+    // What a const char* points to: a char, read as a value.
+    static void pointedChar(Expression& result) {
+        result.type = Type{};
+        result.type.base = BaseType::kChar;
+        result.type.isConst = true;
+        result.lvalue = false;
+    }
+
     void increment(ExpressionId id) {
         value(at(id).first);
         const Expression& operand = at(at(id).first);
         const std::string op = quoted(at(id).op);
         if (!operand.type.isScalar()) {
-            fail(at(id).where, op + " takes a number, not " + describeType(operand));
+            fail(at(id).where, op + " takes a number or a pointer, not " + describeType(operand));
         }
         if (operand.type.base == BaseType::kBool) {
             fail(at(id).where, op + " on a bool is not C++ (C++17 removed it)");
@@ -3689,6 +3773,13 @@ private:
 
     void requireModifiable(const Expression& target, Location where,
                            const std::string& what) const {
+        const bool textCharacter =
+            (target.kind == ExpressionKind::kUnary && target.operation == Operator::kIndirection) ||
+            (target.kind == ExpressionKind::kSubscript && script_.at(target.first).type.isText());
+        if (textCharacter) {
+            fail(where, "a const char* points to const characters: " + what +
+                            " cannot change them (a text literal is never changed)");
+        }
         if (!target.lvalue) {
             fail(where, what + " needs an object to change, not a value");
         }
@@ -3715,6 +3806,10 @@ private:
         const Expression& right = at(at(id).second);
         if (op == "<<") {
             shift(id);
+            return;
+        }
+        if (pointerOperands(op, left, right)) {
+            pointerArithmetic(id);
             return;
         }
         if (op == "+" &&
@@ -3752,6 +3847,82 @@ private:
         result.type.base = comparison ? BaseType::kBool : BaseType::kInt;
     }
 
+    // Whether `left` and `right` are the operands of a pointer's arithmetic
+    // or comparison: a pointer (a text decaying to one, nullptr), and a
+    // number or another pointer. A text beside a String is the String's.
+    static bool pointerOperands(std::string_view op, const Expression& left,
+                                const Expression& right) {
+        if (op == "&&" || op == "||") {
+            return false;  // each operand's truth
+        }
+        const auto points = [](const Type& type) { return pointsLike(type); };
+        const bool leftPoints = points(left.type);
+        const bool rightPoints = points(right.type);
+        return (leftPoints && (rightPoints || right.type.isArithmetic())) ||
+               (rightPoints && left.type.isArithmetic());
+    }
+
+    // Whether an operand of `type` is a pointer: a const char*, nullptr, or a
+    // text, decaying to the pointer to its first character.
+    static bool pointsLike(const Type& type) {
+        return type.isText() || type.base == BaseType::kNull;
+    }
+
+    // p + n, n + p, p - n, p - q, and comparisons of pointers: C++'s rules,
+    // with what is undefined or unspecified (texts apart, past the ends)
+    // refused as it runs.
+    void pointerArithmetic(ExpressionId id) {
+        const bool leftPoints = !at(at(id).first).type.isArithmetic();
+        const bool rightPoints = !at(at(id).second).type.isArithmetic();
+        const Type type =
+            leftPoints && rightPoints ? twoPointers(id) : movedPointer(id, leftPoints);
+        refuseUnsequenced(id);
+        at(id).type = type;
+    }
+
+    // The type of a comparison of two pointers (bool) or of their distance (int).
+    Type twoPointers(ExpressionId id) const {
+        const std::string op(script_.at(id).op);
+        const Location where = script_.at(id).where;
+        const bool null = script_.at(script_.at(id).first).type.base == BaseType::kNull ||
+                          script_.at(script_.at(id).second).type.base == BaseType::kNull;
+        const bool equality = op == "==" || op == "!=";
+        const bool relational = op == "<" || op == ">" || op == "<=" || op == ">=";
+        if (!equality && !relational && op != "-") {
+            fail(where, "operator " + quoted(op) + " does not take two pointers");
+        }
+        if (relational && null) {
+            fail(where, "a pointer is compared with nullptr by == and != only");
+        }
+        if (op == "-" && null) {
+            fail(where, "nullptr has no arithmetic");
+        }
+        Type type;
+        type.base = op == "-" ? BaseType::kInt : BaseType::kBool;
+        return type;
+    }
+
+    // The type of a pointer moved by a number: p + n, n + p, p - n.
+    Type movedPointer(ExpressionId id, bool leftPoints) const {
+        const std::string op(script_.at(id).op);
+        const Expression& pointer =
+            script_.at(leftPoints ? script_.at(id).first : script_.at(id).second);
+        const Expression& number =
+            script_.at(leftPoints ? script_.at(id).second : script_.at(id).first);
+        if (pointer.type.base == BaseType::kNull) {
+            fail(pointer.where, "nullptr has no arithmetic");
+        }
+        if (op != "+" && !(op == "-" && leftPoints)) {
+            fail(script_.at(id).where, "operator " + quoted(op) +
+                                           " does not take a pointer and a number" +
+                                           (op == "-" ? ": write p - n" : ""));
+        }
+        if (number.type.base == BaseType::kBool) {
+            fail(number.where, "a pointer moves by a number, not a bool");
+        }
+        return textPointer();
+    }
+
     void plus(ExpressionId id) {
         const Expression& left = at(at(id).first);
         if (left.type.base == BaseType::kText) {
@@ -3782,7 +3953,8 @@ private:
         if (right.type.base == BaseType::kStream) {
             fail(right.where, "a stream cannot be printed");
         }
-        if (right.type.isArray() || right.type.isStruct() || right.type.base == BaseType::kVoid) {
+        if (right.type.isArray() || right.type.isStruct() || right.type.base == BaseType::kVoid ||
+            right.type.base == BaseType::kNull) {
             fail(right.where,
                  "std::cout << prints Strings, texts, numbers, characters and "
                  "bools, not " +
@@ -3811,8 +3983,12 @@ private:
         const Expression& other = at(at(id).third);
         Type type;
         bool lvalue = false;
-        if (chosen.type.base == BaseType::kText && other.type.base == BaseType::kText) {
-            type.base = BaseType::kText;
+        if (pointerChoice(chosen.type, other.type)) {
+            // Two texts stay texts; else they decay to pointers beside a pointer.
+            const bool texts =
+                chosen.type.base == BaseType::kText && other.type.base == BaseType::kText;
+            type = texts ? Type{BaseType::kText} : textPointer();
+            lvalue = !texts && chosen.lvalue && other.lvalue;
         } else if (chosen.type.isString() || other.type.isString()) {
             requireString(at(id).second, "the second operand of ?:");
             requireString(at(id).third, "the third operand of ?:");
@@ -3820,13 +3996,10 @@ private:
             lvalue =
                 chosen.lvalue && other.lvalue && chosen.type.isString() && other.type.isString();
         } else if (chosen.type.isStruct() || other.type.isStruct()) {
-            if (chosen.type.structure != other.type.structure || !chosen.type.isStruct() ||
-                !other.type.isStruct()) {
-                fail(at(id).where, "the operands of ?: must be of one type");
-            }
+            requireOneClass(id);
             type = chosen.type.object();
             lvalue = chosen.lvalue && other.lvalue;
-        } else if (chosen.type.isScalar() && other.type.isScalar()) {
+        } else if (chosen.type.isArithmetic() && other.type.isArithmetic()) {
             lvalue = chosen.lvalue && other.lvalue && chosen.type.base == other.type.base;
             type.base = chosen.type.base == other.type.base ? chosen.type.base : BaseType::kInt;
         } else if (chosen.type.base == BaseType::kVoid && other.type.base == BaseType::kVoid) {
@@ -3853,6 +4026,20 @@ private:
         }
     }
 
+    void requireOneClass(ExpressionId id) const {
+        const Type& chosen = script_.at(script_.at(id).second).type;
+        const Type& other = script_.at(script_.at(id).third).type;
+        if (chosen.structure != other.structure || !chosen.isStruct() || !other.isStruct()) {
+            fail(script_.at(id).where, "the operands of ?: must be of one type");
+        }
+    }
+
+    // Whether ?: chooses between pointers (not only two nullptrs).
+    static bool pointerChoice(const Type& chosen, const Type& other) {
+        return pointsLike(chosen) && pointsLike(other) &&
+               (chosen.base != BaseType::kNull || other.base != BaseType::kNull);
+    }
+
     // `c ? "text" : 0`: the 0 is a null pointer, which printing would read.
     static void refuseNullText(const Expression& text, const Expression& beside) {
         if (text.type.base == BaseType::kText && beside.kind == ExpressionKind::kNumber &&
@@ -3872,8 +4059,14 @@ private:
             return;
         }
         const Expression& object = at(at(id).first);
-        if (object.type.base == BaseType::kText) {
-            fail(at(id).where, "[] on a text literal is not supported: subscript a String");
+        if (object.type.isText()) {
+            const Expression& index = at(at(id).second);
+            if (!index.type.isArithmetic() || index.type.base == BaseType::kBool) {
+                fail(index.where, "an index must be a number");
+            }
+            refuseUnsequenced(id);
+            pointedChar(at(id));
+            return;
         }
         if (object.type.isArray()) {
             arrayElement(id);
@@ -4037,6 +4230,17 @@ private:
         }
         requireScalarTarget(target, at(id).where, op);
         const Expression& right = at(at(id).second);
+        if (target.type.isPointer() && (op != "+=" && op != "-=")) {
+            fail(at(id).where, op + " does not take a pointer: it moves by += and -=");
+        }
+        if (target.type.isPointer() &&
+            (!right.type.isArithmetic() || right.type.base == BaseType::kBool)) {
+            fail(right.where, "a pointer moves by a number, not " + describeType(right));
+        }
+        if (!right.type.isArithmetic() && target.type.isArithmetic()) {
+            fail(right.where,
+                 "the right operand of " + op + " must be a number, not " + describeType(right));
+        }
         if (!right.type.isScalar()) {
             fail(right.where,
                  "the right operand of " + op + " must be a number, not " + describeType(right));
@@ -4110,6 +4314,7 @@ private:
             case ExpressionKind::kCharacter:
             case ExpressionKind::kNumber:
             case ExpressionKind::kBoolean:
+            case ExpressionKind::kNull:
             case ExpressionKind::kBraces:
             case ExpressionKind::kThis:
                 return;
@@ -4369,12 +4574,15 @@ Layout layoutOf(const Script& script, const Type& type) {
             return {1, 1, 0};
         case BaseType::kUnsignedShort:
             return {2, 2, 0};
+        case BaseType::kPointer:
+            return {8, 8, 0};
         case BaseType::kStruct:
             return script.structs[static_cast<std::size_t>(type.structure)].layout;
         case BaseType::kVoid:
         case BaseType::kText:
         case BaseType::kStream:
         case BaseType::kEndl:
+        case BaseType::kNull:
         case BaseType::kNothing:
             break;
     }

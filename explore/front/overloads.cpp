@@ -8,13 +8,38 @@ namespace explore {
 namespace {
 
 bool sameObjectType(const Type& a, const Type& b) {
-    return a.base == b.base && a.structure == b.structure && a.extent == b.extent;
+    return a.base == b.base && a.structure == b.structure && a.extent == b.extent &&
+           a.pointee == b.pointee;
 }
 
 Conversion ranked(Rank rank) {
     Conversion conversion;
     conversion.rank = rank;
     return conversion;
+}
+
+// An argument of `from` converted to the scalar `to`: a pointer from a text
+// (decaying to the pointer to its first character, an exact match) or
+// nullptr, a number, a character or a bool from another.
+Conversion convertScalar(const Type& from, const Type& to) {
+    if (to.isPointer()) {
+        if (from.isText()) {
+            return ranked(Rank::kExact);
+        }
+        return from.base == BaseType::kNull ? ranked(Rank::kConversion) : Conversion{};
+    }
+    if (from.isArithmetic()) {
+        if (from.base == to.base) {
+            return ranked(Rank::kExact);
+        }
+        return ranked(to.base == BaseType::kInt ? Rank::kPromotion : Rank::kConversion);
+    }
+    if (from.isText() && to.base == BaseType::kBool) {
+        Conversion conversion = ranked(Rank::kConversion);
+        conversion.textToBool = true;
+        return conversion;
+    }
+    return {};
 }
 
 // `argument` converted to an object of `to` (no reference).
@@ -25,18 +50,7 @@ Conversion convertValue(const Script& script, const Type& to, ExpressionId id, b
         return {};
     }
     if (to.isScalar()) {
-        if (from.isScalar()) {
-            if (from.base == to.base) {
-                return ranked(Rank::kExact);
-            }
-            return ranked(to.base == BaseType::kInt ? Rank::kPromotion : Rank::kConversion);
-        }
-        if (from.base == BaseType::kText && to.base == BaseType::kBool) {
-            Conversion conversion = ranked(Rank::kConversion);
-            conversion.textToBool = true;
-            return conversion;
-        }
-        return {};
+        return convertScalar(from, to);
     }
     if (sameObjectType(from, to)) {
         return ranked(Rank::kExact);
@@ -45,7 +59,8 @@ Conversion convertValue(const Script& script, const Type& to, ExpressionId id, b
         return {};
     }
     if (to.isString()) {
-        return from.base == BaseType::kText ? ranked(Rank::kUserDefined) : Conversion{};
+        return from.isText() || from.base == BaseType::kNull ? ranked(Rank::kUserDefined)
+                                                             : Conversion{};
     }
     if (!to.isStruct()) {
         return {};

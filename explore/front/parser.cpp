@@ -308,6 +308,7 @@ private:
             return;
         }
         Type returned = result;
+        pointer(returned);
         if (peek().is("&")) {
             take();
             returned.isReference = true;
@@ -650,8 +651,10 @@ private:
                  "parameter, std::ostream&");
         }
         for (;;) {
-            if (peek().is("&") || peek().is("&&") || peek().is("*")) {
-                fail(peek().where, "members that are references or pointers are not supported");
+            Type memberType = type;
+            pointer(memberType);
+            if (peek().is("&") || peek().is("&&")) {
+                fail(peek().where, "members that are references are not supported");
             }
             const Token& name = peek();
             if (name.kind != TokenKind::kIdentifier) {
@@ -661,7 +664,7 @@ private:
             Member member;
             member.name = name.spelling;
             member.where = name.where;
-            member.type = type;
+            member.type = memberType;
             member.access = access;
             member.type.extent = arrayExtent(true);
             memberInitialiser(member);
@@ -768,6 +771,7 @@ private:
 
     // A member function or operator=, after its result type.
     void memberFunction(Function function, Type result) {
+        pointer(result);
         if (peek().is("&")) {
             take();
             result.isReference = true;
@@ -943,6 +947,8 @@ private:
         const bool arrayReference = peek().is("(") && peek(1).is("&");
         if (arrayReference) {
             take();
+        } else {
+            pointer(parameter.type);
         }
         if (peek().is("&&") && !arrayReference) {
             take();
@@ -981,9 +987,37 @@ private:
         return parameter;
     }
 
+    // `*` after a type: a pointer to an object of it. Of pointers the subset
+    // has const char*, which points into a text.
+    void pointer(Type& type) {
+        if (!peek().is("*")) {
+            return;
+        }
+        const Token& star = take();
+        if (type.base != BaseType::kChar || !type.isConst || type.isAuto) {
+            fail(star.where,
+                 "of pointers the subset has const char*, pointing into a text: for an object, "
+                 "use a reference (String& a)");
+        }
+        type.pointee = type.base;
+        type.pointeeConst = true;
+        type.base = BaseType::kPointer;
+        type.isConst = false;
+        if (peek().is("*")) {
+            fail(peek().where, "a pointer to a pointer is not supported");
+        }
+        if (peek().isIdentifier("const")) {
+            fail(peek().where,
+                 "a const pointer (T* const) is not supported: leave out the const after *");
+        }
+        if (peek().is("&") || peek().is("&&")) {
+            fail(peek().where, "a reference to a pointer is not supported: pass the pointer");
+        }
+    }
+
     void refusePointers() const {
         if (peek().is("*")) {
-            fail(peek().where, "pointers are not supported: use a reference (String& a)");
+            fail(peek().where, "a pointer to a reference is not C++");
         }
         if (peek().is("&&")) {
             fail(peek().where,
@@ -1478,6 +1512,7 @@ private:
                  "a reference to an array is supported as a parameter, T (&name)[N]: use the "
                  "array itself here");
         }
+        pointer(type);
         if (peek().is("&")) {
             take();
             type.isReference = true;
@@ -1729,8 +1764,16 @@ private:
             expression.where = op.where;
             return add(std::move(expression));
         }
-        if (op.is("*") || op.is("&") || op.is("~") || op.isIdentifier("sizeof") ||
-            op.isIdentifier("new") || op.isIdentifier("delete")) {
+        if (op.is("*")) {
+            take();
+            const Nested level = nestedExpressionLevel(op.where);
+            const ExpressionId operand = unary();
+            const ExpressionId id = node(ExpressionKind::kUnary, op, operand);
+            script_.at(id).operation = Operator::kIndirection;
+            return id;
+        }
+        if (op.is("&") || op.is("~") || op.isIdentifier("sizeof") || op.isIdentifier("new") ||
+            op.isIdentifier("delete")) {
             fail(op.where, "unary " + describe(op) +
                                " is not supported: " + std::string(kOperatorsSupported));
         }
@@ -1846,6 +1889,10 @@ private:
         if (token.isIdentifier("true") || token.isIdentifier("false")) {
             expression.kind = ExpressionKind::kBoolean;
             expression.value = token.isIdentifier("true") ? 1 : 0;
+            return add(std::move(expression));
+        }
+        if (token.isIdentifier("nullptr")) {
+            expression.kind = ExpressionKind::kNull;
             return add(std::move(expression));
         }
         if (token.isIdentifier("std")) {

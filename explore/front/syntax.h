@@ -97,10 +97,14 @@ enum class BaseType {
     kChar,
     kUnsignedShort,
     kStruct,
+    // A pointer to an object of Type::pointee: of the subset's pointers,
+    // `const char*`, which points into a text.
+    kPointer,
     // Only of expressions:
     kText,     // a text literal
     kStream,   // std::cout
     kEndl,     // std::endl
+    kNull,     // nullptr
     kNothing,  // not yet known, or refused
 };
 
@@ -109,6 +113,9 @@ struct Type {
     int structure = -1;    // kStruct: its index in Script::structs
     int extent = 0;        // an array of this many elements; 0 for none
     bool isConst = false;  // of the object (or of what a reference refers to)
+    // kPointer: the type of what it points to, and whether that is const.
+    BaseType pointee = BaseType::kNothing;
+    bool pointeeConst = false;
     bool isReference = false;
     bool isRvalue = false;  // a reference that binds only to an rvalue: T&&
     // Written `auto`: the checker deduces base, structure and extent from the
@@ -116,11 +123,20 @@ struct Type {
     bool isAuto = false;
 
     bool isScalar() const {
-        return extent == 0 && (base == BaseType::kInt || base == BaseType::kBool ||
-                               base == BaseType::kChar || base == BaseType::kUnsignedShort);
+        return extent == 0 &&
+               (base == BaseType::kInt || base == BaseType::kPointer || base == BaseType::kBool ||
+                base == BaseType::kChar || base == BaseType::kUnsignedShort);
     }
     bool isString() const { return extent == 0 && base == BaseType::kString; }
     bool isStruct() const { return extent == 0 && base == BaseType::kStruct; }
+    bool isPointer() const { return extent == 0 && base == BaseType::kPointer; }
+    // A number, a character or a bool: a scalar other than a pointer.
+    bool isArithmetic() const { return isScalar() && base != BaseType::kPointer; }
+    // A text literal, or a pointer to char (into a text): what String(const char*) takes.
+    bool isText() const {
+        return extent == 0 && (base == BaseType::kText ||
+                               (base == BaseType::kPointer && pointee == BaseType::kChar));
+    }
     bool isArray() const { return extent > 0; }
     // An object made of Strings, scalars or both: a struct, an array.
     bool isClass() const { return isString() || isStruct(); }
@@ -148,10 +164,11 @@ enum class ExpressionKind {
     kCharacter,    // a character literal
     kNumber,       // an integer literal
     kBoolean,      // true or false
+    kNull,         // nullptr
     kConstruct,    // String(...), String{...}, or a struct's Name{...}
     kBraces,       // {...}: an aggregate's or an array's initialisers
     kCall,         // name(arguments); first.name(arguments), first the object, for a member
-    kUnary,        // op first: - + ! ++ --
+    kUnary,        // op first: - + ! ++ -- *
     kPostfix,      // first op: ++ --
     kBinary,       // first op second: + - * / % < > <= >= == != << && ||
     kConditional,  // first ? second : third
@@ -186,6 +203,7 @@ enum class Operator {
     kShift,
     kIncrement,
     kDecrement,
+    kIndirection,  // unary *: the object a pointer points to
 };
 
 // The operator spelt `spelling` (`-=` as kMinus), or kNone.

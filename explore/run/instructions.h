@@ -141,11 +141,16 @@ enum class Op : std::uint8_t {
                  // one (c.offset 0), the value before
     kCompound,   // b read, then a read; a = a (Operator n) b, converted to the BaseType c.index
     kTruth,      // a = (b read) != 0
+    // ---- Pointers into texts (textPointer), each refusing what C++ leaves undefined
+    kPointerAdd,         // a = b read moved by n (1 or -1) times c read
+    kPointerDifference,  // a = b read - c read
+    kPointerCompare,     // a = b read (Operator n) c read, refusing what C++ leaves unspecified
+    kPointerRead,        // a = the char b read points to, moved by c read
     // ---- Strings
     kStringDefault,  // a = String()
     kStringLength,   // a = String(b read as a length)
-    kStringText,     // a = String(Program::texts[n]), or, n -1, the text in b
-    kLoadText,       // a holds the text Program::texts[n], or, n -1, the one in b
+    kStringText,     // a = String(Program::texts[n]), or, n -1, the text b points to
+    kLoadText,       // a points to the text Program::texts[n], or, n -1, as b does
     kStringCopy,     // a = String(b)
     kStringSum,      // a = b + c
     kStringAssign,   // a = b
@@ -164,7 +169,7 @@ enum class Op : std::uint8_t {
     kClassCalls,     // recording: the statement's run makes the calls Program::classCalls[n]
     // ---- Output
     kPrintString,  // std::cout << a
-    kPrintText,    // std::cout << Program::texts[n], or, n -1, the text in a
+    kPrintText,    // std::cout << Program::texts[n], or, n -1, the text a points to
     kPrintScalar,  // std::cout << a read, as the BaseType n
     kPrintEndl,    // std::cout << std::endl
     // ---- References and calls
@@ -186,6 +191,19 @@ enum class Op : std::uint8_t {
     kReturnAtEnd,      // a void function's end: refuses output past its limit, at its
                        // Site::where (after the steps of its }), then kReturn
 };
+
+// A pointer into a text, as a scalar's cell holds it: Program::texts[literal]
+// and the byte `offset` of it (its length + 1: just past its terminator at
+// most). nullptr is 0.
+inline std::int64_t textPointer(std::size_t literal, std::size_t offset) {
+    return static_cast<std::int64_t>(((static_cast<std::uint64_t>(literal) + 1U) << 32U) | offset);
+}
+inline std::size_t literalOf(std::int64_t pointer) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(pointer) >> 32U) - 1);
+}
+inline std::size_t textOffsetOf(std::int64_t pointer) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(pointer) & 0xFFFFFFFFU);
+}
 
 // A member function's cell for `this`: the object it is called on.
 inline constexpr std::uint32_t kThisCell = 1;
@@ -355,7 +373,7 @@ struct Program {
     std::vector<Site> sites;  // one for each instruction
     std::vector<Level> levels;
     std::vector<LoweredFunction> functions;  // the first is main
-    std::vector<const char*> texts;
+    std::vector<std::string_view> texts;     // each 0-terminated
     std::vector<Shape> shapes;
     std::vector<Placing> places;
     std::vector<Call> calls;

@@ -45,6 +45,14 @@ Operand plus(Operand operand, std::uint32_t cells) {
 }
 
 Operand frameCell(std::uint32_t index) { return {index, 0, Access::kFrame}; }
+
+// Whether an operand of `type` is a pointer, as a text literal is one to its first character.
+bool pointing(const Type& type) {
+    return type.isPointer() || type.base == BaseType::kText || type.base == BaseType::kNull;
+}
+
+// Whether a String is made from an object of `type` through String(const char*).
+bool convertsToText(const Type& type) { return type.isText() || type.base == BaseType::kNull; }
 Operand through(std::uint32_t index) { return {index, 0, Access::kThrough}; }
 
 class Lowering {
@@ -243,6 +251,7 @@ private:
     void sum(ExpressionId id, Operand destination);
     Lowered binary(ExpressionId id);
     Lowered subscript(ExpressionId id);
+    Lowered pointerRead(ExpressionId id, ExpressionId pointer, ExpressionId index);
     // ?: runs its test and one of its operands, `chosen` lowering each; no
     // temporary may be made in only one of them.
     template <typename Chosen>
@@ -538,12 +547,22 @@ void Lowering::placeConstants(LoweredFunction& lowered, std::size_t firstCall) {
     cellCount_ += static_cast<std::uint32_t>(constants_.size());
 }
 
-// A text evaluated: a literal, or the cell of the one that ?: chooses.
+// A text evaluated: a literal, or the cell of the pointer into one (that
+// ?: chooses, or a const char*).
 Lowering::Text Lowering::textOf(ExpressionId id) {
-    const Node node(*this, id);
     const Expression& expression = script_.at(id);
+    if (expression.kind != ExpressionKind::kText &&
+        expression.kind != ExpressionKind::kConditional) {
+        const Lowered pointer = scalar(id);
+        noteRead(pointer);
+        return {pointer.at, -1};
+    }
+    if (expression.type.base != BaseType::kText) {
+        return {scalar(id).at, -1};
+    }
+    const Node node(*this, id);
     if (expression.kind == ExpressionKind::kText) {
-        program_.texts.push_back(expression.text.c_str());
+        program_.texts.emplace_back(expression.text);
         return {{}, static_cast<std::int32_t>(program_.texts.size() - 1)};
     }
     const Operand cell = frameCell(allocate(1));
@@ -1548,10 +1567,23 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kNumber:
         case ExpressionKind::kBoolean:
             return {constant(static_cast<std::int64_t>(expression.value)), id, true};
+        case ExpressionKind::kNull:
+            return {constant(0), id, true};
+        case ExpressionKind::kText: {
+            // Its pointer, to its first character.
+            const Operand pointer = frameCell(allocate(1));
+            program_.texts.emplace_back(expression.text);
+            emit(Op::kLoadText, at(id), pointer, {}, {},
+                 static_cast<std::int32_t>(program_.texts.size() - 1));
+            return {pointer, id, true};
+        }
         case ExpressionKind::kUnary: {
             if (expression.operation == Operator::kIncrement ||
                 expression.operation == Operator::kDecrement) {
                 return increment(id);
+            }
+            if (expression.operation == Operator::kIndirection) {
+                return pointerRead(id, expression.first, ExpressionId::kNone);
             }
             const Lowered operand = scalar(expression.first);
             noteRead(operand);
@@ -1597,7 +1629,6 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         }
         case ExpressionKind::kCout:
         case ExpressionKind::kEndl:
-        case ExpressionKind::kText:
         case ExpressionKind::kConstruct:
         case ExpressionKind::kBraces:
         case ExpressionKind::kThis:
@@ -1608,6 +1639,9 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
                 return {element(id), id, false};
+            }
+            if (script_.at(expression.first).type.isText()) {
+                return pointerRead(id, expression.first, expression.second);
             }
             return subscript(id);
         case ExpressionKind::kConditional:
@@ -1671,6 +1705,8 @@ Lowering::Lowered Lowering::snapshot(Lowered value, ExpressionId later) {
     return {copy, value.id, true};
 }
 
+// An arithmetic operator or a comparison, of numbers or of pointers (a
+// comparison, a pointer moved by a number, the distance of two).
 Lowering::Lowered Lowering::binary(ExpressionId id) {
     const Expression& expression = script_.at(id);
     openAccesses(expression);
@@ -1686,8 +1722,41 @@ Lowering::Lowered Lowering::binary(ExpressionId id) {
     Site site = at(id);
     site.first = left.id;
     site.second = right.id;
-    emit(arithmeticOf(expression.operation), site, value, left.at, right.at,
-         static_cast<std::int32_t>(expression.operation));
+    const bool leftPoints = pointing(script_.at(expression.first).type);
+    const bool rightPoints = pointing(script_.at(expression.second).type);
+    if (!leftPoints && !rightPoints) {
+        emit(arithmeticOf(expression.operation), site, value, left.at, right.at,
+             static_cast<std::int32_t>(expression.operation));
+    } else if (isComparison(expression.operation)) {
+        emit(Op::kPointerCompare, site, value, left.at, right.at,
+             static_cast<std::int32_t>(expression.operation));
+    } else if (leftPoints && rightPoints) {
+        emit(Op::kPointerDifference, site, value, left.at, right.at);
+    } else {
+        // A pointer moved by a number, on either side of +.
+        const bool minus = expression.operation == Operator::kMinus;
+        emit(Op::kPointerAdd, site, value, leftPoints ? left.at : right.at,
+             leftPoints ? right.at : left.at, minus ? -1 : 1);
+    }
+    return {value, id, true};
+}
+
+// The char that `pointer`, moved by `index` (kNone: not moved), points to.
+Lowering::Lowered Lowering::pointerRead(ExpressionId id, ExpressionId pointer, ExpressionId index) {
+    const Lowered from = scalar(pointer);
+    noteRead(from);
+    Operand by = constant(0);
+    Site site = at(id);
+    site.first = from.id;
+    if (index != ExpressionId::kNone) {
+        const Lowered moved = scalar(index);
+        noteRead(moved);
+        by = moved.at;
+        site.second = moved.id;
+    }
+    mark(Op::kMarkOwn, id);
+    const Operand value = frameCell(allocate(1));
+    emit(Op::kPointerRead, site, value, from.at, by);
     return {value, id, true};
 }
 
@@ -1860,6 +1929,15 @@ Lowering::Lowered Lowering::increment(ExpressionId id) {
     Site site = at(id);
     site.first = target.id;
     const Type& type = script_.at(expression.first).type;
+    if (type.isPointer()) {
+        if (!prefix) {
+            emit(Op::kCopyScalar, site, old, target.at,
+                 {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+        }
+        emit(Op::kPointerAdd, site, target.at, target.at, constant(1),
+             expression.operation == Operator::kDecrement ? -1 : 1);
+        return prefix ? target : Lowered{old, id, true};
+    }
     emit(Op::kIncrement, site, target.at, old,
          {static_cast<std::uint32_t>(type.base), prefix ? 1U : 0U, Access::kFrame},
          static_cast<std::int32_t>(expression.operation));
@@ -1939,6 +2017,11 @@ Lowering::Lowered Lowering::compound(ExpressionId id) {
     Site site = at(id);
     site.first = destination.id;
     site.second = source.id;
+    if (target.type.isPointer()) {
+        emit(Op::kPointerAdd, site, destination.at, destination.at, source.at,
+             expression.operation == Operator::kMinus ? -1 : 1);
+        return destination;
+    }
     emit(Op::kCompound, site, destination.at, source.at,
          {static_cast<std::uint32_t>(target.type.base), 0, Access::kFrame},
          static_cast<std::int32_t>(expression.operation));
@@ -2016,7 +2099,7 @@ Operand Lowering::objectKind(ExpressionId id) {
 void Lowering::into(ExpressionId source, Operand destination, const Type& type) {
     const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(source)});
     const Expression& expression = script_.at(source);
-    if (type.isString() && expression.type.base == BaseType::kText) {
+    if (type.isString() && convertsToText(expression.type)) {
         const Text from = textOf(source);
         traced();
         emit(Op::kStringText, at(source), destination, from.cell, {}, from.literal);
@@ -2127,7 +2210,7 @@ void Lowering::stringFrom(ExpressionId argument, ExpressionId node, Operand dest
     const Expression& expression = script_.at(argument);
     Site site = at(held);
     site.expression = argument;
-    if (expression.type.base == BaseType::kText) {
+    if (convertsToText(expression.type)) {
         const Text from = textOf(argument);
         mark(Op::kMarkOwn, node);
         traced();
@@ -2292,7 +2375,7 @@ void Lowering::fromList(const Type& type, ExpressionId list, Operand destination
 // The operand of +, = or +=: a String, or a text converted to a temporary one.
 Operand Lowering::stringOperand(ExpressionId id) {
     const Expression& expression = script_.at(id);
-    if (expression.type.base != BaseType::kText) {
+    if (!convertsToText(expression.type)) {
         return object(id);
     }
     const Text from = textOf(id);
@@ -2402,7 +2485,8 @@ void Lowering::print(ExpressionId id, ExpressionId shift) {
             emit(Op::kPrintString, at(id), string);
             return;
         }
-        case BaseType::kText: {
+        case BaseType::kText:
+        case BaseType::kPointer: {
             const Text printed = textOf(id);
             mark(Op::kMarkOwn, shift);
             emit(Op::kPrintText, at(id), printed.cell, {}, {}, printed.literal);
@@ -2430,6 +2514,7 @@ void Lowering::print(ExpressionId id, ExpressionId shift) {
         case BaseType::kVoid:
         case BaseType::kStruct:
         case BaseType::kStream:
+        case BaseType::kNull:
         case BaseType::kNothing:
             break;
     }

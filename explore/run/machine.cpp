@@ -542,9 +542,14 @@ void Machine::print(std::size_t pc) {
         case Op::kPrintString:
             std::cout << static_cast<const String&>(at(instruction.a)->string());
             break;
-        case Op::kPrintText:
-            std::cout << textOf(instruction.a, instruction.n);
+        case Op::kPrintText: {
+            const char* const text = textOf(instruction.a, instruction.n, pc);
+            if (text == nullptr) {
+                refusePointer(pc, kFirst, "is a null pointer, which printing would read");
+            }
+            std::cout << text;
             break;
+        }
         case Op::kPrintEndl:
             std::cout << std::endl;
             break;
@@ -827,9 +832,150 @@ void Machine::refuseLostCharacter(const Cell& reference, std::size_t pc) const {
                                       "behaviour in C++");
 }
 
+// ---- Pointers into texts
+
+const char* Machine::pointedText(const Operand& cell, std::size_t pc) {
+    const std::int64_t pointer = read(cell, pc, false);
+    if (pointer == 0) {
+        return nullptr;
+    }
+    const std::string_view text = program_.texts[literalOf(pointer)];
+    const std::size_t offset = textOffsetOf(pointer);
+    if (offset > text.size()) {
+        refusePointer(pc, kFirst,
+                      "points just past the end of its text, where there is nothing to read");
+    }
+    return text.data() + offset;
+}
+
+void Machine::pointers(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    const std::int64_t b = read(instruction.b, pc, false);
+    const std::int64_t c = read(instruction.c, pc, true);
+    std::int64_t result = 0;
+    switch (instruction.op) {
+        case Op::kPointerAdd:
+            result = movedPointer(b, c * instruction.n, pc);
+            break;
+        case Op::kPointerDifference:
+            requireOneText(b, c, pc, "their distance is undefined behaviour in C++", true);
+            result = static_cast<std::int64_t>(textOffsetOf(b)) -
+                     static_cast<std::int64_t>(textOffsetOf(c));
+            break;
+        case Op::kPointerCompare:
+            result = comparedPointers(static_cast<Operator>(instruction.n), b, c, pc) ? 1 : 0;
+            break;
+        default:  // kPointerRead
+            result = readThrough(b, c, pc);
+            break;
+    }
+    store(at(instruction.a), result);
+}
+
+std::int64_t Machine::movedPointer(std::int64_t pointer, std::int64_t by, std::size_t pc) const {
+    if (pointer == 0) {
+        if (by != 0) {
+            refusePointer(pc, kFirst, "is a null pointer: moving it is undefined behaviour in C++");
+        }
+        return 0;
+    }
+    const std::string_view text = program_.texts[literalOf(pointer)];
+    const auto to = static_cast<std::int64_t>(textOffsetOf(pointer)) + by;
+    if (to < 0 || to > static_cast<std::int64_t>(text.size()) + 1) {
+        refusePointer(pc, kFirst,
+                      "moved by " + std::to_string(by) + " would point outside its text (" +
+                          std::to_string(text.size() + 1) +
+                          " bytes with its terminator), which is undefined behaviour in C++");
+    }
+    return textPointer(literalOf(pointer), static_cast<std::size_t>(to));
+}
+
+void Machine::requireOneText(std::int64_t a, std::int64_t b, std::size_t pc,
+                             const std::string& otherwise, bool nullAllowed) const {
+    const bool bothNull = a == 0 && b == 0;
+    if (bothNull
+            ? !nullAllowed
+            : a == 0 || b == 0 || program_.texts[literalOf(a)] != program_.texts[literalOf(b)]) {
+        refusePointer(pc, kFirst, "and the other pointer do not point into one text: " + otherwise);
+    }
+}
+
+bool Machine::comparedPointers(Operator operation, std::int64_t a, std::int64_t b,
+                               std::size_t pc) const {
+    if (operation == Operator::kEqual || operation == Operator::kNotEqual) {
+        return samePointer(a, b, pc) == (operation == Operator::kEqual);
+    }
+    requireOneText(a, b, pc, "which is less is unspecified in C++", false);
+    const std::size_t left = textOffsetOf(a);
+    const std::size_t right = textOffsetOf(b);
+    switch (operation) {
+        case Operator::kLess:
+            return left < right;
+        case Operator::kGreater:
+            return left > right;
+        case Operator::kLessEqual:
+            return left <= right;
+        default:
+            return left >= right;
+    }
+}
+
+std::int64_t Machine::readThrough(std::int64_t pointer, std::int64_t index, std::size_t pc) const {
+    if (pointer == 0) {
+        refusePointer(pc, kFirst,
+                      "is a null pointer: reading through it is undefined behaviour in C++");
+    }
+    const std::string_view text = program_.texts[literalOf(pointer)];
+    const auto from = static_cast<std::int64_t>(textOffsetOf(pointer)) + index;
+    if (from < 0 || from > static_cast<std::int64_t>(text.size())) {
+        refusePointer(pc, kWhole,
+                      "reads outside its text (" + std::to_string(text.size() + 1) +
+                          " bytes with its terminator), which is undefined behaviour in C++");
+    }
+    const auto at = static_cast<std::size_t>(from);
+    return at == text.size() ? 0 : converted(BaseType::kChar, static_cast<unsigned char>(text[at]));
+}
+
+bool Machine::samePointer(std::int64_t a, std::int64_t b, std::size_t pc) const {
+    if (a == 0 || b == 0) {
+        return a == b;
+    }
+    const std::string_view first = program_.texts[literalOf(a)];
+    const std::string_view second = program_.texts[literalOf(b)];
+    const std::size_t firstAt = textOffsetOf(a);
+    const std::size_t secondAt = textOffsetOf(b);
+    // Texts of the same characters are one object in the compiled program,
+    // with g++ and clang at every level.
+    if (first == second) {
+        return firstAt == secondAt;
+    }
+    const bool pastFirst = firstAt > first.size();
+    const bool pastSecond = secondAt > second.size();
+    if (pastFirst || pastSecond || first.substr(firstAt) == second.substr(secondAt)) {
+        refusePointer(pc, kFirst,
+                      "and the other pointer point into two texts that may share their last bytes, "
+                      "or lie side by side: whether they are equal is unspecified in C++ (g++ -O0 "
+                      "keeps such texts apart, other builds share them)");
+    }
+    return false;
+}
+
+void Machine::refusePointer(std::size_t pc, int part, const std::string& what) const {
+    const Site& site = program_.sites[pc];
+    const ExpressionId id = part == kSecond  ? site.second
+                            : part == kFirst ? site.first
+                                             : site.expression;
+    const Expression& pointer = script_.at(id == ExpressionId::kNone ? site.expression : id);
+    throw ScriptError(pointer.where,
+                      "'" +
+                          std::string(source_.substr(pointer.begin, pointer.end - pointer.begin)) +
+                          "' " + what);
+}
+
 void Machine::refuseUnread(std::size_t pc, bool second) const {
     const Site& site = program_.sites[pc];
-    const Expression& expression = script_.at(second ? site.second : site.first);
+    const ExpressionId read = second ? site.second : site.first;
+    const Expression& expression = script_.at(read == ExpressionId::kNone ? site.expression : read);
     const std::string named = expression.kind == ExpressionKind::kName
                                   ? "'" + std::string(expression.name) + "'"
                               : expression.kind == ExpressionKind::kMember
@@ -1227,13 +1373,22 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 break;
             }
             case Op::kStringText: {
-                const char* const text = textOf(instruction.b, instruction.n);
+                const char* const text = textOf(instruction.b, instruction.n, pc);
                 Cell* const cell = at(instruction.a);
                 hold(made(cell, new (cell->bytes) String(text)), program_.sites[pc].where);
                 break;
             }
             case Op::kLoadText:
-                at(instruction.a)->text = textOf(instruction.b, instruction.n);
+                write(instruction.a,
+                      instruction.n >= 0 ? textPointer(static_cast<std::size_t>(instruction.n), 0)
+                                         : read(instruction.b, pc, false),
+                      pc);
+                break;
+            case Op::kPointerAdd:
+            case Op::kPointerDifference:
+            case Op::kPointerCompare:
+            case Op::kPointerRead:
+                pointers(pc);
                 break;
             case Op::kStringCopy: {
                 const String& source = at(instruction.b)->string();

@@ -173,11 +173,30 @@ private:
     void unwind();
 
     // ---- Strings and objects
-    // Program::texts[literal], or, for -1, the text in `cell`'s.
-    const char* textOf(const Operand& cell, std::int32_t literal) {
-        return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)]
-                            : at(cell)->text;  // NOLINT(cppcoreguidelines-pro-type-union-access)
+    // Program::texts[literal], or, for -1, the text that the pointer in
+    // `cell` points to (nullptr for a null one), refusing one past its end.
+    const char* textOf(const Operand& cell, std::int32_t literal, std::size_t pc) {
+        return literal >= 0 ? program_.texts[static_cast<std::size_t>(literal)].data()
+                            : pointedText(cell, pc);
     }
+    const char* pointedText(const Operand& cell, std::size_t pc);
+    // The pointers' instructions (kPointerAdd and the rest).
+    void pointers(std::size_t pc);
+    std::int64_t movedPointer(std::int64_t pointer, std::int64_t by, std::size_t pc) const;
+    bool comparedPointers(Operator operation, std::int64_t a, std::int64_t b, std::size_t pc) const;
+    std::int64_t readThrough(std::int64_t pointer, std::int64_t index, std::size_t pc) const;
+    // Refuses, with `otherwise`, pointers `a` and `b` that do not point into
+    // one text (two null ones do where `nullAllowed`).
+    void requireOneText(std::int64_t a, std::int64_t b, std::size_t pc,
+                        const std::string& otherwise, bool nullAllowed) const;
+    // Whether the pointers `a` and `b` are equal, refused where C++ leaves it open.
+    bool samePointer(std::int64_t a, std::int64_t b, std::size_t pc) const;
+    // `what` of the pointer instruction `pc`'s operand (kFirst, kSecond) or
+    // its whole expression (kWhole), as written.
+    static constexpr int kFirst = 0;
+    static constexpr int kSecond = 1;
+    static constexpr int kWhole = 2;
+    [[noreturn]] void refusePointer(std::size_t pc, int part, const std::string& what) const;
     // `string`, just constructed in `cell`, from now on live there: a refused
     // run destroys it. (Marked once made, so that a constructor that throws
     // leaves nothing to destroy.)

@@ -84,7 +84,46 @@ const Refusal kBeforeRunning[] = {
      "#include: a script without main is main's body, with <traced_string/String.h> and "
      "<iostream> already included"},
     {"const int x;", "1:11: error: a const int must be initialised"},
-    {"String a, *b;", "1:11: error: pointers are not supported: use a reference (String& a)"},
+    {"String a, *b;",
+     "1:11: error: of pointers the subset has const char*, pointing into a text: for an object, "
+     "use a reference (String& a)"},
+    {"char* p = nullptr;",
+     "1:5: error: of pointers the subset has const char*, pointing into a text: for an object, "
+     "use a reference (String& a)"},
+    {"const char** p;", "1:12: error: a pointer to a pointer is not supported"},
+    {"const char* const p = \"x\";",
+     "1:13: error: a const pointer (T* const) is not supported: leave out the const after *"},
+    {"const char* p = \"x\"; const char*& r = p;",
+     "1:33: error: a reference to a pointer is not supported: pass the pointer"},
+    {"const char* p = 0;",
+     "1:17: error: the subset writes a null pointer as nullptr (the "
+     "initialiser after =)"},
+    {"const char* p = \"x\"; int n = p;",
+     "1:30: error: a pointer does not convert to an int in the subset (the initialiser after "
+     "=): compare it, p != nullptr"},
+    {"const char* p = \"x\"; String s; p = s;",
+     "1:36: error: the right operand of = must be a text, a const char* or nullptr, not a "
+     "String"},
+    {"const char* p = \"ab\"; *p = 'x';",
+     "1:26: error: a const char* points to const characters: = cannot change them (a text "
+     "literal is never changed)"},
+    {"const char* p = \"ab\"; p[1]++;",
+     "1:27: error: a const char* points to const characters: '++' cannot change them (a text "
+     "literal is never changed)"},
+    {"const char* p = \"ab\"; p * 2;",
+     "1:25: error: operator '*' does not take a pointer and a number"},
+    {"const char* p = \"ab\"; p + p;", "1:25: error: operator '+' does not take two pointers"},
+    {"const char* p = \"ab\"; 1 - p;",
+     "1:25: error: operator '-' does not take a pointer and a number: write p - n"},
+    {"const char* p = \"ab\"; p < nullptr;",
+     "1:25: error: a pointer is compared with nullptr by == and != only"},
+    {"const char* p = \"ab\"; p *= 2;",
+     "1:25: error: *= does not take a pointer: it moves by += and -="},
+    {"const char* p = \"ab\"; p += true;", "1:28: error: a pointer moves by a number, not a bool"},
+    {"int n = 1; *n;", "1:12: error: unary * takes a pointer, not an int"},
+    {"std::cout << nullptr;",
+     "1:14: error: std::cout << prints Strings, texts, numbers, characters and bools, not "
+     "nullptr"},
     {"String a = {5};",
      "1:13: error: a number or a character in String a = {...} would choose the explicit "
      "length constructor, which C++ refuses in copy-list-initialisation: write String a{n} "
@@ -106,9 +145,6 @@ const Refusal kBeforeRunning[] = {
     {"x::y;",
      "1:2: error: qualified names other than std::cout and std::endl are not "
      "supported"},
-    {"String a; a = nullptr;",
-     "1:15: error: 'nullptr' is not supported here: a script holds declarations, "
-     "expressions, blocks, if, while, do, for, break, continue and return"},
     {"String a", "1:9: error: expected ';', found the end of the script"},
     {"{ String a;", "1:1: error: this { is never closed"},
     {"}", "1:1: error: this } closes no block"},
@@ -205,7 +241,6 @@ const Refusal kBeforeRunning[] = {
     {"std::endl;",
      "1:1: error: std::endl on its own is not a statement: write std::cout << "
      "std::endl;"},
-    {"\"ab\"[0];", "1:5: error: [] on a text literal is not supported: subscript a String"},
     {"String a; a[a];", "1:13: error: an index must be a number or a getLength()"},
     {"String a; std::cout = a;",
      "1:21: error: only Strings, structs, scalars and characters of Strings can be assigned "
@@ -540,7 +575,8 @@ const Refusal kClassesOutsideTheSubset[] = {
      "this->name for its member"},
     {"#include <traced_string/String.h>\nstruct B { int n = 0; B* me() { return this; } };\nint "
      "main() {}",
-     "2:24: error: pointers are not supported: use a reference (String& a)"},
+     "2:24: error: of pointers the subset has const char*, pointing into a text: for an object, "
+     "use a reference (String& a)"},
     {"#include <traced_string/String.h>\nstruct B { ~B() = delete; };\nint main() {}",
      "2:12: error: a deleted destructor is not supported: every object of B could then never die"},
     {"#include <traced_string/String.h>\nstruct B { B() {} B(B& other) {} };\nint main() {}",
@@ -589,7 +625,8 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nvoid main() {}",
      "2:6: error: main returns int: write int main()"},
     {"#include <traced_string/String.h>\nint main(int argc, char** argv) {}",
-     "2:24: error: pointers are not supported: use a reference (String& a)"},
+     "2:24: error: of pointers the subset has const char*, pointing into a text: for an object, "
+     "use a reference (String& a)"},
     {"#include <traced_string/String.h>\n#include <iostream>\nvoid f() { std::cout << g; }\n"
      "String g;\nint main() {}",
      "3:25: error: 'g' is declared at namespace scope only after this, at line 4: C++ finds a "
@@ -656,7 +693,7 @@ const Refusal kWholeProgramRefusals[] = {
      "2:20: error: a member's own initialiser is written with = or braces, not parentheses: C++ "
      "would read a function"},
     {"#include <traced_string/String.h>\nstruct P { String& a; };\nint main() {}",
-     "2:18: error: members that are references or pointers are not supported"},
+     "2:18: error: members that are references are not supported"},
     {"#include <traced_string/String.h>\nstruct P { int a; };\nstruct P { int a; };\nint main() {}",
      "3:1: error: 'P' is already defined"},
     // Names that the headers declare in the global namespace, and names that
@@ -854,9 +891,7 @@ const Refusal kStatementRefusals[] = {
      "1:33: error: a non-const reference cannot refer to the elements of a const array"},
     {"int w[2] = {1, 2}; for (String s : w) {}",
      "1:32: error: the range's elements are int, which do not initialise a String here"},
-    {"auto a = \"x\";",
-     "1:10: error: auto would make this text a const char*, which the subset "
-     "has not: write String a = ..."},
+    {"auto a = nullptr;", "1:10: error: auto cannot be deduced from nullptr"},
     {"auto a;", "1:6: error: auto needs an initialiser to deduce the type from"},
     {"auto a = {1};",
      "1:6: error: auto deduces the type from one value here: auto x = value; "
@@ -924,6 +959,36 @@ const Refusal kStatementRefusals[] = {
 };
 
 const Refusal kRefusedWhileRunning[] = {
+    {"const char* p = nullptr; std::cout << p;",
+     "1:39: error: 'p' is a null pointer, which printing would read"},
+    {"const char* p = nullptr; std::cout << *p;",
+     "1:40: error: 'p' is a null pointer: reading through it is undefined behaviour in C++"},
+    {"const char* p = nullptr; ++p;",
+     "1:28: error: 'p' is a null pointer: moving it is undefined behaviour in C++"},
+    {"const char* p; String s(p);",
+     "1:25: error: 'p' is read before it is given a value, which is undefined behaviour in C++: "
+     "initialise it where it is declared"},
+    {"const char* p = \"ab\"; p = p + 4;",
+     "1:27: error: 'p' moved by 4 would point outside its text (3 bytes with its terminator), "
+     "which is undefined behaviour in C++"},
+    {"const char* p = \"ab\"; p -= 1;",
+     "1:23: error: 'p' moved by -1 would point outside its text (3 bytes with its "
+     "terminator), which is undefined behaviour in C++"},
+    {"const char* p = \"ab\"; std::cout << p[3];",
+     "1:37: error: 'p[3]' reads outside its text (3 bytes with its terminator), which is "
+     "undefined behaviour in C++"},
+    {"const char* p = \"ab\"; p += 3; String s(p);",
+     "1:40: error: 'p' points just past the end of its text, where there is nothing to read"},
+    {"const char* p = \"ab\"; const char* q = \"cd\"; std::cout << (p - q);",
+     "1:59: error: 'p' and the other pointer do not point into one text: their distance is "
+     "undefined behaviour in C++"},
+    {"const char* p = \"ab\"; const char* q = \"cd\"; std::cout << (p < q);",
+     "1:59: error: 'p' and the other pointer do not point into one text: which is less is "
+     "unspecified in C++"},
+    {"const char* p = \"xab\"; std::cout << (p + 1 == \"ab\");",
+     "1:40: error: 'p + 1' and the other pointer point into two texts that may share their "
+     "last bytes, or lie side by side: whether they are equal is unspecified in C++ (g++ -O0 "
+     "keeps such texts apart, other builds share them)"},
     {"#include <traced_string/String.h>\nint f(int n) {\n    if (n == 0) return 0;\n    return "
      "f(n - 1) + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0;\n}\nint main() { f(198); }",
      "4:21: error: calls, statements and expressions nest more than 1500 levels deep here, "
