@@ -5453,18 +5453,25 @@ private:
         }
     }
 
-    void copyAssign(std::size_t t, const std::vector<std::size_t>& leaves,
-                    const std::vector<std::size_t>& source) {
+    // Assigns the object at `source` to the object at `leaves`: as `x = y;`
+    // does, by the copy assignment, or, if `rvalue`, as `x = std::move(y);`
+    // does, by the move assignment (or the copy, where the class has no move).
+    void assign(std::size_t t, const std::vector<std::size_t>& leaves,
+                const std::vector<std::size_t>& source, bool rvalue) {
         const ClassType& type = classes_[t];
-        const bool written = type.assign == Declared::kWritten;
+        require(!rvalue || type.assignRvalue != Rvalue::kNone);
+        // The copy assignment takes the rvalue where the class has no move.
+        const bool moves = rvalue && type.assignRvalue != Rvalue::kCopy;
+        const bool written = (moves ? type.moveAssign : type.assign) == Declared::kWritten;
         if (written) {
-            add(Feature::kCopyAssignment);
+            add(moves ? Feature::kMoveAssignment : Feature::kCopyAssignment);
             printed();
         } else {
-            add(Feature::kImplicitSpecialMembers);
+            add(moves ? Feature::kImplicitMove : Feature::kImplicitSpecialMembers);
         }
+        const std::vector<bool>& assigned = moves ? type.moveAssigned : type.assigned;
         for (std::size_t f = 0; f < type.fields.size(); ++f) {
-            if (written && !type.assigned[f]) {
+            if (written && !assigned[f]) {
                 continue;
             }
             const Field& field = type.fields[f];
@@ -5479,9 +5486,12 @@ private:
                     state_.scalars[to] = readScalar(from);
                     break;
                 default:
-                    copyAssign(field.type, slice(leaves, t, f), slice(source, t, f));
+                    assign(field.type, slice(leaves, t, f), slice(source, t, f), moves);
                     break;
             }
+        }
+        if (written && moves && type.moveAssignClears) {
+            clearPrinted(t, source);
         }
     }
 
@@ -5519,48 +5529,6 @@ private:
             if (type.moveClears) {
                 clearPrinted(t, source);
             }
-        }
-    }
-
-    // Assigns the rvalue at `source` to the object at `leaves`, as
-    // `x = std::move(y);` does.
-    void rvalueAssign(std::size_t t, const std::vector<std::size_t>& leaves,
-                      const std::vector<std::size_t>& source) {
-        const ClassType& type = classes_[t];
-        require(type.assignRvalue != Rvalue::kNone);
-        if (type.assignRvalue == Rvalue::kCopy) {
-            copyAssign(t, leaves, source);
-            return;
-        }
-        const bool written = type.moveAssign == Declared::kWritten;
-        if (written) {
-            add(Feature::kMoveAssignment);
-            printed();
-        } else {
-            add(Feature::kImplicitMove);
-        }
-        for (std::size_t f = 0; f < type.fields.size(); ++f) {
-            if (written && !type.moveAssigned[f]) {
-                continue;
-            }
-            const Field& field = type.fields[f];
-            const std::size_t to = leaves[type.offsets[f]];
-            const std::size_t from = source[type.offsets[f]];
-            switch (field.kind) {
-                case FieldKind::kString:
-                    pay(1 + (to == from ? 0 : lengthOf(state_.strings[from])));
-                    state_.strings[to] = state_.strings[from];
-                    break;
-                case FieldKind::kScalar:
-                    state_.scalars[to] = readScalar(from);
-                    break;
-                default:
-                    rvalueAssign(field.type, slice(leaves, t, f), slice(source, t, f));
-                    break;
-            }
-        }
-        if (written && type.moveAssignClears) {
-            clearPrinted(t, source);
         }
     }
 
@@ -6145,7 +6113,7 @@ private:
         if (form == 2) {
             source = movable[choices_.below(movable.size())];
             source->source = "std::move(" + source->source + ")";
-            rvalueAssign(target.type, target.leaves, source->leaves);
+            assign(target.type, target.leaves, source->leaves, true);
             add(Feature::kObjectMoved);
             add(Feature::kObjectAssigned);
         } else {
@@ -6153,11 +6121,7 @@ private:
             if (!source || (source->temporary ? !moves : !type.assignable)) {
                 return false;
             }
-            if (source->temporary) {
-                rvalueAssign(target.type, target.leaves, source->leaves);
-            } else {
-                copyAssign(target.type, target.leaves, source->leaves);
-            }
+            assign(target.type, target.leaves, source->leaves, source->temporary);
             add(source->temporary ? Feature::kObjectAssignedFromTemporary
                                   : Feature::kObjectAssigned);
         }
@@ -6188,8 +6152,8 @@ private:
         const ObjectValue second = others[choices_.below(others.size())];
         const std::vector<std::size_t> held = newObject(first.type);
         rvalueConstruct(first.type, held, first.leaves);
-        rvalueAssign(first.type, first.leaves, second.leaves);
-        rvalueAssign(first.type, second.leaves, held);
+        assign(first.type, first.leaves, second.leaves, true);
+        assign(first.type, second.leaves, held, true);
         dies(first.type);
         line("std::swap(" + first.source + ", " + second.source + ");");
         add(Feature::kObjectSwap);
