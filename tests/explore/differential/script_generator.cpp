@@ -5054,6 +5054,40 @@ private:
                 "\n" + result + type.name + "::" + head + constness + " " + block(lines, 4)};
     }
 
+    // `std::move(other.m)` or `other.m`: member `f` as the written moves of
+    // `type` take it from `other` (a String either way is copied, as String
+    // has no move).
+    static std::string movedFrom(const ClassType& type, std::size_t f) {
+        const Field& field = type.fields[f];
+        const bool byName = field.kind == FieldKind::kObject ||
+                            (field.kind == FieldKind::kString && type.movedByName[f]);
+        return byName ? "std::move(other." + field.name + ")" : "other." + field.name;
+    }
+
+    // The body of the written copy assignment of `type`, or, if `moves`, of
+    // its move assignment: it prints, assigns the members it assigns from
+    // `other`, empties other's printed String if it is a move that does, and
+    // returns *this.
+    std::vector<std::string> assignmentBody(const ClassType& type, bool moves) {
+        Step print;
+        print.field = type.printed;
+        print.label = "operator=(" + (moves ? type.name + "&&" : "const " + type.name + "&") + ") ";
+        std::vector<std::string> lines{stepText(type, print, {}, true)};
+        const std::vector<bool>& assigned = moves ? type.moveAssigned : type.assigned;
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (assigned[f]) {
+                lines.push_back(member(type, f, choices_.chance(25)) + " = " +
+                                (moves ? movedFrom(type, f) : "other." + type.fields[f].name) +
+                                ";");
+            }
+        }
+        if (moves && type.moveAssignClears) {
+            lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
+        }
+        lines.push_back("return *this;");
+        return lines;
+    }
+
     // The definition of class `t` and of the members defined after it.
     std::string classText(std::size_t t) {
         const ClassType& type = classes_[t];
@@ -5091,20 +5125,9 @@ private:
                     rest, lines, type.copyOutside);
         }
         {
-            std::vector<std::string> lines;
-            if (type.assign == Declared::kWritten) {
-                Step print;
-                print.field = type.printed;
-                print.label = "operator=(" + self + ") ";
-                lines.push_back(stepText(type, print, {}, true));
-                for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    if (type.assigned[f]) {
-                        lines.push_back(member(type, f, choices_.chance(25)) + " = other." +
-                                        type.fields[f].name + ";");
-                    }
-                }
-                lines.push_back("return *this;");
-            }
+            const std::vector<std::string> lines = type.assign == Declared::kWritten
+                                                       ? assignmentBody(type, false)
+                                                       : std::vector<std::string>{};
             if (type.assign == Declared::kWritten && type.assignOutside) {
                 functions.push_back({"    " + type.name + "& operator=(" + self + " other);\n",
                                      "\n" + type.name + "& " + type.name + "::operator=(" + self +
@@ -5123,16 +5146,10 @@ private:
             std::vector<std::string> lines;
             if (type.move == Declared::kWritten) {
                 for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    const Field& field = type.fields[f];
-                    if (!type.moved[f]) {
-                        continue;
+                    if (type.moved[f]) {
+                        rest += (rest.empty() ? " : " : ", ") + type.fields[f].name + "(" +
+                                movedFrom(type, f) + ")";
                     }
-                    const bool byName = field.kind == FieldKind::kObject ||
-                                        (field.kind == FieldKind::kString && type.movedByName[f]);
-                    rest +=
-                        (rest.empty() ? " : " : ", ") + field.name + "(" +
-                        (byName ? "std::move(other." + field.name + ")" : "other." + field.name) +
-                        ")";
                 }
                 for (const Step& step : type.moveBody) {
                     lines.push_back(stepText(type, step, {}, false));
@@ -5146,29 +5163,9 @@ private:
         }
         {
             const std::string noexcept_ = type.moveAssignNoexcept ? " noexcept" : "";
-            std::vector<std::string> lines;
-            if (type.moveAssign == Declared::kWritten) {
-                Step print;
-                print.field = type.printed;
-                print.label = "operator=(" + rvalue + ") ";
-                lines.push_back(stepText(type, print, {}, true));
-                for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    const Field& field = type.fields[f];
-                    if (!type.moveAssigned[f]) {
-                        continue;
-                    }
-                    const bool byName = field.kind == FieldKind::kObject ||
-                                        (field.kind == FieldKind::kString && type.movedByName[f]);
-                    lines.push_back(
-                        member(type, f, choices_.chance(25)) + " = " +
-                        (byName ? "std::move(other." + field.name + ")" : "other." + field.name) +
-                        ";");
-                }
-                if (type.moveAssignClears) {
-                    lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
-                }
-                lines.push_back("return *this;");
-            }
+            const std::vector<std::string> lines = type.moveAssign == Declared::kWritten
+                                                       ? assignmentBody(type, true)
+                                                       : std::vector<std::string>{};
             special(type.moveAssign, type.name + "& ",
                     "operator=(" + rvalue + " other)" + noexcept_,
                     "operator=(" + rvalue + ")" + noexcept_, "", lines, false);
