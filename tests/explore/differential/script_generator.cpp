@@ -4402,14 +4402,8 @@ private:
         }
         if (type.copy == Declared::kWritten) {
             type.copyOutside = choices_.chance(25);
-            bool any = false;
-            for (const Field& field : type.fields) {
-                const bool copied = choices_.chance(85) && (field.kind != FieldKind::kObject ||
-                                                            classes_[field.type].copyable);
-                type.copied.push_back(copied);
-                any = any || copied;
-            }
-            if (!any) {
+            type.copied = takenMembers(type, [](const ClassType& c) { return c.copyable; });
+            if (!anyTaken(type.copied)) {
                 type.copied[type.printed] = true;  // the copy reads `other`
             }
             type.copyBody.push_back(printStep(type, type.name + "(const " + type.name + "&) "));
@@ -4419,10 +4413,7 @@ private:
         }
         if (type.assign == Declared::kWritten) {
             type.assignOutside = choices_.chance(25);
-            for (const Field& field : type.fields) {
-                type.assigned.push_back(choices_.chance(85) && (field.kind != FieldKind::kObject ||
-                                                                classes_[field.type].assignable));
-            }
+            type.assigned = takenMembers(type, [](const ClassType& c) { return c.assignable; });
         }
         if (type.destructor == Declared::kWritten) {
             type.destructorOutside = choices_.chance(25);
@@ -4503,6 +4494,23 @@ private:
         return type;
     }
 
+    // The members of `type` a written copy or move takes from `other`: each
+    // most of the time, an object member only if its class `takes` one.
+    template <typename Takes>
+    std::vector<bool> takenMembers(const ClassType& type, Takes takes) {
+        std::vector<bool> taken;
+        for (const Field& field : type.fields) {
+            taken.push_back(choices_.chance(85) &&
+                            (field.kind != FieldKind::kObject || takes(classes_[field.type])));
+        }
+        return taken;
+    }
+
+    // Whether the written copy or move that takes `members` takes any.
+    static bool anyTaken(const std::vector<bool>& members) {
+        return std::find(members.begin(), members.end(), true) != members.end();
+    }
+
     // Whether every object member of `type` can be made from an rvalue, and
     // assigned one, by its own class.
     std::pair<bool, bool> membersMove(const ClassType& type) const {
@@ -4539,32 +4547,24 @@ private:
         }
         if (type.move == Declared::kWritten) {
             type.moveOutside = choices_.chance(20);
-            bool any = false;
-            for (const Field& field : type.fields) {
-                const bool moved =
-                    choices_.chance(85) && (field.kind != FieldKind::kObject ||
-                                            classes_[field.type].fromRvalue != Rvalue::kNone);
-                type.moved.push_back(moved);
-                any = any || moved;
-            }
+            type.moved = takenMembers(
+                type, [](const ClassType& c) { return c.fromRvalue != Rvalue::kNone; });
             // It empties the String it took, or at least reads `other`.
-            type.moveClears = !any || choices_.chance(75);
+            type.moveClears = !anyTaken(type.moved) || choices_.chance(75);
             type.moveBody.push_back(printStep(type, type.name + "(" + type.name + "&&) "));
         }
         if (type.moveAssign == Declared::kWritten) {
-            for (const Field& field : type.fields) {
-                type.moveAssigned.push_back(choices_.chance(85) &&
-                                            (field.kind != FieldKind::kObject ||
-                                             classes_[field.type].assignRvalue != Rvalue::kNone));
-            }
+            type.moveAssigned = takenMembers(
+                type, [](const ClassType& c) { return c.assignRvalue != Rvalue::kNone; });
             type.moveAssignClears = choices_.chance(70);
         }
-        type.moveNoexcept =
-            (type.move == Declared::kWritten || type.move == Declared::kDefaulted) &&
-            choices_.chance(type.move == Declared::kWritten ? 60 : 30);
-        type.moveAssignNoexcept =
-            (type.moveAssign == Declared::kWritten || type.moveAssign == Declared::kDefaulted) &&
-            choices_.chance(type.moveAssign == Declared::kWritten ? 60 : 30);
+        // A move the class writes is `noexcept` more often than one it defaults.
+        const auto marksNoexcept = [this](Declared declared) {
+            return (declared == Declared::kWritten || declared == Declared::kDefaulted) &&
+                   choices_.chance(declared == Declared::kWritten ? 60 : 30);
+        };
+        type.moveNoexcept = marksNoexcept(type.move);
+        type.moveAssignNoexcept = marksNoexcept(type.moveAssign);
     }
 
     // What C++ runs for `T x = std::move(y);` and `x = std::move(y);` of
