@@ -3508,6 +3508,23 @@ private:
         return true;
     }
 
+    // The loop of a `while` or a `do` whose passes end by adding `by` (1 or
+    // -1) to the int `counter`: `++k;`, `k++;` or `k += 1;`, or the same with
+    // -- and -=.
+    Loop steppedLoop(const std::string& counter, int by) {
+        Loop loop = planLoop(false);
+        loop.joinsOuter = true;  // so that the body cannot hide the counter from its step
+        static constexpr std::array<std::string_view, 3> kUp{"++", "++", " += 1"};
+        static constexpr std::array<std::string_view, 3> kDown{"--", "--", " -= 1"};
+        const std::array<std::string_view, 3>& steps = by > 0 ? kUp : kDown;
+        const std::string_view step = choices_.oneOf(steps);
+        loop.step = step == steps[0] && choices_.chance(50) ? std::string(step) + counter + ";"
+                                                            : counter + std::string(step) + ";";
+        loop.counter = lookUp(counter).objects[0];
+        loop.stepBy = by;
+        return loop;
+    }
+
     // `int k = 0; while (k < n) { ...; ++k; }`.
     bool writeWhile() {
         const std::optional<std::string> name = freshName(kScalarNames);
@@ -3518,14 +3535,7 @@ private:
         line("int " + *name + " = 0;");
         declareScalar(*name, Scalar::kInt, 0);
         line("while (" + *name + " < " + std::to_string(bound) + ") {");
-        Loop loop = planLoop(false);
-        loop.joinsOuter = true;  // so that the body cannot hide the counter from its step
-        static constexpr std::array<std::string_view, 3> kSteps{"++", "++", " += 1"};
-        const std::string_view step = choices_.oneOf(kSteps);
-        loop.step = step == "++" && choices_.chance(50) ? "++" + *name + ";"
-                                                        : *name + std::string(step) + ";";
-        loop.counter = lookUp(*name).objects[0];
-        loop.stepBy = 1;
+        const Loop loop = steppedLoop(*name, 1);
         const std::size_t counter = loop.counter;
         runPasses(
             loop, true, [&] { return state_.scalars[counter] < bound; }, [] {});
@@ -3545,14 +3555,7 @@ private:
         line("int " + *name + " = " + std::to_string(start) + ";");
         declareScalar(*name, Scalar::kInt, start);
         line("do {");
-        Loop loop = planLoop(false);
-        loop.joinsOuter = true;  // so that the body cannot hide the counter from its step
-        static constexpr std::array<std::string_view, 3> kSteps{"--", "--", " -= 1"};
-        const std::string_view step = choices_.oneOf(kSteps);
-        loop.step = step == "--" && choices_.chance(50) ? "--" + *name + ";"
-                                                        : *name + std::string(step) + ";";
-        loop.counter = lookUp(*name).objects[0];
-        loop.stepBy = -1;
+        const Loop loop = steppedLoop(*name, -1);
         const std::size_t counter = loop.counter;
         runPasses(
             loop, false, [&] { return state_.scalars[counter] > 0; }, [] {});
