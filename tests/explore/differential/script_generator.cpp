@@ -5067,6 +5067,11 @@ private:
         return byName ? "std::move(other." + field.name + ")" : "other." + field.name;
     }
 
+    // `other.m = "";`, which empties the String other's object prints.
+    static std::string clearOther(const ClassType& type) {
+        return "other." + type.fields[type.printed].name + " = \"\";";
+    }
+
     // The body of the written copy assignment of `type`, or, if `moves`, of
     // its move assignment: it prints, assigns the members it assigns from
     // `other`, empties other's printed String if it is a move that does, and
@@ -5085,10 +5090,34 @@ private:
             }
         }
         if (moves && type.moveAssignClears) {
-            lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
+            lines.push_back(clearOther(type));
         }
         lines.push_back("return *this;");
         return lines;
+    }
+
+    // The member initialisers and the body of the written copy constructor
+    // of `type`, or, if `moves`, of its move constructor: the members it
+    // takes from `other`, its steps, and, for a move that does, emptying
+    // other's printed String.
+    std::pair<std::string, std::vector<std::string>> constructorFromOther(const ClassType& type,
+                                                                          bool moves) const {
+        std::string rest;
+        const std::vector<bool>& taken = moves ? type.moved : type.copied;
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (taken[f]) {
+                rest += (rest.empty() ? " : " : ", ") + type.fields[f].name + "(" +
+                        (moves ? movedFrom(type, f) : "other." + type.fields[f].name) + ")";
+            }
+        }
+        std::vector<std::string> lines;
+        for (const Step& step : moves ? type.moveBody : type.copyBody) {
+            lines.push_back(stepText(type, step, {}, false));
+        }
+        if (moves && type.moveClears) {
+            lines.push_back(clearOther(type));
+        }
+        return {rest, lines};
     }
 
     // The definition of class `t` and of the members defined after it.
@@ -5113,17 +5142,9 @@ private:
             }
         };
         {
-            std::string rest;
-            for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                if (type.copy == Declared::kWritten && type.copied[f]) {
-                    const std::string& name = type.fields[f].name;
-                    rest += (rest.empty() ? " : " : ", ") + name + "(other." + name + ")";
-                }
-            }
-            std::vector<std::string> lines;
-            for (const Step& step : type.copyBody) {
-                lines.push_back(stepText(type, step, {}, false));
-            }
+            const auto [rest, lines] = type.copy == Declared::kWritten
+                                           ? constructorFromOther(type, false)
+                                           : std::pair<std::string, std::vector<std::string>>{};
             special(type.copy, "", type.name + "(" + self + " other)", type.name + "(" + self + ")",
                     rest, lines, type.copyOutside);
         }
@@ -5145,22 +5166,9 @@ private:
             // `T(T&& other) noexcept : m(std::move(other.m)), n(other.n) {...}`:
             // a String member is copied either way, as String has no move.
             const std::string noexcept_ = type.moveNoexcept ? " noexcept" : "";
-            std::string rest;
-            std::vector<std::string> lines;
-            if (type.move == Declared::kWritten) {
-                for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    if (type.moved[f]) {
-                        rest += (rest.empty() ? " : " : ", ") + type.fields[f].name + "(" +
-                                movedFrom(type, f) + ")";
-                    }
-                }
-                for (const Step& step : type.moveBody) {
-                    lines.push_back(stepText(type, step, {}, false));
-                }
-                if (type.moveClears) {
-                    lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
-                }
-            }
+            const auto [rest, lines] = type.move == Declared::kWritten
+                                           ? constructorFromOther(type, true)
+                                           : std::pair<std::string, std::vector<std::string>>{};
             special(type.move, "", type.name + "(" + rvalue + " other)" + noexcept_,
                     type.name + "(" + rvalue + ")" + noexcept_, rest, lines, type.moveOutside);
         }
