@@ -2209,6 +2209,16 @@ private:
         std::optional<std::size_t> object;
     };
 
+    // How many arguments a call of `parameters` gives: now and then it leaves
+    // out some of those with defaults.
+    std::size_t argumentsGiven(const std::vector<Parameter>& parameters) {
+        const std::size_t defaulted = defaultedCount(parameters);
+        const std::size_t leftOut = defaulted > 0 && choices_.chance(60)
+                                        ? choices_.between(1, static_cast<unsigned>(defaulted))
+                                        : 0;
+        return parameters.size() - leftOut;
+    }
+
     // A call of function `index` with arguments for its parameters; it runs
     // where the code runs.
     Expression makeCall(std::size_t index) {
@@ -2219,12 +2229,7 @@ private:
         Expression call;
         std::string arguments;
         unsigned writing = 0;  // arguments whose evaluation writes
-        // The arguments given: the call may leave out some with defaults.
-        const std::size_t defaulted = defaultedCount(function.parameters);
-        const std::size_t given = function.parameters.size() -
-                                  (defaulted > 0 && choices_.chance(60)
-                                       ? choices_.between(1, static_cast<unsigned>(defaulted))
-                                       : 0);
+        const std::size_t given = argumentsGiven(function.parameters);
         for (std::size_t p = 0; p < function.parameters.size(); ++p) {
             const Parameter& parameter = function.parameters[p];
             Variable bound;
@@ -5613,11 +5618,7 @@ private:
         std::string source;
         std::vector<Argument> values;
         unsigned writing = 0;
-        const std::size_t defaulted = defaultedCount(constructor.parameters);
-        const std::size_t count = constructor.parameters.size() -
-                                  (defaulted > 0 && choices_.chance(60)
-                                       ? choices_.between(1, static_cast<unsigned>(defaulted))
-                                       : 0);
+        const std::size_t count = argumentsGiven(constructor.parameters);
         if (given != nullptr) {
             *given = count;
         }
