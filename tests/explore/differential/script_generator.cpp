@@ -1729,34 +1729,21 @@ private:
         }
     }
 
-    // `(condition ? x : y)` between two Strings: the String chosen, or, with a
-    // text or a cast on one side, a new String. Only one of x and y runs.
-    Expression makeConditional(bool mustBeNew = false) {
-        const Expression condition = makeCondition(false);
+    // `(condition ? x : y)`: `side(0)` makes x and `side(1)` y, each an
+    // operand and its text, but only the one the condition chooses runs. The
+    // result is that one, with the condition's lines and writes.
+    template <typename Side>
+    Expression conditional(const Expression& condition, Side side) {
         const bool first = condition.number != 0;
-        const std::size_t form =
-            choices_.weighted(std::array<unsigned, 3>{mustBeNew ? 0U : 50U, 25, 25});
-        const bool otherFirst = choices_.chance(50);
         Expression chosen;
         std::string sides[2];
-        bool anyConst = false;
-        for (int side = 0; side < 2; ++side) {
-            const bool runs = first == (side == 0);
-            const bool isOther = form != 0 && (side == 0) == otherFirst;
+        for (int k = 0; k < 2; ++k) {
+            const bool runs = first == (k == 0);
             runIf(runs, [&] {
-                Expression operand;
-                if (!isOther) {
-                    const Place place = *anyString();
-                    operand = named(place);
-                    anyConst = anyConst || place.isConst;
-                } else if (form == 1) {
-                    operand = converted(makeText());
-                } else {
-                    operand = makeCast();
-                }
-                sides[side] = operand.source;
+                auto [operand, text] = side(k);
+                sides[k] = std::move(text);
                 if (runs) {
-                    chosen = operand;
+                    chosen = std::move(operand);
                 }
             });
         }
@@ -1764,8 +1751,34 @@ private:
         result.source = "(" + condition.source + " ? " + sides[0] + " : " + sides[1] + ")";
         result.lines += condition.lines;
         result.writes = result.writes || condition.writes;
-        result.isSum = false;
         result.simple = true;
+        add(Feature::kConditional);
+        return result;
+    }
+
+    // `(condition ? x : y)` between two Strings: the String chosen, or, with a
+    // text or a cast on one side, a new String. Only one of x and y runs.
+    Expression makeConditional(bool mustBeNew = false) {
+        const Expression condition = makeCondition(false);
+        const std::size_t form =
+            choices_.weighted(std::array<unsigned, 3>{mustBeNew ? 0U : 50U, 25, 25});
+        const bool otherFirst = choices_.chance(50);
+        bool anyConst = false;
+        Expression result = conditional(condition, [&](int side) {
+            const bool isOther = form != 0 && (side == 0) == otherFirst;
+            Expression operand;
+            if (!isOther) {
+                const Place place = *anyString();
+                operand = named(place);
+                anyConst = anyConst || place.isConst;
+            } else if (form == 1) {
+                operand = converted(makeText());
+            } else {
+                operand = makeCast();
+            }
+            return std::make_pair(operand, operand.source);
+        });
+        result.isSum = false;
         if (form == 0) {
             result.isConst = anyConst;
         } else if (!result.prvalue) {
@@ -1776,7 +1789,6 @@ private:
             result.isText = false;
             result.object.reset();
         }
-        add(Feature::kConditional);
         return result;
     }
 
@@ -1924,27 +1936,11 @@ private:
     // `(condition ? x : y)` between two scalars of `type`: only one of them runs.
     Expression makeScalarConditional(Scalar type, unsigned depth, bool quiet) {
         const Expression condition = makeCondition(quiet);
-        const bool first = condition.number != 0;
-        Expression chosen;
-        std::string sides[2];
-        for (int side = 0; side < 2; ++side) {
-            const bool runs = first == (side == 0);
-            runIf(runs, [&] {
-                const Expression operand =
-                    type == Scalar::kInt ? makeInt(depth - 1, quiet) : makeBool(depth - 1, quiet);
-                sides[side] = this->operand(operand);
-                if (runs) {
-                    chosen = operand;
-                }
-            });
-        }
-        Expression result = chosen;
-        result.source = "(" + condition.source + " ? " + sides[0] + " : " + sides[1] + ")";
-        result.lines += condition.lines;
-        result.writes = result.writes || condition.writes;
-        result.simple = true;
-        add(Feature::kConditional);
-        return result;
+        return conditional(condition, [&](int /*side*/) {
+            const Expression operand =
+                type == Scalar::kInt ? makeInt(depth - 1, quiet) : makeBool(depth - 1, quiet);
+            return std::make_pair(operand, this->operand(operand));
+        });
     }
 
     // A bool: literals, variables, comparisons, logic, calls.
