@@ -1729,34 +1729,21 @@ private:
         }
     }
 
-    // `(condition ? x : y)` between two Strings: the String chosen, or, with a
-    // text or a cast on one side, a new String. Only one of x and y runs.
-    Expression makeConditional(bool mustBeNew = false) {
-        const Expression condition = makeCondition(false);
+    // `(condition ? x : y)`: `side(0)` makes x and `side(1)` y, each an
+    // operand and its text, but only the one the condition chooses runs. The
+    // result is that one, with the condition's lines and writes.
+    template <typename Side>
+    Expression conditional(const Expression& condition, Side side) {
         const bool first = condition.number != 0;
-        const std::size_t form =
-            choices_.weighted(std::array<unsigned, 3>{mustBeNew ? 0U : 50U, 25, 25});
-        const bool otherFirst = choices_.chance(50);
         Expression chosen;
         std::string sides[2];
-        bool anyConst = false;
-        for (int side = 0; side < 2; ++side) {
-            const bool runs = first == (side == 0);
-            const bool isOther = form != 0 && (side == 0) == otherFirst;
+        for (int k = 0; k < 2; ++k) {
+            const bool runs = first == (k == 0);
             runIf(runs, [&] {
-                Expression operand;
-                if (!isOther) {
-                    const Place place = *anyString();
-                    operand = named(place);
-                    anyConst = anyConst || place.isConst;
-                } else if (form == 1) {
-                    operand = converted(makeText());
-                } else {
-                    operand = makeCast();
-                }
-                sides[side] = operand.source;
+                auto [operand, text] = side(k);
+                sides[k] = std::move(text);
                 if (runs) {
-                    chosen = operand;
+                    chosen = std::move(operand);
                 }
             });
         }
@@ -1764,8 +1751,34 @@ private:
         result.source = "(" + condition.source + " ? " + sides[0] + " : " + sides[1] + ")";
         result.lines += condition.lines;
         result.writes = result.writes || condition.writes;
-        result.isSum = false;
         result.simple = true;
+        add(Feature::kConditional);
+        return result;
+    }
+
+    // `(condition ? x : y)` between two Strings: the String chosen, or, with a
+    // text or a cast on one side, a new String. Only one of x and y runs.
+    Expression makeConditional(bool mustBeNew = false) {
+        const Expression condition = makeCondition(false);
+        const std::size_t form =
+            choices_.weighted(std::array<unsigned, 3>{mustBeNew ? 0U : 50U, 25, 25});
+        const bool otherFirst = choices_.chance(50);
+        bool anyConst = false;
+        Expression result = conditional(condition, [&](int side) {
+            const bool isOther = form != 0 && (side == 0) == otherFirst;
+            Expression operand;
+            if (!isOther) {
+                const Place place = *anyString();
+                operand = named(place);
+                anyConst = anyConst || place.isConst;
+            } else if (form == 1) {
+                operand = converted(makeText());
+            } else {
+                operand = makeCast();
+            }
+            return std::make_pair(operand, operand.source);
+        });
+        result.isSum = false;
         if (form == 0) {
             result.isConst = anyConst;
         } else if (!result.prvalue) {
@@ -1776,7 +1789,6 @@ private:
             result.isText = false;
             result.object.reset();
         }
-        add(Feature::kConditional);
         return result;
     }
 
@@ -1924,27 +1936,11 @@ private:
     // `(condition ? x : y)` between two scalars of `type`: only one of them runs.
     Expression makeScalarConditional(Scalar type, unsigned depth, bool quiet) {
         const Expression condition = makeCondition(quiet);
-        const bool first = condition.number != 0;
-        Expression chosen;
-        std::string sides[2];
-        for (int side = 0; side < 2; ++side) {
-            const bool runs = first == (side == 0);
-            runIf(runs, [&] {
-                const Expression operand =
-                    type == Scalar::kInt ? makeInt(depth - 1, quiet) : makeBool(depth - 1, quiet);
-                sides[side] = this->operand(operand);
-                if (runs) {
-                    chosen = operand;
-                }
-            });
-        }
-        Expression result = chosen;
-        result.source = "(" + condition.source + " ? " + sides[0] + " : " + sides[1] + ")";
-        result.lines += condition.lines;
-        result.writes = result.writes || condition.writes;
-        result.simple = true;
-        add(Feature::kConditional);
-        return result;
+        return conditional(condition, [&](int /*side*/) {
+            const Expression operand =
+                type == Scalar::kInt ? makeInt(depth - 1, quiet) : makeBool(depth - 1, quiet);
+            return std::make_pair(operand, this->operand(operand));
+        });
     }
 
     // A bool: literals, variables, comparisons, logic, calls.
@@ -2209,6 +2205,16 @@ private:
         std::optional<std::size_t> object;
     };
 
+    // How many arguments a call of `parameters` gives: now and then it leaves
+    // out some of those with defaults.
+    std::size_t argumentsGiven(const std::vector<Parameter>& parameters) {
+        const std::size_t defaulted = defaultedCount(parameters);
+        const std::size_t leftOut = defaulted > 0 && choices_.chance(60)
+                                        ? choices_.between(1, static_cast<unsigned>(defaulted))
+                                        : 0;
+        return parameters.size() - leftOut;
+    }
+
     // A call of function `index` with arguments for its parameters; it runs
     // where the code runs.
     Expression makeCall(std::size_t index) {
@@ -2219,12 +2225,7 @@ private:
         Expression call;
         std::string arguments;
         unsigned writing = 0;  // arguments whose evaluation writes
-        // The arguments given: the call may leave out some with defaults.
-        const std::size_t defaulted = defaultedCount(function.parameters);
-        const std::size_t given = function.parameters.size() -
-                                  (defaulted > 0 && choices_.chance(60)
-                                       ? choices_.between(1, static_cast<unsigned>(defaulted))
-                                       : 0);
+        const std::size_t given = argumentsGiven(function.parameters);
         for (std::size_t p = 0; p < function.parameters.size(); ++p) {
             const Parameter& parameter = function.parameters[p];
             Variable bound;
@@ -3508,6 +3509,23 @@ private:
         return true;
     }
 
+    // The loop of a `while` or a `do` whose passes end by adding `by` (1 or
+    // -1) to the int `counter`: `++k;`, `k++;` or `k += 1;`, or the same with
+    // -- and -=.
+    Loop steppedLoop(const std::string& counter, int by) {
+        Loop loop = planLoop(false);
+        loop.joinsOuter = true;  // so that the body cannot hide the counter from its step
+        static constexpr std::array<std::string_view, 3> kUp{"++", "++", " += 1"};
+        static constexpr std::array<std::string_view, 3> kDown{"--", "--", " -= 1"};
+        const std::array<std::string_view, 3>& steps = by > 0 ? kUp : kDown;
+        const std::string_view step = choices_.oneOf(steps);
+        loop.step = step == steps[0] && choices_.chance(50) ? std::string(step) + counter + ";"
+                                                            : counter + std::string(step) + ";";
+        loop.counter = lookUp(counter).objects[0];
+        loop.stepBy = by;
+        return loop;
+    }
+
     // `int k = 0; while (k < n) { ...; ++k; }`.
     bool writeWhile() {
         const std::optional<std::string> name = freshName(kScalarNames);
@@ -3518,14 +3536,7 @@ private:
         line("int " + *name + " = 0;");
         declareScalar(*name, Scalar::kInt, 0);
         line("while (" + *name + " < " + std::to_string(bound) + ") {");
-        Loop loop = planLoop(false);
-        loop.joinsOuter = true;  // so that the body cannot hide the counter from its step
-        static constexpr std::array<std::string_view, 3> kSteps{"++", "++", " += 1"};
-        const std::string_view step = choices_.oneOf(kSteps);
-        loop.step = step == "++" && choices_.chance(50) ? "++" + *name + ";"
-                                                        : *name + std::string(step) + ";";
-        loop.counter = lookUp(*name).objects[0];
-        loop.stepBy = 1;
+        const Loop loop = steppedLoop(*name, 1);
         const std::size_t counter = loop.counter;
         runPasses(
             loop, true, [&] { return state_.scalars[counter] < bound; }, [] {});
@@ -3545,14 +3556,7 @@ private:
         line("int " + *name + " = " + std::to_string(start) + ";");
         declareScalar(*name, Scalar::kInt, start);
         line("do {");
-        Loop loop = planLoop(false);
-        loop.joinsOuter = true;  // so that the body cannot hide the counter from its step
-        static constexpr std::array<std::string_view, 3> kSteps{"--", "--", " -= 1"};
-        const std::string_view step = choices_.oneOf(kSteps);
-        loop.step = step == "--" && choices_.chance(50) ? "--" + *name + ";"
-                                                        : *name + std::string(step) + ";";
-        loop.counter = lookUp(*name).objects[0];
-        loop.stepBy = -1;
+        const Loop loop = steppedLoop(*name, -1);
         const std::size_t counter = loop.counter;
         runPasses(
             loop, false, [&] { return state_.scalars[counter] > 0; }, [] {});
@@ -4402,14 +4406,8 @@ private:
         }
         if (type.copy == Declared::kWritten) {
             type.copyOutside = choices_.chance(25);
-            bool any = false;
-            for (const Field& field : type.fields) {
-                const bool copied = choices_.chance(85) && (field.kind != FieldKind::kObject ||
-                                                            classes_[field.type].copyable);
-                type.copied.push_back(copied);
-                any = any || copied;
-            }
-            if (!any) {
+            type.copied = takenMembers(type, [](const ClassType& c) { return c.copyable; });
+            if (!anyTaken(type.copied)) {
                 type.copied[type.printed] = true;  // the copy reads `other`
             }
             type.copyBody.push_back(printStep(type, type.name + "(const " + type.name + "&) "));
@@ -4419,10 +4417,7 @@ private:
         }
         if (type.assign == Declared::kWritten) {
             type.assignOutside = choices_.chance(25);
-            for (const Field& field : type.fields) {
-                type.assigned.push_back(choices_.chance(85) && (field.kind != FieldKind::kObject ||
-                                                                classes_[field.type].assignable));
-            }
+            type.assigned = takenMembers(type, [](const ClassType& c) { return c.assignable; });
         }
         if (type.destructor == Declared::kWritten) {
             type.destructorOutside = choices_.chance(25);
@@ -4503,6 +4498,23 @@ private:
         return type;
     }
 
+    // The members of `type` a written copy or move takes from `other`: each
+    // most of the time, an object member only if its class `takes` one.
+    template <typename Takes>
+    std::vector<bool> takenMembers(const ClassType& type, Takes takes) {
+        std::vector<bool> taken;
+        for (const Field& field : type.fields) {
+            taken.push_back(choices_.chance(85) &&
+                            (field.kind != FieldKind::kObject || takes(classes_[field.type])));
+        }
+        return taken;
+    }
+
+    // Whether the written copy or move that takes `members` takes any.
+    static bool anyTaken(const std::vector<bool>& members) {
+        return std::find(members.begin(), members.end(), true) != members.end();
+    }
+
     // Whether every object member of `type` can be made from an rvalue, and
     // assigned one, by its own class.
     std::pair<bool, bool> membersMove(const ClassType& type) const {
@@ -4539,32 +4551,24 @@ private:
         }
         if (type.move == Declared::kWritten) {
             type.moveOutside = choices_.chance(20);
-            bool any = false;
-            for (const Field& field : type.fields) {
-                const bool moved =
-                    choices_.chance(85) && (field.kind != FieldKind::kObject ||
-                                            classes_[field.type].fromRvalue != Rvalue::kNone);
-                type.moved.push_back(moved);
-                any = any || moved;
-            }
+            type.moved = takenMembers(
+                type, [](const ClassType& c) { return c.fromRvalue != Rvalue::kNone; });
             // It empties the String it took, or at least reads `other`.
-            type.moveClears = !any || choices_.chance(75);
+            type.moveClears = !anyTaken(type.moved) || choices_.chance(75);
             type.moveBody.push_back(printStep(type, type.name + "(" + type.name + "&&) "));
         }
         if (type.moveAssign == Declared::kWritten) {
-            for (const Field& field : type.fields) {
-                type.moveAssigned.push_back(choices_.chance(85) &&
-                                            (field.kind != FieldKind::kObject ||
-                                             classes_[field.type].assignRvalue != Rvalue::kNone));
-            }
+            type.moveAssigned = takenMembers(
+                type, [](const ClassType& c) { return c.assignRvalue != Rvalue::kNone; });
             type.moveAssignClears = choices_.chance(70);
         }
-        type.moveNoexcept =
-            (type.move == Declared::kWritten || type.move == Declared::kDefaulted) &&
-            choices_.chance(type.move == Declared::kWritten ? 60 : 30);
-        type.moveAssignNoexcept =
-            (type.moveAssign == Declared::kWritten || type.moveAssign == Declared::kDefaulted) &&
-            choices_.chance(type.moveAssign == Declared::kWritten ? 60 : 30);
+        // A move the class writes is `noexcept` more often than one it defaults.
+        const auto marksNoexcept = [this](Declared declared) {
+            return (declared == Declared::kWritten || declared == Declared::kDefaulted) &&
+                   choices_.chance(declared == Declared::kWritten ? 60 : 30);
+        };
+        type.moveNoexcept = marksNoexcept(type.move);
+        type.moveAssignNoexcept = marksNoexcept(type.moveAssign);
     }
 
     // What C++ runs for `T x = std::move(y);` and `x = std::move(y);` of
@@ -5054,6 +5058,69 @@ private:
                 "\n" + result + type.name + "::" + head + constness + " " + block(lines, 4)};
     }
 
+    // `std::move(other.m)` or `other.m`: member `f` as the written moves of
+    // `type` take it from `other` (a String either way is copied, as String
+    // has no move).
+    static std::string movedFrom(const ClassType& type, std::size_t f) {
+        const Field& field = type.fields[f];
+        const bool byName = field.kind == FieldKind::kObject ||
+                            (field.kind == FieldKind::kString && type.movedByName[f]);
+        return byName ? "std::move(other." + field.name + ")" : "other." + field.name;
+    }
+
+    // `other.m = "";`, which empties the String other's object prints.
+    static std::string clearOther(const ClassType& type) {
+        return "other." + type.fields[type.printed].name + " = \"\";";
+    }
+
+    // The body of the written copy assignment of `type`, or, if `moves`, of
+    // its move assignment: it prints, assigns the members it assigns from
+    // `other`, empties other's printed String if it is a move that does, and
+    // returns *this.
+    std::vector<std::string> assignmentBody(const ClassType& type, bool moves) {
+        Step print;
+        print.field = type.printed;
+        print.label = "operator=(" + (moves ? type.name + "&&" : "const " + type.name + "&") + ") ";
+        std::vector<std::string> lines{stepText(type, print, {}, true)};
+        const std::vector<bool>& assigned = moves ? type.moveAssigned : type.assigned;
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (assigned[f]) {
+                lines.push_back(member(type, f, choices_.chance(25)) + " = " +
+                                (moves ? movedFrom(type, f) : "other." + type.fields[f].name) +
+                                ";");
+            }
+        }
+        if (moves && type.moveAssignClears) {
+            lines.push_back(clearOther(type));
+        }
+        lines.push_back("return *this;");
+        return lines;
+    }
+
+    // The member initialisers and the body of the written copy constructor
+    // of `type`, or, if `moves`, of its move constructor: the members it
+    // takes from `other`, its steps, and, for a move that does, emptying
+    // other's printed String.
+    std::pair<std::string, std::vector<std::string>> constructorFromOther(const ClassType& type,
+                                                                          bool moves) const {
+        std::string rest;
+        const std::vector<bool>& taken = moves ? type.moved : type.copied;
+        for (std::size_t f = 0; f < type.fields.size(); ++f) {
+            if (taken[f]) {
+                rest += (rest.empty() ? " : " : ", ") + type.fields[f].name + "(" +
+                        (moves ? movedFrom(type, f) : "other." + type.fields[f].name) + ")";
+            }
+        }
+        std::vector<std::string> lines;
+        for (const Step& step : moves ? type.moveBody : type.copyBody) {
+            lines.push_back(stepText(type, step, {}, false));
+        }
+        if (moves && type.moveClears) {
+            lines.push_back(clearOther(type));
+        }
+        return {rest, lines};
+    }
+
     // The definition of class `t` and of the members defined after it.
     std::string classText(std::size_t t) {
         const ClassType& type = classes_[t];
@@ -5076,35 +5143,16 @@ private:
             }
         };
         {
-            std::string rest;
-            for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                if (type.copy == Declared::kWritten && type.copied[f]) {
-                    const std::string& name = type.fields[f].name;
-                    rest += (rest.empty() ? " : " : ", ") + name + "(other." + name + ")";
-                }
-            }
-            std::vector<std::string> lines;
-            for (const Step& step : type.copyBody) {
-                lines.push_back(stepText(type, step, {}, false));
-            }
+            const auto [rest, lines] = type.copy == Declared::kWritten
+                                           ? constructorFromOther(type, false)
+                                           : std::pair<std::string, std::vector<std::string>>{};
             special(type.copy, "", type.name + "(" + self + " other)", type.name + "(" + self + ")",
                     rest, lines, type.copyOutside);
         }
         {
-            std::vector<std::string> lines;
-            if (type.assign == Declared::kWritten) {
-                Step print;
-                print.field = type.printed;
-                print.label = "operator=(" + self + ") ";
-                lines.push_back(stepText(type, print, {}, true));
-                for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    if (type.assigned[f]) {
-                        lines.push_back(member(type, f, choices_.chance(25)) + " = other." +
-                                        type.fields[f].name + ";");
-                    }
-                }
-                lines.push_back("return *this;");
-            }
+            const std::vector<std::string> lines = type.assign == Declared::kWritten
+                                                       ? assignmentBody(type, false)
+                                                       : std::vector<std::string>{};
             if (type.assign == Declared::kWritten && type.assignOutside) {
                 functions.push_back({"    " + type.name + "& operator=(" + self + " other);\n",
                                      "\n" + type.name + "& " + type.name + "::operator=(" + self +
@@ -5119,56 +5167,17 @@ private:
             // `T(T&& other) noexcept : m(std::move(other.m)), n(other.n) {...}`:
             // a String member is copied either way, as String has no move.
             const std::string noexcept_ = type.moveNoexcept ? " noexcept" : "";
-            std::string rest;
-            std::vector<std::string> lines;
-            if (type.move == Declared::kWritten) {
-                for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    const Field& field = type.fields[f];
-                    if (!type.moved[f]) {
-                        continue;
-                    }
-                    const bool byName = field.kind == FieldKind::kObject ||
-                                        (field.kind == FieldKind::kString && type.movedByName[f]);
-                    rest +=
-                        (rest.empty() ? " : " : ", ") + field.name + "(" +
-                        (byName ? "std::move(other." + field.name + ")" : "other." + field.name) +
-                        ")";
-                }
-                for (const Step& step : type.moveBody) {
-                    lines.push_back(stepText(type, step, {}, false));
-                }
-                if (type.moveClears) {
-                    lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
-                }
-            }
+            const auto [rest, lines] = type.move == Declared::kWritten
+                                           ? constructorFromOther(type, true)
+                                           : std::pair<std::string, std::vector<std::string>>{};
             special(type.move, "", type.name + "(" + rvalue + " other)" + noexcept_,
                     type.name + "(" + rvalue + ")" + noexcept_, rest, lines, type.moveOutside);
         }
         {
             const std::string noexcept_ = type.moveAssignNoexcept ? " noexcept" : "";
-            std::vector<std::string> lines;
-            if (type.moveAssign == Declared::kWritten) {
-                Step print;
-                print.field = type.printed;
-                print.label = "operator=(" + rvalue + ") ";
-                lines.push_back(stepText(type, print, {}, true));
-                for (std::size_t f = 0; f < type.fields.size(); ++f) {
-                    const Field& field = type.fields[f];
-                    if (!type.moveAssigned[f]) {
-                        continue;
-                    }
-                    const bool byName = field.kind == FieldKind::kObject ||
-                                        (field.kind == FieldKind::kString && type.movedByName[f]);
-                    lines.push_back(
-                        member(type, f, choices_.chance(25)) + " = " +
-                        (byName ? "std::move(other." + field.name + ")" : "other." + field.name) +
-                        ";");
-                }
-                if (type.moveAssignClears) {
-                    lines.push_back("other." + type.fields[type.printed].name + " = \"\";");
-                }
-                lines.push_back("return *this;");
-            }
+            const std::vector<std::string> lines = type.moveAssign == Declared::kWritten
+                                                       ? assignmentBody(type, true)
+                                                       : std::vector<std::string>{};
             special(type.moveAssign, type.name + "& ",
                     "operator=(" + rvalue + " other)" + noexcept_,
                     "operator=(" + rvalue + ")" + noexcept_, "", lines, false);
@@ -5453,18 +5462,25 @@ private:
         }
     }
 
-    void copyAssign(std::size_t t, const std::vector<std::size_t>& leaves,
-                    const std::vector<std::size_t>& source) {
+    // Assigns the object at `source` to the object at `leaves`: as `x = y;`
+    // does, by the copy assignment, or, if `rvalue`, as `x = std::move(y);`
+    // does, by the move assignment (or the copy, where the class has no move).
+    void assign(std::size_t t, const std::vector<std::size_t>& leaves,
+                const std::vector<std::size_t>& source, bool rvalue) {
         const ClassType& type = classes_[t];
-        const bool written = type.assign == Declared::kWritten;
+        require(!rvalue || type.assignRvalue != Rvalue::kNone);
+        // The copy assignment takes the rvalue where the class has no move.
+        const bool moves = rvalue && type.assignRvalue != Rvalue::kCopy;
+        const bool written = (moves ? type.moveAssign : type.assign) == Declared::kWritten;
         if (written) {
-            add(Feature::kCopyAssignment);
+            add(moves ? Feature::kMoveAssignment : Feature::kCopyAssignment);
             printed();
         } else {
-            add(Feature::kImplicitSpecialMembers);
+            add(moves ? Feature::kImplicitMove : Feature::kImplicitSpecialMembers);
         }
+        const std::vector<bool>& assigned = moves ? type.moveAssigned : type.assigned;
         for (std::size_t f = 0; f < type.fields.size(); ++f) {
-            if (written && !type.assigned[f]) {
+            if (written && !assigned[f]) {
                 continue;
             }
             const Field& field = type.fields[f];
@@ -5479,9 +5495,12 @@ private:
                     state_.scalars[to] = readScalar(from);
                     break;
                 default:
-                    copyAssign(field.type, slice(leaves, t, f), slice(source, t, f));
+                    assign(field.type, slice(leaves, t, f), slice(source, t, f), moves);
                     break;
             }
+        }
+        if (written && moves && type.moveAssignClears) {
+            clearPrinted(t, source);
         }
     }
 
@@ -5519,48 +5538,6 @@ private:
             if (type.moveClears) {
                 clearPrinted(t, source);
             }
-        }
-    }
-
-    // Assigns the rvalue at `source` to the object at `leaves`, as
-    // `x = std::move(y);` does.
-    void rvalueAssign(std::size_t t, const std::vector<std::size_t>& leaves,
-                      const std::vector<std::size_t>& source) {
-        const ClassType& type = classes_[t];
-        require(type.assignRvalue != Rvalue::kNone);
-        if (type.assignRvalue == Rvalue::kCopy) {
-            copyAssign(t, leaves, source);
-            return;
-        }
-        const bool written = type.moveAssign == Declared::kWritten;
-        if (written) {
-            add(Feature::kMoveAssignment);
-            printed();
-        } else {
-            add(Feature::kImplicitMove);
-        }
-        for (std::size_t f = 0; f < type.fields.size(); ++f) {
-            if (written && !type.moveAssigned[f]) {
-                continue;
-            }
-            const Field& field = type.fields[f];
-            const std::size_t to = leaves[type.offsets[f]];
-            const std::size_t from = source[type.offsets[f]];
-            switch (field.kind) {
-                case FieldKind::kString:
-                    pay(1 + (to == from ? 0 : lengthOf(state_.strings[from])));
-                    state_.strings[to] = state_.strings[from];
-                    break;
-                case FieldKind::kScalar:
-                    state_.scalars[to] = readScalar(from);
-                    break;
-                default:
-                    rvalueAssign(field.type, slice(leaves, t, f), slice(source, t, f));
-                    break;
-            }
-        }
-        if (written && type.moveAssignClears) {
-            clearPrinted(t, source);
         }
     }
 
@@ -5637,11 +5614,7 @@ private:
         std::string source;
         std::vector<Argument> values;
         unsigned writing = 0;
-        const std::size_t defaulted = defaultedCount(constructor.parameters);
-        const std::size_t count = constructor.parameters.size() -
-                                  (defaulted > 0 && choices_.chance(60)
-                                       ? choices_.between(1, static_cast<unsigned>(defaulted))
-                                       : 0);
+        const std::size_t count = argumentsGiven(constructor.parameters);
         if (given != nullptr) {
             *given = count;
         }
@@ -6145,7 +6118,7 @@ private:
         if (form == 2) {
             source = movable[choices_.below(movable.size())];
             source->source = "std::move(" + source->source + ")";
-            rvalueAssign(target.type, target.leaves, source->leaves);
+            assign(target.type, target.leaves, source->leaves, true);
             add(Feature::kObjectMoved);
             add(Feature::kObjectAssigned);
         } else {
@@ -6153,11 +6126,7 @@ private:
             if (!source || (source->temporary ? !moves : !type.assignable)) {
                 return false;
             }
-            if (source->temporary) {
-                rvalueAssign(target.type, target.leaves, source->leaves);
-            } else {
-                copyAssign(target.type, target.leaves, source->leaves);
-            }
+            assign(target.type, target.leaves, source->leaves, source->temporary);
             add(source->temporary ? Feature::kObjectAssignedFromTemporary
                                   : Feature::kObjectAssigned);
         }
@@ -6188,8 +6157,8 @@ private:
         const ObjectValue second = others[choices_.below(others.size())];
         const std::vector<std::size_t> held = newObject(first.type);
         rvalueConstruct(first.type, held, first.leaves);
-        rvalueAssign(first.type, first.leaves, second.leaves);
-        rvalueAssign(first.type, second.leaves, held);
+        assign(first.type, first.leaves, second.leaves, true);
+        assign(first.type, second.leaves, held, true);
         dies(first.type);
         line("std::swap(" + first.source + ", " + second.source + ");");
         add(Feature::kObjectSwap);
