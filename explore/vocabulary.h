@@ -50,6 +50,9 @@ inline constexpr std::uint64_t kMaxStackBytes = std::uint64_t{4} << 20;
 // The most calls that may be active at once, so that a recursion without end
 // is refused before it exhausts the explorer's own stack.
 inline constexpr int kMaxCallDepth = 200;
+// The objects that pointers are taken to, at most, in a run (each variable
+// made whose address is taken, each made by new).
+inline constexpr std::size_t kMaxRegions = std::size_t{1} << 20U;
 // The most levels of calls, statements and expressions nested in one another
 // at once, all counted together: each within its own limit, they could still
 // nest past the stack the explorer runs on (a browser's worker among them).

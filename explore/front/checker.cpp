@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -153,10 +154,7 @@ private:
     std::string typeName(const Type& type) const {
         std::string name;
         if (type.base == BaseType::kPointer) {
-            Type pointee;
-            pointee.base = type.pointee;
-            pointee.isConst = type.pointeeConst;
-            name = typeName(pointee) + "*";
+            name = typeName(type.pointed()) + "*";
         }
         if (type.isConst) {
             name += type.base == BaseType::kPointer ? " const" : "const ";
@@ -2716,7 +2714,25 @@ private:
     // a text, another const char* or nullptr.
     void pointerInitialise(const Type& type, const Expression& source,
                            const std::string& role) const {
-        if (source.type.isText() || source.type.base == BaseType::kNull) {
+        if (source.addressOnly) {
+            fail(source.where,
+                 "this, or the address of a member or of what a reference refers "
+                 "to, is only compared: the run does not follow it (" +
+                     role + ")");
+        }
+        if (source.type.base == BaseType::kNull ||
+            (source.type.base == BaseType::kText && type.pointee == BaseType::kChar &&
+             type.pointeeConst)) {
+            return;
+        }
+        if (source.type.isPointer() && source.type.pointee == type.pointee &&
+            source.type.structure == type.structure) {
+            if (source.type.pointeeConst && !type.pointeeConst) {
+                Type pointed = source.type.pointed();
+                pointed.isConst = false;
+                fail(source.where, role + " points to a const " + typeName(pointed) + ": " +
+                                       typeName(type) + " would let it be changed");
+            }
             return;
         }
         if (source.kind == ExpressionKind::kNumber && source.value == 0) {
@@ -3101,6 +3117,37 @@ private:
     }
 
     // *this, or this->: the object a member function was called on.
+    // `this`, compared with the address of an object: this != &other.
+    void thisPointer(ExpressionId id) {
+        self(at(id));
+        Expression& expression = at(id);
+        expression.type = pointerTo(expression.type);
+        expression.lvalue = false;
+        requireCompared(id, "this as a pointer");
+        expression.addressOnly = true;
+    }
+
+    // A pointer to an object of `type`.
+    static Type pointerTo(const Type& type) {
+        Type pointer;
+        pointer.base = BaseType::kPointer;
+        pointer.pointee = type.base;
+        pointer.structure = type.structure;
+        pointer.pointeeConst = type.isConst;
+        return pointer;
+    }
+
+    // Refuses `what` (an address the run does not follow) other than as an
+    // operand of == or != beside another one.
+    void requireCompared(ExpressionId id, const std::string& what) const {
+        if (comparedAddresses_.count(id) == 0) {
+            fail(script_.at(id).where,
+                 what +
+                     " is supported only compared with == or != with the address of an object, "
+                     "as in this != &other");
+        }
+    }
+
     void self(Expression& expression) const {
         if (class_ < 0) {
             fail(expression.where, "'this' is used only in a member function");
@@ -3204,6 +3251,9 @@ private:
                 break;
             case ExpressionKind::kThis:
                 self(expression);
+                break;
+            case ExpressionKind::kThisPointer:
+                thisPointer(id);
                 break;
             case ExpressionKind::kMove:
                 moveOf(id);
@@ -3713,7 +3763,11 @@ private:
             indirection(id);
             return;
         }
-        const bool truth = at(id).op == "!" && operand.type.isText();
+        if (at(id).operation == Operator::kAddress) {
+            address(id);
+            return;
+        }
+        const bool truth = at(id).op == "!" && operand.type.isScalar();
         if (!operand.type.isArithmetic() && !truth) {
             fail(at(id).where,
                  "unary " + quoted(at(id).op) + " takes a number, not " + describeType(operand));
@@ -3723,15 +3777,109 @@ private:
         result.type.base = result.op == "!" ? BaseType::kBool : BaseType::kInt;
     }
 
-    // *p: the char a const char* points to, read (a text is never changed).
+    // *p: the object a pointer points to; the char a const char* points to,
+    // read (it may be a text's, which is never changed).
     void indirection(ExpressionId id) {
         const Expression& operand = at(at(id).first);
-        if (!operand.type.isText()) {
+        if (!operand.type.isPointer()) {
             fail(at(id).where,
                  "unary * takes a pointer, not " + describeType(operand) +
                      (operand.type.isClass() ? ": for the object itself, name it" : ""));
         }
-        pointedChar(at(id));
+        pointedTo(id, operand.type);
+    }
+
+    // What `id`, *p or p[i], designates through a pointer of `pointer`.
+    void pointedTo(ExpressionId id, const Type& pointer) {
+        if (pointer.isText() && pointer.pointeeConst) {
+            pointedChar(at(id));
+            return;
+        }
+        Expression& result = at(id);
+        result.type = pointer.pointed();
+        result.lvalue = true;
+    }
+
+    // &x: a pointer to the object x designates. The run follows one to a
+    // variable (or to a part of one) and one made from another pointer; any
+    // other address is only compared (this != &other).
+    void address(ExpressionId id) {
+        const Expression& operand = at(at(id).first);
+        if (!operand.lvalue) {
+            fail(at(id).where, "& takes an object, not a value: a temporary has no address");
+        }
+        if (operand.type.isArray()) {
+            fail(at(id).where,
+                 "the address of a whole array is not supported: point to its first element, "
+                 "&a[0]");
+        }
+        if (operand.type.isPointer()) {
+            fail(at(id).where, "a pointer to a pointer is not supported");
+        }
+        if (!operand.type.isScalar() && !operand.type.isClass()) {
+            fail(at(id).where, "& takes an object, not " + describeType(operand));
+        }
+        if (operand.kind == ExpressionKind::kSubscript && at(operand.first).type.isString()) {
+            fail(at(id).where,
+                 "the address of a String's character is not supported: String keeps its "
+                 "buffer to itself");
+        }
+        const Type type = pointerTo(operand.type);
+        const int root = addressedVariable(operand);
+        if (root == kThroughPointer) {
+            // Made from a pointer, whose object the run follows already.
+        } else if (root >= 0) {
+            noteAddressed(root);
+        } else {
+            requireCompared(id,
+                            "the address of an object other than a variable or what a "
+                            "pointer points to");
+            at(id).addressOnly = true;
+        }
+        Expression& result = at(id);
+        result.type = type;
+        result.lvalue = false;
+    }
+
+    static constexpr int kThroughPointer = -2;
+
+    // The slot of the variable (not a reference) of which `designator`
+    // designates the whole or a part, kThroughPointer for what a pointer
+    // points to, or -1.
+    int addressedVariable(const Expression& designator) const {
+        switch (designator.kind) {
+            case ExpressionKind::kName:
+                return designator.member < 0 && designator.slot >= 0 &&
+                               !slotTypes_[static_cast<std::size_t>(designator.slot)].isReference
+                           ? designator.slot
+                           : -1;
+            case ExpressionKind::kMember:
+                return addressedVariable(script_.at(designator.first));
+            case ExpressionKind::kSubscript:
+                return script_.at(designator.first).type.isArray()
+                           ? addressedVariable(script_.at(designator.first))
+                           : kThroughPointer;  // p[i]
+            case ExpressionKind::kUnary:
+                return designator.operation == Operator::kIndirection ? kThroughPointer : -1;
+            default:
+                return -1;
+        }
+    }
+
+    // Notes that a pointer is taken to the variable of `slot`.
+    void noteAddressed(int slot) {
+        if (slotStatic_[static_cast<std::size_t>(slot)]) {
+            for (const auto& [named, object] : current().statics) {
+                if (named == slot) {
+                    script_.statics[static_cast<std::size_t>(object)].addressed = true;
+                }
+            }
+            return;
+        }
+        std::vector<int>& addressed = current().addressed;
+        if (std::find(addressed.begin(), addressed.end(), slot) == addressed.end()) {
+            addressed.push_back(slot);
+        }
     }
 
     // What a const char* points to: a char, read as a value.
@@ -3774,8 +3922,10 @@ private:
     void requireModifiable(const Expression& target, Location where,
                            const std::string& what) const {
         const bool textCharacter =
-            (target.kind == ExpressionKind::kUnary && target.operation == Operator::kIndirection) ||
-            (target.kind == ExpressionKind::kSubscript && script_.at(target.first).type.isText());
+            !target.lvalue &&
+            ((target.kind == ExpressionKind::kUnary &&
+              target.operation == Operator::kIndirection) ||
+             (target.kind == ExpressionKind::kSubscript && script_.at(target.first).type.isText()));
         if (textCharacter) {
             fail(where, "a const char* points to const characters: " + what +
                             " cannot change them (a text literal is never changed)");
@@ -3797,6 +3947,7 @@ private:
 
     void binary(ExpressionId id) {
         const std::string_view op = at(id).op;
+        allowComparedAddresses(id);
         value(at(id).first);
         value(at(id).second);
         if (ownOperator(id)) {
@@ -3862,10 +4013,18 @@ private:
                (rightPoints && left.type.isArithmetic());
     }
 
+    // Addresses the run does not follow may be the operands of == and !=.
+    void allowComparedAddresses(ExpressionId id) {
+        if (at(id).op == "==" || at(id).op == "!=") {
+            comparedAddresses_.insert(at(id).first);
+            comparedAddresses_.insert(at(id).second);
+        }
+    }
+
     // Whether an operand of `type` is a pointer: a const char*, nullptr, or a
     // text, decaying to the pointer to its first character.
     static bool pointsLike(const Type& type) {
-        return type.isText() || type.base == BaseType::kNull;
+        return type.isPointer() || type.base == BaseType::kText || type.base == BaseType::kNull;
     }
 
     // p + n, n + p, p - n, p - q, and comparisons of pointers: C++'s rules,
@@ -3884,6 +4043,19 @@ private:
     Type twoPointers(ExpressionId id) const {
         const std::string op(script_.at(id).op);
         const Location where = script_.at(id).where;
+        const Expression& left = script_.at(script_.at(id).first);
+        const Expression& right = script_.at(script_.at(id).second);
+        if ((left.addressOnly || right.addressOnly) && !(isAddress(left) && isAddress(right))) {
+            fail(where,
+                 "this, or the address of a member or of what a reference refers to, is "
+                 "compared only with another address, &x: the run does not follow it");
+        }
+        if (left.type.isPointer() && right.type.isPointer() &&
+            (left.type.pointee != right.type.pointee ||
+             left.type.structure != right.type.structure)) {
+            fail(where, "pointers to different types cannot be compared or subtracted: " +
+                            typeName(left.type) + " and " + typeName(right.type));
+        }
         const bool null = script_.at(script_.at(id).first).type.base == BaseType::kNull ||
                           script_.at(script_.at(id).second).type.base == BaseType::kNull;
         const bool equality = op == "==" || op == "!=";
@@ -3900,6 +4072,12 @@ private:
         Type type;
         type.base = op == "-" ? BaseType::kInt : BaseType::kBool;
         return type;
+    }
+
+    // Whether `operand` is this or &x: an address compared as it is.
+    static bool isAddress(const Expression& operand) {
+        return operand.kind == ExpressionKind::kThisPointer ||
+               (operand.kind == ExpressionKind::kUnary && operand.operation == Operator::kAddress);
     }
 
     // The type of a pointer moved by a number: p + n, n + p, p - n.
@@ -3920,7 +4098,12 @@ private:
         if (number.type.base == BaseType::kBool) {
             fail(number.where, "a pointer moves by a number, not a bool");
         }
-        return textPointer();
+        if (pointer.addressOnly) {
+            fail(pointer.where,
+                 "this, or the address of a member or of what a reference "
+                 "refers to, is only compared: the run does not follow it");
+        }
+        return pointer.type.isPointer() ? pointer.type.object() : textPointer();
     }
 
     void plus(ExpressionId id) {
@@ -3987,8 +4170,9 @@ private:
             // Two texts stay texts; else they decay to pointers beside a pointer.
             const bool texts =
                 chosen.type.base == BaseType::kText && other.type.base == BaseType::kText;
-            type = texts ? Type{BaseType::kText} : textPointer();
-            lvalue = !texts && chosen.lvalue && other.lvalue;
+            type = texts ? Type{BaseType::kText} : choicePointer(id);
+            lvalue = !texts && chosen.lvalue && other.lvalue &&
+                     chosen.type.pointeeConst == other.type.pointeeConst;
         } else if (chosen.type.isString() || other.type.isString()) {
             requireString(at(id).second, "the second operand of ?:");
             requireString(at(id).third, "the third operand of ?:");
@@ -4034,6 +4218,27 @@ private:
         }
     }
 
+    // The pointer type of `c ? a : b` between pointers, texts and nullptr:
+    // the pointers', const where either is.
+    Type choicePointer(ExpressionId id) const {
+        const Type& chosen = script_.at(script_.at(id).second).type;
+        const Type& other = script_.at(script_.at(id).third).type;
+        Type type = chosen.isPointer()  ? chosen.object()
+                    : other.isPointer() ? other.object()
+                                        : textPointer();
+        for (const Type* operand : {&chosen, &other}) {
+            const bool text = operand->base == BaseType::kText;
+            if ((text && !(type.isText() && type.pointeeConst)) ||
+                (operand->isPointer() &&
+                 (operand->pointee != type.pointee || operand->structure != type.structure))) {
+                fail(script_.at(id).where, "the operands of ?: must be of one type");
+            }
+            type.pointeeConst = type.pointeeConst || text || operand->pointeeConst;
+        }
+        type.isConst = false;
+        return type;
+    }
+
     // Whether ?: chooses between pointers (not only two nullptrs).
     static bool pointerChoice(const Type& chosen, const Type& other) {
         return pointsLike(chosen) && pointsLike(other) &&
@@ -4059,13 +4264,13 @@ private:
             return;
         }
         const Expression& object = at(at(id).first);
-        if (object.type.isText()) {
+        if (object.type.isPointer() || object.type.base == BaseType::kText) {
             const Expression& index = at(at(id).second);
             if (!index.type.isArithmetic() || index.type.base == BaseType::kBool) {
                 fail(index.where, "an index must be a number");
             }
             refuseUnsequenced(id);
-            pointedChar(at(id));
+            pointedTo(id, object.type.isPointer() ? object.type : textPointer());
             return;
         }
         if (object.type.isArray()) {
@@ -4317,6 +4522,7 @@ private:
             case ExpressionKind::kNull:
             case ExpressionKind::kBraces:
             case ExpressionKind::kThis:
+            case ExpressionKind::kThisPointer:
                 return;
             case ExpressionKind::kMove:
                 accesses(expression.first, read, found);
@@ -4343,12 +4549,7 @@ private:
             }
             case ExpressionKind::kUnary:
             case ExpressionKind::kPostfix:
-                if (expression.operation == Operator::kIncrement ||
-                    expression.operation == Operator::kDecrement) {
-                    changes(id, found);
-                    return;
-                }
-                accesses(expression.first, true, found);
+                unaryAccesses(id, scalarRead, found);
                 return;
             case ExpressionKind::kBinary:
                 accesses(expression.first, expression.operation != Operator::kShift, found);
@@ -4383,6 +4584,21 @@ private:
     }
 
     // The accesses of std::swap of two scalars: it changes both.
+    // accesses() of an operator of one operand; `scalarRead`: its own value is read.
+    void unaryAccesses(ExpressionId id, bool scalarRead, std::vector<ScalarAccess>& found) {
+        const Expression& expression = at(id);
+        if (expression.operation == Operator::kIncrement ||
+            expression.operation == Operator::kDecrement) {
+            changes(id, found);
+            return;
+        }
+        // &x evaluates x without reading it; *p reads p, then what it points to.
+        accesses(expression.first, expression.operation != Operator::kAddress, found);
+        if (expression.operation == Operator::kIndirection && scalarRead) {
+            found.push_back({&expression, false, expression.where});
+        }
+    }
+
     void swapAccesses(const Expression& swap, std::vector<ScalarAccess>& found) {
         if (!at(swap.first).type.isScalar()) {
             return;
@@ -4426,6 +4642,9 @@ private:
             found.steps.push_back(index.kind == ExpressionKind::kNumber
                                       ? static_cast<std::int64_t>(index.value)
                                       : -1);
+        } else if (designator.kind == ExpressionKind::kUnary &&
+                   designator.operation == Operator::kIndirection) {
+            found.reference = true;  // what a pointer points to, which may be any object
         } else if (designator.kind == ExpressionKind::kUnary ||
                    designator.kind == ExpressionKind::kAssign ||
                    designator.kind == ExpressionKind::kCompound) {
@@ -4492,6 +4711,8 @@ private:
                    std::vector<int>, std::unordered_map<int, int>, std::uint64_t>;
     std::optional<SlotContext> namespaceContext_;
     bool namespacePass_ = false;  // checking the initialisers at namespace scope
+    // The operands of == and !=, where an address the run does not follow may stand.
+    std::set<ExpressionId> comparedAddresses_;
     // A return of the function being checked, with the slot of the named
     // local it returns (-1 for anything else) and the scopes open around it.
     struct ReturnSite {

@@ -23,7 +23,14 @@ Conversion ranked(Rank rank) {
 // nullptr, a number, a character or a bool from another.
 Conversion convertScalar(const Type& from, const Type& to) {
     if (to.isPointer()) {
-        if (from.isText()) {
+        // A text decays to a pointer to its first character; a pointer may
+        // gain const: both exact matches.
+        const bool text =
+            from.base == BaseType::kText && to.pointee == BaseType::kChar && to.pointeeConst;
+        const bool pointer = from.isPointer() && from.pointee == to.pointee &&
+                             from.structure == to.structure &&
+                             (to.pointeeConst || !from.pointeeConst);
+        if (text || pointer) {
             return ranked(Rank::kExact);
         }
         return from.base == BaseType::kNull ? ranked(Rank::kConversion) : Conversion{};

@@ -994,13 +994,16 @@ private:
             return;
         }
         const Token& star = take();
-        if (type.base != BaseType::kChar || !type.isConst || type.isAuto) {
-            fail(star.where,
-                 "of pointers the subset has const char*, pointing into a text: for an object, "
-                 "use a reference (String& a)");
+        if (type.isAuto) {
+            fail(star.where, "auto* is not supported: write the type, T*, or auto");
+        }
+        if (type.base == BaseType::kVoid || type.base == BaseType::kStream) {
+            fail(star.where, "pointers to " +
+                                 std::string(type.base == BaseType::kVoid ? "void" : "streams") +
+                                 " are not supported");
         }
         type.pointee = type.base;
-        type.pointeeConst = true;
+        type.pointeeConst = type.isConst;
         type.base = BaseType::kPointer;
         type.isConst = false;
         if (peek().is("*")) {
@@ -1076,9 +1079,7 @@ private:
         } else if (name == "auto") {
             type.isAuto = true;
         } else if (name == "void") {
-            if (!voidAllowed) {
-                fail(word.where, "'void' is supported only as a function's result");
-            }
+            refuseVoid(word, voidAllowed);
             type.base = BaseType::kVoid;
         } else if (structNames_.count(name) != 0) {
             type.base = BaseType::kStruct;
@@ -1109,6 +1110,14 @@ private:
             fail(word.where, "const void is not supported");
         }
         return type;
+    }
+
+    // Refuses `void`, at `word`, where it is not allowed.
+    void refuseVoid(const Token& word, bool voidAllowed) const {
+        if (!voidAllowed) {
+            fail(word.where, peek().is("*") ? "pointers to void are not supported"
+                                            : "'void' is supported only as a function's result");
+        }
     }
 
     // Refuses `auto` where it is no variable's type.
@@ -1764,15 +1773,15 @@ private:
             expression.where = op.where;
             return add(std::move(expression));
         }
-        if (op.is("*")) {
+        if (op.is("*") || op.is("&")) {
             take();
             const Nested level = nestedExpressionLevel(op.where);
             const ExpressionId operand = unary();
             const ExpressionId id = node(ExpressionKind::kUnary, op, operand);
-            script_.at(id).operation = Operator::kIndirection;
+            script_.at(id).operation = op.is("*") ? Operator::kIndirection : Operator::kAddress;
             return id;
         }
-        if (op.is("&") || op.is("~") || op.isIdentifier("sizeof") || op.isIdentifier("new") ||
+        if (op.is("~") || op.isIdentifier("sizeof") || op.isIdentifier("new") ||
             op.isIdentifier("delete")) {
             fail(op.where, "unary " + describe(op) +
                                " is not supported: " + std::string(kOperatorsSupported));
@@ -1799,7 +1808,11 @@ private:
             } else if (op.is("(")) {
                 fail(op.where, "only functions can be called, by their name: f(...)");
             } else if (op.is("->")) {
-                fail(op.where, "-> is not supported: there are no pointers in the subset");
+                // p->m is (*p).m.
+                take();
+                const ExpressionId pointed = node(ExpressionKind::kUnary, op, operand);
+                script_.at(pointed).operation = Operator::kIndirection;
+                operand = memberAccess(op, pointed);
             } else {
                 return operand;
             }
@@ -1913,9 +1926,8 @@ private:
         }
         if (token.isIdentifier("this")) {
             if (!peek().is("->")) {
-                fail(token.where,
-                     "'this' is a pointer, which the subset has not: write *this "
-                     "for the object, this->name for its member");
+                expression.kind = ExpressionKind::kThisPointer;
+                return add(std::move(expression));
             }
             expression.kind = ExpressionKind::kThis;
             const ExpressionId self = add(std::move(expression));

@@ -97,8 +97,8 @@ enum class BaseType {
     kChar,
     kUnsignedShort,
     kStruct,
-    // A pointer to an object of Type::pointee: of the subset's pointers,
-    // `const char*`, which points into a text.
+    // A pointer to an object of Type::pointee (of Type::structure for a
+    // struct), into a text or to an object of the program's.
     kPointer,
     // Only of expressions:
     kText,     // a text literal
@@ -133,6 +133,14 @@ struct Type {
     // A number, a character or a bool: a scalar other than a pointer.
     bool isArithmetic() const { return isScalar() && base != BaseType::kPointer; }
     // A text literal, or a pointer to char (into a text): what String(const char*) takes.
+    // The type of what a pointer of this type points to.
+    Type pointed() const {
+        Type type;
+        type.base = pointee;
+        type.structure = structure;
+        type.isConst = pointeeConst;
+        return type;
+    }
     bool isText() const {
         return extent == 0 && (base == BaseType::kText ||
                                (base == BaseType::kPointer && pointee == BaseType::kChar));
@@ -176,6 +184,7 @@ enum class ExpressionKind {
     kGetLength,    // first.getLength()
     kMember,       // first.name
     kThis,         // *this, in a member function: the object it was called on
+    kThisPointer,  // this, the pointer to it, compared: this != &other
     kMove,         // std::move(first): first as an xvalue, which a move may take from
     kSwap,         // std::swap(first, second)
     kAssign,       // first = second
@@ -204,6 +213,7 @@ enum class Operator {
     kIncrement,
     kDecrement,
     kIndirection,  // unary *: the object a pointer points to
+    kAddress,      // unary &: the pointer to an object
 };
 
 // The operator spelt `spelling` (`-=` as kMinus), or kNone.
@@ -258,6 +268,10 @@ struct Expression {
     // which `op` names (`[]` for a subscript); a member's object is `first`,
     // its operand the one argument, a free function's operands the two.
     bool operatorCall = false;
+    // kUnary & of an object that the run does not follow (a member of *this,
+    // what a reference refers to), and kThisPointer: compared with == or !=
+    // only, where both sides are such addresses (this != &other).
+    bool addressOnly = false;
     // kBinary of unsequenced operands: a scalar changed in one may be changed
     // or read in the other, through a reference or an index known only as it
     // runs, so that the two are compared as it runs.
@@ -299,7 +313,8 @@ struct Declarator {
 struct StaticObject {
     int declarator = 0;  // in Script::declarators
     StatementId statement = StatementId::kNone;
-    bool local = false;  // a static local, rather than at namespace scope
+    bool local = false;      // a static local, rather than at namespace scope
+    bool addressed = false;  // a pointer to it, or to a part of it, is taken (&x)
 };
 
 enum class StatementForm {
@@ -433,6 +448,9 @@ struct Function {
     // Script::statics: its static locals, and the objects at namespace scope
     // it names (main's also those their initialisers name).
     std::vector<std::pair<int, int>> statics;
+    // The slots of its variables and by-value parameters of automatic
+    // storage that a pointer is taken to (&x, &x.m, &x[i]), in order.
+    std::vector<int> addressed;
 };
 
 // A data member, with its default member initialiser, if any (`= value`,

@@ -141,11 +141,17 @@ enum class Op : std::uint8_t {
                  // one (c.offset 0), the value before
     kCompound,   // b read, then a read; a = a (Operator n) b, converted to the BaseType c.index
     kTruth,      // a = (b read) != 0
-    // ---- Pointers into texts (textPointer), each refusing what C++ leaves undefined
-    kPointerAdd,         // a = b read moved by n (1 or -1) times c read
-    kPointerDifference,  // a = b read - c read
-    kPointerCompare,     // a = b read (Operator n) c read, refusing what C++ leaves unspecified
+    // ---- Pointers (textPointer, objectPointer), each refusing what C++
+    // leaves undefined or unspecified; n: the cells of what they point to
+    kPointerAdd,         // a = b read moved by c read elements (n negative: back)
+    kPointerDifference,  // a = (b read - c read) in elements
+    kPointerCompare,     // a = b read (Operator n) c read
     kPointerRead,        // a = the char b read points to, moved by c read
+    kRegionBegin,        // the object at a, c.index elements of n cells, is pointed to by b
+    kRegionEnd,          // the object whose region b points to dies
+    kAddressOf,          // a = the pointer to the cell c, in the region of b's (b.index 0: found)
+    kDeref,              // a points to the object of n cells that b read points to
+    kSameObject,         // a = (the cell b is the cell c), or, n 1, is not
     // ---- Strings
     kStringDefault,  // a = String()
     kStringLength,   // a = String(b read as a length)
@@ -201,8 +207,23 @@ inline std::int64_t textPointer(std::size_t literal, std::size_t offset) {
 inline std::size_t literalOf(std::int64_t pointer) {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(pointer) >> 32U) - 1);
 }
-inline std::size_t textOffsetOf(std::int64_t pointer) {
+inline std::size_t pointerOffset(std::int64_t pointer) {
     return static_cast<std::size_t>(static_cast<std::uint64_t>(pointer) & 0xFFFFFFFFU);
+}
+
+// A pointer to an object of the program's, as a scalar's cell holds it: the
+// cell `offset` of the machine's region `region` (an object pointers are
+// taken to, with its parts; just past its last cell at most).
+inline constexpr std::uint64_t kObjectPointer = std::uint64_t{1} << 62U;
+inline std::int64_t objectPointer(std::size_t region, std::size_t offset) {
+    return static_cast<std::int64_t>(kObjectPointer | (static_cast<std::uint64_t>(region) << 32U) |
+                                     offset);
+}
+inline bool isObjectPointer(std::int64_t pointer) {
+    return (static_cast<std::uint64_t>(pointer) & kObjectPointer) != 0;
+}
+inline std::size_t regionOf(std::int64_t pointer) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(pointer) & ~kObjectPointer) >> 32U);
 }
 
 // A member function's cell for `this`: the object it is called on.

@@ -51,6 +51,12 @@ bool pointing(const Type& type) {
     return type.isPointer() || type.base == BaseType::kText || type.base == BaseType::kNull;
 }
 
+// Whether `operand` is this or &x, an address compared as it is.
+bool isAddress(const Expression& operand) {
+    return operand.kind == ExpressionKind::kThisPointer ||
+           (operand.kind == ExpressionKind::kUnary && operand.operation == Operator::kAddress);
+}
+
 // Whether a String is made from an object of `type` through String(const char*).
 bool convertsToText(const Type& type) { return type.isText() || type.base == BaseType::kNull; }
 Operand through(std::uint32_t index) { return {index, 0, Access::kThrough}; }
@@ -88,6 +94,11 @@ private:
         bool conditional = false;
         ExpressionId madeBy = ExpressionId::kNone;  // the prvalue it materialises
         Operand flag;  // a conditional struct's: the cell saying whether it was made
+        // An object that pointers are taken to: the cell of its region's
+        // pointer (kRegionBegin), ended as it dies; and one whose region alone
+        // ends here, a parameter its caller destroys.
+        Operand region;
+        bool regionOnly = false;
     };
     // A loop or a block open, with what its jumps need.
     struct Loop {
@@ -177,6 +188,10 @@ private:
     // Cells for a temporary object, which keep() lists once it is made: the
     // temporaries die in the reverse of the order they are completed.
     Operand cellsFor(const Type& type) { return frameCell(allocate(cells_.of(type))); }
+    // The cells of what a pointer of `type` points to (a text's char: 1).
+    std::int32_t pointedCells(const Type& type) const {
+        return type.isPointer() ? static_cast<std::int32_t>(cells_.of(type.pointed())) : 1;
+    }
     void keep(Operand at, const Type& type, bool parameter) {
         temporaries_.push_back({at, type.object(), parameter});
     }
@@ -187,6 +202,12 @@ private:
     void scoped(StatementId id);
     void block(StatementId id, bool body);
     void beginStatement(StatementId id, Op op = Op::kStatement);
+    void regionsAndStatics(const Function& function);
+    void addressedParameters(const Function& function);
+    void beginRegion(Operand at, const Type& type, Operand region);
+    Operand staticRegion(int object) const {
+        return {staticsCell_, staticRegions_[static_cast<std::size_t>(object)], Access::kThrough};
+    }
     // ---- Objects of static storage
     void layOutStatics();
     Operand staticCell(int object) const {
@@ -229,6 +250,8 @@ private:
     void endFullExpression(std::size_t mark, Location where, ExpressionId expression, bool writes);
     void destroyLocals(std::size_t mark, SpanKey span, int keptSlot = -1);
     void destroy(const Owned& owned);
+    void endRegion(const Owned& owned);
+    void destroyOwned(const Owned& owned);
 
     // ---- Expressions
     Lowered scalar(ExpressionId id);
@@ -252,6 +275,12 @@ private:
     Lowered binary(ExpressionId id);
     Lowered subscript(ExpressionId id);
     Lowered pointerRead(ExpressionId id, ExpressionId pointer, ExpressionId index);
+    Lowered unary(ExpressionId id);
+    Lowered sameObject(ExpressionId id);
+    Operand designation(ExpressionId id);
+    Lowered addressOf(ExpressionId id);
+    int rootVariable(const Expression& designator) const;
+    Operand pointee(ExpressionId id);
     // ?: runs its test and one of its operands, `chosen` lowering each; no
     // temporary may be made in only one of them.
     template <typename Chosen>
@@ -408,6 +437,11 @@ private:
     std::vector<bool> characterReference_;  // slots of char& and const char&
     std::vector<int> danglingLine_;
     std::vector<bool> elided_;  // slots of named locals that are the result itself
+    // By slot: the cell of the pointer to the region of the variable that
+    // pointers are taken to (Function::addressed), set as it is made; and, by
+    // Script::statics index, each static object's.
+    std::vector<Operand> regions_;
+    std::vector<std::uint32_t> staticRegions_;
     std::uint32_t top_ = 1;
     std::uint32_t cellCount_ = 1;
     std::vector<std::int64_t> constants_;
@@ -683,6 +717,7 @@ void Lowering::function(int index) {
     characterReference_.assign(slots, false);
     danglingLine_.assign(slots, 0);
     elided_.assign(slots, false);
+    regions_.assign(slots, {});
     top_ = 1;
     cellCount_ = 1;
     locals_.clear();
@@ -713,9 +748,7 @@ void Lowering::function(int index) {
         staticsCell_ = allocate(1);
         lowered.staticsCell = staticsCell_;
     }
-    for (const auto& [slot, object] : function.statics) {
-        slots_[static_cast<std::size_t>(slot)] = staticCell(object);
-    }
+    regionsAndStatics(function);
     const unsigned elidedHere =
         options_.order == OperandOrder::kLeftFirst ? kElidedByClang : kElidedByGxx;
     const int self = static_cast<int>(&function - script_.functions.data());
@@ -758,6 +791,44 @@ void Lowering::function(int index) {
     lowered.depth = maxDepth_;
 }
 
+// The cells of the objects of static storage `function` names, and those of
+// the pointers to its objects' regions, which its parameters' begin now.
+void Lowering::regionsAndStatics(const Function& function) {
+    for (const auto& [slot, object] : function.statics) {
+        slots_[static_cast<std::size_t>(slot)] = staticCell(object);
+        regions_[static_cast<std::size_t>(slot)] = staticRegion(object);
+    }
+    for (const int slot : function.addressed) {
+        regions_[static_cast<std::size_t>(slot)] = frameCell(allocate(1));
+    }
+    addressedParameters(function);
+}
+
+// The regions of the by-value parameters pointers are taken to, from the
+// call's start to its end (a class's, which its caller destroys, included).
+void Lowering::addressedParameters(const Function& function) {
+    for (int i = 0; i < function.parameterCount; ++i) {
+        const Parameter& parameter = script_.parameters[rangeIndex(function.firstParameter, i)];
+        const auto slot = static_cast<std::size_t>(parameter.slot);
+        if (regions_[slot].index == 0 || parameter.type.isReference) {
+            continue;
+        }
+        beginRegion(slots_[slot], parameter.type, regions_[slot]);
+        Owned owned(slots_[slot], parameter.type, true);
+        owned.region = regions_[slot];
+        owned.regionOnly = true;
+        locals_.push_back(owned);
+    }
+}
+
+// The region of the object of `type` at `at`, its pointer set in `region`.
+void Lowering::beginRegion(Operand at, const Type& type, Operand region) {
+    const Type element = type.element();
+    emit(Op::kRegionBegin, {}, at, region,
+         {static_cast<std::uint32_t>(type.isArray() ? type.extent : 1), 0, Access::kFrame},
+         static_cast<std::int32_t>(cells_.of(element)));
+}
+
 void Lowering::beginStatement(StatementId id, Op op) {
     const SyntaxStatement& statement = script_.at(id);
     statement_ = id;
@@ -776,11 +847,22 @@ void Lowering::layOutStatics() {
     for (const StaticObject& object : script_.statics) {
         guardCells_.push_back(object.local ? cells++ : 0);
     }
+    for (const StaticObject& object : script_.statics) {
+        staticRegions_.push_back(object.addressed ? cells++ : 0);
+    }
     program_.staticCells = cells;
     program_.exits.assign(script_.statics.size(), 0);
 }
 
 void Lowering::namespaceObjects() {
+    for (std::size_t i = 0; i < script_.statics.size(); ++i) {
+        const StaticObject& object = script_.statics[i];
+        if (object.addressed) {
+            beginRegion(staticCell(static_cast<int>(i)),
+                        script_.declarators[static_cast<std::size_t>(object.declarator)].type,
+                        staticRegion(static_cast<int>(i)));
+        }
+    }
     for (const StatementId id : script_.namespaceDeclarations) {
         const SyntaxStatement& statement = script_.at(id);
         for (int i = 0; i < statement.declaratorCount; ++i) {
@@ -848,7 +930,11 @@ void Lowering::staticDestructions() {
         run(Op::kAfterMain, script_.declarators[declarator].where, static_cast<std::int32_t>(i));
         {
             const SpanScope span(*this, {SpanKey::Kind::kDeclarator, static_cast<int>(declarator)});
-            destroy({staticCell(static_cast<int>(i)), type, false});
+            Owned owned(staticCell(static_cast<int>(i)), type, false);
+            if (object.addressed) {
+                owned.region = staticRegion(static_cast<int>(i));
+            }
+            destroy(owned);
         }
         checkOutput(script_.declarators[declarator].where);
         program_.code[emit(Op::kJump, {})].n = static_cast<std::int32_t>(exitLoop_);
@@ -1194,13 +1280,21 @@ void Lowering::rangeVariable(const Declarator& declarator, Operand element) {
                                  static_cast<int>(&declarator - script_.declarators.data())});
     const Operand at = frameCell(allocate(cells_.of(type)));
     slots_[slot] = at;
+    Owned owned(at, type, false);
+    if (regions_[slot].index != 0) {
+        beginRegion(at, type, regions_[slot]);
+        owned.region = regions_[slot];
+    }
     if (type.isScalar()) {
         emit(Op::kCopyScalar, this->at(declarator.where), at, from,
              {static_cast<std::uint32_t>(type.base), 0, Access::kFrame});
+        if (owned.region.index != 0) {
+            locals_.push_back(owned);
+        }
         return;
     }
     copyObject(type, at, from, true, declarator.where);
-    locals_.push_back({at, type, false});
+    locals_.push_back(owned);
     if (attributing_) {
         place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
     }
@@ -1339,6 +1433,9 @@ void Lowering::destroyLocals(std::size_t mark, SpanKey span, int keptSlot) {
         if (keptSlot >= 0 && owned.at.access == slots_[static_cast<std::size_t>(keptSlot)].access &&
             owned.at.index == slots_[static_cast<std::size_t>(keptSlot)].index &&
             owned.at.offset == slots_[static_cast<std::size_t>(keptSlot)].offset) {
+            // The result itself lives on in its caller, where pointers from
+            // here are not followed.
+            endRegion(owned);
             continue;
         }
         destroy(owned);
@@ -1347,14 +1444,24 @@ void Lowering::destroyLocals(std::size_t mark, SpanKey span, int keptSlot) {
     // a jump's destruction leaves the list as the code after it sees it.
 }
 
+void Lowering::endRegion(const Owned& owned) {
+    if (owned.region.index != 0 || owned.region.access != Access::kFrame) {
+        emit(Op::kRegionEnd, {}, {}, owned.region);
+    }
+}
+
 void Lowering::destroy(const Owned& owned) {
     if (owned.type.isReference) {
         emit(Op::kForgetCharacter, {}, owned.at);
         return;
     }
-    if (owned.type.isScalar()) {
-        return;
+    if (!owned.type.isScalar() && !owned.regionOnly) {
+        destroyOwned(owned);
     }
+    endRegion(owned);
+}
+
+void Lowering::destroyOwned(const Owned& owned) {
     traced();
     if (owned.type.isString()) {
         // One made conditionally: destroyed if made, a parameter noted where it dies.
@@ -1433,9 +1540,15 @@ void Lowering::declare(const Declarator& declarator) {
     }
     const Operand at = elided_[slot] ? through(kResultCell) : frameCell(allocate(cells_.of(type)));
     slots_[slot] = at;
+    const bool addressed = regions_[slot].index != 0;
+    if (addressed) {
+        beginRegion(at, type, regions_[slot]);
+    }
     initialise(declarator, at);
-    if (!type.isScalar()) {
-        locals_.push_back({at, type, false});
+    if (!type.isScalar() || addressed) {
+        Owned owned(at, type, false);
+        owned.region = regions_[slot];
+        locals_.push_back(owned);
     }
     if (attributing_ && !type.isScalar()) {
         place(at, type, declarator.name, ObjectKind::kNamed, declarator.where);
@@ -1577,27 +1690,8 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
                  static_cast<std::int32_t>(program_.texts.size() - 1));
             return {pointer, id, true};
         }
-        case ExpressionKind::kUnary: {
-            if (expression.operation == Operator::kIncrement ||
-                expression.operation == Operator::kDecrement) {
-                return increment(id);
-            }
-            if (expression.operation == Operator::kIndirection) {
-                return pointerRead(id, expression.first, ExpressionId::kNone);
-            }
-            const Lowered operand = scalar(expression.first);
-            noteRead(operand);
-            mark(Op::kMarkOwn, id);
-            const Operand value = frameCell(allocate(1));
-            Site site = at(id);
-            site.first = operand.id;
-            const Op op = expression.operation == Operator::kNot     ? Op::kNot
-                          : expression.operation == Operator::kMinus ? Op::kNegate
-                                                                     : Op::kCopyScalar;
-            emit(op, site, value, operand.at,
-                 {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
-            return {value, id, true};
-        }
+        case ExpressionKind::kUnary:
+            return unary(id);
         case ExpressionKind::kPostfix:
             return increment(id);
         case ExpressionKind::kBinary:
@@ -1632,6 +1726,7 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
         case ExpressionKind::kConstruct:
         case ExpressionKind::kBraces:
         case ExpressionKind::kThis:
+        case ExpressionKind::kThisPointer:
         case ExpressionKind::kSwap:
             notLowered("a scalar");
         case ExpressionKind::kMove:
@@ -1640,14 +1735,48 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
             if (script_.at(expression.first).type.isArray()) {
                 return {element(id), id, false};
             }
-            if (script_.at(expression.first).type.isText()) {
+            if (script_.at(expression.first).type.isString()) {
+                return subscript(id);
+            }
+            if (!expression.lvalue) {
                 return pointerRead(id, expression.first, expression.second);
             }
-            return subscript(id);
+            return {pointee(id), id, false};
         case ExpressionKind::kConditional:
             return conditionalScalar(id);
     }
     notLowered("an expression");
+}
+
+// An operator of one operand: -, +, !, ++, --, *p and &x.
+Lowering::Lowered Lowering::unary(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    switch (expression.operation) {
+        case Operator::kIncrement:
+        case Operator::kDecrement:
+            return increment(id);
+        case Operator::kIndirection:
+            if (!expression.lvalue) {
+                return pointerRead(id, expression.first, ExpressionId::kNone);
+            }
+            return {pointee(id), id, false};
+        case Operator::kAddress:
+            return addressOf(id);
+        default:
+            break;
+    }
+    const Lowered operand = scalar(expression.first);
+    noteRead(operand);
+    mark(Op::kMarkOwn, id);
+    const Operand value = frameCell(allocate(1));
+    Site site = at(id);
+    site.first = operand.id;
+    const Op op = expression.operation == Operator::kNot     ? Op::kNot
+                  : expression.operation == Operator::kMinus ? Op::kNegate
+                                                             : Op::kCopyScalar;
+    emit(op, site, value, operand.at,
+         {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
+    return {value, id, true};
 }
 
 void Lowering::openAccesses(const Expression& unsequenced) {
@@ -1709,6 +1838,9 @@ Lowering::Lowered Lowering::snapshot(Lowered value, ExpressionId later) {
 // comparison, a pointer moved by a number, the distance of two).
 Lowering::Lowered Lowering::binary(ExpressionId id) {
     const Expression& expression = script_.at(id);
+    if (isAddress(script_.at(expression.first)) && isAddress(script_.at(expression.second))) {
+        return sameObject(id);
+    }
     openAccesses(expression);
     const Lowered first = scalar(expression.first);
     noteRead(first);
@@ -1731,14 +1863,92 @@ Lowering::Lowered Lowering::binary(ExpressionId id) {
         emit(Op::kPointerCompare, site, value, left.at, right.at,
              static_cast<std::int32_t>(expression.operation));
     } else if (leftPoints && rightPoints) {
-        emit(Op::kPointerDifference, site, value, left.at, right.at);
+        emit(Op::kPointerDifference, site, value, left.at, right.at,
+             pointedCells(script_.at(expression.first).type));
     } else {
         // A pointer moved by a number, on either side of +.
         const bool minus = expression.operation == Operator::kMinus;
+        const std::int32_t cells = pointedCells(expression.type);
         emit(Op::kPointerAdd, site, value, leftPoints ? left.at : right.at,
-             leftPoints ? right.at : left.at, minus ? -1 : 1);
+             leftPoints ? right.at : left.at, minus ? -cells : cells);
     }
     return {value, id, true};
+}
+
+// &a == &b, this != &other: whether the two designate one object.
+Lowering::Lowered Lowering::sameObject(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const auto designated = [this](ExpressionId address) {
+        const Expression& operand = script_.at(address);
+        const Node node(*this, address);
+        return operand.kind == ExpressionKind::kThisPointer ? self_ : designation(operand.first);
+    };
+    const Operand first = designated(expression.first);
+    const Operand second = designated(expression.second);
+    mark(Op::kMarkOwn, id);
+    const Operand value = frameCell(allocate(1));
+    emit(Op::kSameObject, at(id), value, first, second,
+         expression.operation == Operator::kNotEqual ? 1 : 0);
+    return {value, id, true};
+}
+
+// The cell of the object `id` designates, a scalar or a class's.
+Operand Lowering::designation(ExpressionId id) {
+    return script_.at(id).type.isScalar() ? scalar(id).at : object(id);
+}
+
+// &x: the pointer to the object x designates, within the region of the
+// variable it is (a part of), or found from the object itself (what a
+// pointer points to, a part of it).
+Lowering::Lowered Lowering::addressOf(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Operand object = designation(expression.first);
+    mark(Op::kMarkOwn, id);
+    const int variable = rootVariable(script_.at(expression.first));
+    const Operand region = variable >= 0 ? regions_[static_cast<std::size_t>(variable)] : Operand{};
+    const Operand value = frameCell(allocate(1));
+    emit(Op::kAddressOf, at(id), value, region, object);
+    return {value, id, true};
+}
+
+// The slot of the variable that `designator` is or is a part of, or -1 for
+// what a pointer points to.
+int Lowering::rootVariable(const Expression& designator) const {
+    switch (designator.kind) {
+        case ExpressionKind::kName:
+            return designator.slot;
+        case ExpressionKind::kMember:
+            return rootVariable(script_.at(designator.first));
+        case ExpressionKind::kSubscript:
+            return script_.at(designator.first).type.isArray()
+                       ? rootVariable(script_.at(designator.first))
+                       : -1;
+        default:
+            return -1;
+    }
+}
+
+// *p, p[i]: the object a pointer points to, checked to be there.
+Operand Lowering::pointee(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Type& pointer = script_.at(expression.first).type;
+    const std::int32_t cells = static_cast<std::int32_t>(cells_.of(pointer.pointed()));
+    const Lowered from = scalar(expression.first);
+    noteRead(from);
+    Operand at = from.at;
+    Site site = this->at(id);
+    site.first = from.id;
+    if (expression.kind == ExpressionKind::kSubscript) {
+        const Lowered index = scalar(expression.second);
+        noteRead(index);
+        site.second = index.id;
+        at = frameCell(allocate(1));
+        emit(Op::kPointerAdd, site, at, from.at, index.at, cells);
+    }
+    mark(Op::kMarkOwn, id);
+    const Operand reference = frameCell(allocate(1));
+    emit(Op::kDeref, site, reference, at, {}, cells);
+    return through(reference.index);
 }
 
 // The char that `pointer`, moved by `index` (kNone: not moved), points to.
@@ -1934,8 +2144,9 @@ Lowering::Lowered Lowering::increment(ExpressionId id) {
             emit(Op::kCopyScalar, site, old, target.at,
                  {static_cast<std::uint32_t>(BaseType::kNothing), 0, Access::kFrame});
         }
+        const std::int32_t cells = pointedCells(type);
         emit(Op::kPointerAdd, site, target.at, target.at, constant(1),
-             expression.operation == Operator::kDecrement ? -1 : 1);
+             expression.operation == Operator::kDecrement ? -cells : cells);
         return prefix ? target : Lowered{old, id, true};
     }
     emit(Op::kIncrement, site, target.at, old,
@@ -2018,8 +2229,9 @@ Lowering::Lowered Lowering::compound(ExpressionId id) {
     site.first = destination.id;
     site.second = source.id;
     if (target.type.isPointer()) {
+        const std::int32_t cells = pointedCells(target.type);
         emit(Op::kPointerAdd, site, destination.at, destination.at, source.at,
-             expression.operation == Operator::kMinus ? -1 : 1);
+             expression.operation == Operator::kMinus ? -cells : cells);
         return destination;
     }
     emit(Op::kCompound, site, destination.at, source.at,
@@ -2084,6 +2296,14 @@ Operand Lowering::objectKind(ExpressionId id) {
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
                 return element(id);
+            }
+            if (script_.at(expression.first).type.isPointer()) {
+                return pointee(id);
+            }
+            break;
+        case ExpressionKind::kUnary:
+            if (expression.operation == Operator::kIndirection) {
+                return pointee(id);
             }
             break;
         default:

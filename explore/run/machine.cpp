@@ -3,6 +3,7 @@
 #include <explore/run/machine.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -839,8 +840,11 @@ const char* Machine::pointedText(const Operand& cell, std::size_t pc) {
     if (pointer == 0) {
         return nullptr;
     }
+    if (isObjectPointer(pointer)) {
+        return charsFrom(pointer, pc);
+    }
     const std::string_view text = program_.texts[literalOf(pointer)];
-    const std::size_t offset = textOffsetOf(pointer);
+    const std::size_t offset = pointerOffset(pointer);
     if (offset > text.size()) {
         refusePointer(pc, kFirst,
                       "points just past the end of its text, where there is nothing to read");
@@ -855,12 +859,13 @@ void Machine::pointers(std::size_t pc) {
     std::int64_t result = 0;
     switch (instruction.op) {
         case Op::kPointerAdd:
-            result = movedPointer(b, c * instruction.n, pc);
+            result = movedPointer(b, instruction.n < 0 ? -c : c, pc, std::abs(instruction.n));
             break;
         case Op::kPointerDifference:
             requireOneText(b, c, pc, "their distance is undefined behaviour in C++", true);
-            result = static_cast<std::int64_t>(textOffsetOf(b)) -
-                     static_cast<std::int64_t>(textOffsetOf(c));
+            result = (static_cast<std::int64_t>(pointerOffset(b)) -
+                      static_cast<std::int64_t>(pointerOffset(c))) /
+                     (isObjectPointer(b) ? instruction.n : 1);
             break;
         case Op::kPointerCompare:
             result = comparedPointers(static_cast<Operator>(instruction.n), b, c, pc) ? 1 : 0;
@@ -872,31 +877,57 @@ void Machine::pointers(std::size_t pc) {
     store(at(instruction.a), result);
 }
 
-std::int64_t Machine::movedPointer(std::int64_t pointer, std::int64_t by, std::size_t pc) const {
+std::int64_t Machine::movedPointer(std::int64_t pointer, std::int64_t by, std::size_t pc,
+                                   std::int32_t cells) const {
     if (pointer == 0) {
         if (by != 0) {
             refusePointer(pc, kFirst, "is a null pointer: moving it is undefined behaviour in C++");
         }
         return 0;
     }
-    const std::string_view text = program_.texts[literalOf(pointer)];
-    const auto to = static_cast<std::int64_t>(textOffsetOf(pointer)) + by;
-    if (to < 0 || to > static_cast<std::int64_t>(text.size()) + 1) {
-        refusePointer(pc, kFirst,
-                      "moved by " + std::to_string(by) + " would point outside its text (" +
-                          std::to_string(text.size() + 1) +
-                          " bytes with its terminator), which is undefined behaviour in C++");
+    std::int64_t size = 0;
+    std::int64_t step = 1;
+    if (isObjectPointer(pointer)) {
+        const Region& region = liveRegion(pointer, pc, kFirst);
+        if (static_cast<std::uint32_t>(cells) != region.elementCells && by != 0) {
+            refusePointer(pc, kFirst,
+                          "points to a member, or to a part of an element: moving it within its "
+                          "object is not supported");
+        }
+        size = region.cells / region.elementCells;
+        step = region.elementCells;
+    } else {
+        size = static_cast<std::int64_t>(program_.texts[literalOf(pointer)].size()) + 1;
     }
-    return textPointer(literalOf(pointer), static_cast<std::size_t>(to));
+    const auto to = static_cast<std::int64_t>(pointerOffset(pointer)) / step + by;
+    if (to < 0 || to > size) {
+        refusePointer(pc, kFirst,
+                      "moved by " + std::to_string(by) + " would point outside its " +
+                          (isObjectPointer(pointer)
+                               ? "array (" + std::to_string(size) + " elements)"
+                               : "text (" + std::to_string(size) + " bytes with its terminator)") +
+                          ", which is undefined behaviour in C++");
+    }
+    const auto offset = static_cast<std::size_t>(to * step);
+    return isObjectPointer(pointer) ? objectPointer(regionOf(pointer), offset)
+                                    : textPointer(literalOf(pointer), offset);
+}
+
+// Whether two pointers point into one object: a text, or an object's region.
+bool Machine::sameStorage(std::int64_t a, std::int64_t b) const {
+    if (isObjectPointer(a) != isObjectPointer(b)) {
+        return false;
+    }
+    return isObjectPointer(a) ? regionOf(a) == regionOf(b)
+                              : program_.texts[literalOf(a)] == program_.texts[literalOf(b)];
 }
 
 void Machine::requireOneText(std::int64_t a, std::int64_t b, std::size_t pc,
                              const std::string& otherwise, bool nullAllowed) const {
     const bool bothNull = a == 0 && b == 0;
-    if (bothNull
-            ? !nullAllowed
-            : a == 0 || b == 0 || program_.texts[literalOf(a)] != program_.texts[literalOf(b)]) {
-        refusePointer(pc, kFirst, "and the other pointer do not point into one text: " + otherwise);
+    if (bothNull ? !nullAllowed : a == 0 || b == 0 || !sameStorage(a, b)) {
+        refusePointer(pc, kFirst,
+                      "and the other pointer do not point into one array or text: " + otherwise);
     }
 }
 
@@ -906,8 +937,8 @@ bool Machine::comparedPointers(Operator operation, std::int64_t a, std::int64_t 
         return samePointer(a, b, pc) == (operation == Operator::kEqual);
     }
     requireOneText(a, b, pc, "which is less is unspecified in C++", false);
-    const std::size_t left = textOffsetOf(a);
-    const std::size_t right = textOffsetOf(b);
+    const std::size_t left = pointerOffset(a);
+    const std::size_t right = pointerOffset(b);
     switch (operation) {
         case Operator::kLess:
             return left < right;
@@ -920,13 +951,18 @@ bool Machine::comparedPointers(Operator operation, std::int64_t a, std::int64_t 
     }
 }
 
-std::int64_t Machine::readThrough(std::int64_t pointer, std::int64_t index, std::size_t pc) const {
+std::int64_t Machine::readThrough(std::int64_t pointer, std::int64_t index, std::size_t pc) {
     if (pointer == 0) {
         refusePointer(pc, kFirst,
                       "is a null pointer: reading through it is undefined behaviour in C++");
     }
+    if (isObjectPointer(pointer)) {
+        const std::int64_t moved = movedPointer(pointer, index, pc, 1);
+        const Region& region = liveRegion(moved, pc, kFirst);
+        return charIn(region, pointerOffset(moved), region.cells, pc, kWhole);
+    }
     const std::string_view text = program_.texts[literalOf(pointer)];
-    const auto from = static_cast<std::int64_t>(textOffsetOf(pointer)) + index;
+    const auto from = static_cast<std::int64_t>(pointerOffset(pointer)) + index;
     if (from < 0 || from > static_cast<std::int64_t>(text.size())) {
         refusePointer(pc, kWhole,
                       "reads outside its text (" + std::to_string(text.size() + 1) +
@@ -940,10 +976,26 @@ bool Machine::samePointer(std::int64_t a, std::int64_t b, std::size_t pc) const 
     if (a == 0 || b == 0) {
         return a == b;
     }
+    if (isObjectPointer(a) || isObjectPointer(b)) {
+        if (sameStorage(a, b)) {
+            return pointerOffset(a) == pointerOffset(b);
+        }
+        const auto pastEnd = [this](std::int64_t pointer) {
+            return isObjectPointer(pointer) &&
+                   pointerOffset(pointer) == regions_[regionOf(pointer)].cells;
+        };
+        if (pastEnd(a) || pastEnd(b)) {
+            refusePointer(pc, kFirst,
+                          "and the other pointer point into two objects, one of them just past its "
+                          "end, where the other may lie: whether they are equal is unspecified "
+                          "in C++");
+        }
+        return false;
+    }
     const std::string_view first = program_.texts[literalOf(a)];
     const std::string_view second = program_.texts[literalOf(b)];
-    const std::size_t firstAt = textOffsetOf(a);
-    const std::size_t secondAt = textOffsetOf(b);
+    const std::size_t firstAt = pointerOffset(a);
+    const std::size_t secondAt = pointerOffset(b);
     // Texts of the same characters are one object in the compiled program,
     // with g++ and clang at every level.
     if (first == second) {
@@ -958,6 +1010,110 @@ bool Machine::samePointer(std::int64_t a, std::int64_t b, std::size_t pc) const 
                       "keeps such texts apart, other builds share them)");
     }
     return false;
+}
+
+const Region& Machine::liveRegion(std::int64_t pointer, std::size_t pc, int part) const {
+    const Region& region = regions_[regionOf(pointer)];
+    if (!region.live) {
+        refusePointer(pc, part,
+                      "points to an object that no longer exists: using it is undefined "
+                      "behaviour in C++");
+    }
+    return region;
+}
+
+// The characters from a char the pointer points to up to the first 0, as
+// String(const char*) and printing read them, within its array.
+const char* Machine::charsFrom(std::int64_t pointer, std::size_t pc) {
+    const Region& region = liveRegion(pointer, pc, kFirst);
+    chars_.clear();
+    const std::size_t end = region.elementCells == 1 ? region.cells : pointerOffset(pointer) + 1;
+    for (std::size_t at = pointerOffset(pointer);; ++at) {
+        const std::int64_t character = charIn(region, at, end, pc, kFirst);
+        if (character == 0) {
+            return chars_.c_str();
+        }
+        chars_ += static_cast<char>(character);
+    }
+}
+
+std::int64_t Machine::charIn(const Region& region, std::size_t at, std::size_t end, std::size_t pc,
+                             int part) const {
+    if (at >= end) {
+        refusePointer(pc, part,
+                      "reads past the end of its array (for a text, a 0 after its "
+                      "characters), which is undefined behaviour in C++");
+    }
+    const Cell& cell = region.first[at];
+    if (!cell.initialised) {
+        refusePointer(pc, part,
+                      "reads a char before it is given a value, which is undefined behaviour in "
+                      "C++");
+    }
+    return cell.scalar;  // NOLINT(cppcoreguidelines-pro-type-union-access)
+}
+
+void Machine::regions(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    switch (instruction.op) {
+        case Op::kRegionBegin: {
+            if (regions_.size() >= kMaxRegions) {
+                throw ScriptError(program_.sites[pc].where,
+                                  "more than " + std::to_string(kMaxRegions) +
+                                      " objects are pointed to, more than the explorer follows; "
+                                      "it is refused rather than shown in part");
+            }
+            Region region;
+            region.first = at(instruction.a);
+            region.elementCells = static_cast<std::uint32_t>(instruction.n);
+            region.cells = region.elementCells * instruction.c.index;
+            region.live = true;
+            liveRegions_[region.first] = static_cast<std::uint32_t>(regions_.size());
+            regions_.push_back(region);
+            store(at(instruction.b), objectPointer(regions_.size() - 1, 0));
+            break;
+        }
+        case Op::kRegionEnd: {
+            const std::size_t index = regionOf(at(instruction.b)->scalar);  // NOLINT
+            Region& region = regions_[index];
+            region.live = false;
+            const auto found = liveRegions_.find(region.first);
+            if (found != liveRegions_.end() && found->second == index) {
+                liveRegions_.erase(found);
+            }
+            break;
+        }
+        case Op::kAddressOf: {
+            const Cell* const cell = at(instruction.c);
+            std::size_t index = 0;
+            if (instruction.b.index == 0 && instruction.b.access == Access::kFrame) {
+                auto found = liveRegions_.upper_bound(cell);
+                --found;  // a pointer's object is alive, so that some region holds it
+                index = found->second;
+            } else {
+                index = regionOf(read(instruction.b, pc, false));
+            }
+            store(at(instruction.a),
+                  objectPointer(index, static_cast<std::size_t>(cell - regions_[index].first)));
+            break;
+        }
+        default: {  // kDeref
+            const std::int64_t pointer = read(instruction.b, pc, false);
+            if (pointer == 0) {
+                refusePointer(pc, kFirst,
+                              "is a null pointer: using what it points to is undefined behaviour "
+                              "in C++");
+            }
+            const Region& region = liveRegion(pointer, pc, kFirst);
+            if (pointerOffset(pointer) + static_cast<std::size_t>(instruction.n) > region.cells) {
+                refusePointer(pc, kWhole,
+                              "points just past the end of its array, where there is no object: "
+                              "using it is undefined behaviour in C++");
+            }
+            at(instruction.a)->object = region.first + pointerOffset(pointer);  // NOLINT
+            break;
+        }
+    }
 }
 
 void Machine::refusePointer(std::size_t pc, int part, const std::string& what) const {
@@ -976,11 +1132,15 @@ void Machine::refuseUnread(std::size_t pc, bool second) const {
     const Site& site = program_.sites[pc];
     const ExpressionId read = second ? site.second : site.first;
     const Expression& expression = script_.at(read == ExpressionId::kNone ? site.expression : read);
-    const std::string named = expression.kind == ExpressionKind::kName
-                                  ? "'" + std::string(expression.name) + "'"
-                              : expression.kind == ExpressionKind::kMember
-                                  ? "the member '" + std::string(expression.name) + "'"
-                                  : std::string("this element");
+    const std::string named =
+        expression.kind == ExpressionKind::kName ? "'" + std::string(expression.name) + "'"
+        : expression.kind == ExpressionKind::kMember
+            ? "the member '" + std::string(expression.name) + "'"
+        : expression.kind == ExpressionKind::kUnary
+            ? "'" +
+                  std::string(source_.substr(expression.begin, expression.end - expression.begin)) +
+                  "'"
+            : std::string("this element");
     throw ScriptError(expression.where,
                       named +
                           " is read before it is given a value, which is undefined "
@@ -1389,6 +1549,16 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
             case Op::kPointerCompare:
             case Op::kPointerRead:
                 pointers(pc);
+                break;
+            case Op::kRegionBegin:
+            case Op::kRegionEnd:
+            case Op::kAddressOf:
+            case Op::kDeref:
+                regions(pc);
+                break;
+            case Op::kSameObject:
+                store(at(instruction.a),
+                      (at(instruction.b) == at(instruction.c)) != (instruction.n != 0) ? 1 : 0);
                 break;
             case Op::kStringCopy: {
                 const String& source = at(instruction.b)->string();

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,15 @@ namespace explore {
 // stretch of later iterations as one; with Options::attribution, an
 // Attribution observes the run, each line tied to the span its instruction
 // names, paused over a stretch folded.
+// An object of the program's that pointers are taken to: its cells, of its
+// elements (one, for an object not an array), and whether it is alive.
+struct Region {
+    Cell* first = nullptr;
+    std::uint32_t cells = 0;
+    std::uint32_t elementCells = 0;
+    bool live = false;
+};
+
 class Machine {
 public:
     Machine(const Script& script, std::string_view source, const Program& program,
@@ -182,9 +192,19 @@ private:
     const char* pointedText(const Operand& cell, std::size_t pc);
     // The pointers' instructions (kPointerAdd and the rest).
     void pointers(std::size_t pc);
-    std::int64_t movedPointer(std::int64_t pointer, std::int64_t by, std::size_t pc) const;
+    void regions(std::size_t pc);
+    // The region a pointer into an object points into, refused where the
+    // object no longer exists.
+    const Region& liveRegion(std::int64_t pointer, std::size_t pc, int part) const;
+    const char* charsFrom(std::int64_t pointer, std::size_t pc);
+    // The char at cell `at` of `region`, refused at or past `end` or without a value.
+    std::int64_t charIn(const Region& region, std::size_t at, std::size_t end, std::size_t pc,
+                        int part) const;
+    std::int64_t movedPointer(std::int64_t pointer, std::int64_t by, std::size_t pc,
+                              std::int32_t cells) const;
+    bool sameStorage(std::int64_t a, std::int64_t b) const;
     bool comparedPointers(Operator operation, std::int64_t a, std::int64_t b, std::size_t pc) const;
-    std::int64_t readThrough(std::int64_t pointer, std::int64_t index, std::size_t pc) const;
+    std::int64_t readThrough(std::int64_t pointer, std::int64_t index, std::size_t pc);
     // Refuses, with `otherwise`, pointers `a` and `b` that do not point into
     // one text (two null ones do where `nullAllowed`).
     void requireOneText(std::int64_t a, std::int64_t b, std::size_t pc,
@@ -293,6 +313,12 @@ private:
     std::vector<Noted> accesses_;
     std::vector<std::size_t> accessMarks_;
     std::vector<std::uint32_t> loops_;  // the run of each open loop, innermost last
+    // The objects pointers are taken to (objectPointer's regions), each with
+    // its parts, in the order they were made, and those alive by their first
+    // cell, for kAddressOf to find one from a cell within it.
+    std::vector<Region> regions_;
+    std::map<const Cell*, std::uint32_t> liveRegions_;
+    std::string chars_;  // the characters charsFrom() read from cells
     int laterLoops_ = 0;
 
     std::size_t heldBytes_ = 0;

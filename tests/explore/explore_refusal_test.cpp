@@ -84,12 +84,25 @@ const Refusal kBeforeRunning[] = {
      "#include: a script without main is main's body, with <traced_string/String.h> and "
      "<iostream> already included"},
     {"const int x;", "1:11: error: a const int must be initialised"},
-    {"String a, *b;",
-     "1:11: error: of pointers the subset has const char*, pointing into a text: for an object, "
-     "use a reference (String& a)"},
-    {"char* p = nullptr;",
-     "1:5: error: of pointers the subset has const char*, pointing into a text: for an object, "
-     "use a reference (String& a)"},
+    {"void* p;", "1:1: error: pointers to void are not supported"},
+    {"const int n = 3; int* p = &n;",
+     "1:27: error: the initialiser after = points to a const int: int* would let it be changed"},
+    {"int n = 3; char* p = &n;",
+     "1:22: error: the initialiser after = must be a text, a char* or nullptr, not an int*"},
+    {"int a = 1; char b = 'x'; std::cout << (&a == &b);",
+     "1:43: error: pointers to different types cannot be compared or subtracted: int* and char*"},
+    {"int a[2] = {1, 2}; int* p = &a;",
+     "1:29: error: the address of a whole array is not supported: point to its first element, "
+     "&a[0]"},
+    {"int* p = &3;", "1:10: error: & takes an object, not a value: a temporary has no address"},
+    {"String s(\"ab\"); char* p = &s[0];",
+     "1:27: error: the address of a String's character is not supported: String keeps its "
+     "buffer to itself"},
+    {"int n = 1; int& r = n; int* p = &r;",
+     "1:33: error: the address of an object other than a variable or what a pointer points to "
+     "is supported only compared with == or != with the address of an object, as in this != "
+     "&other"},
+    {"int n = 1; int* p = &n; p + p;", "1:27: error: operator '+' does not take two pointers"},
     {"const char** p;", "1:12: error: a pointer to a pointer is not supported"},
     {"const char* const p = \"x\";",
      "1:13: error: a const pointer (T* const) is not supported: leave out the const after *"},
@@ -571,12 +584,12 @@ const Refusal kClassesOutsideTheSubset[] = {
      "with other parameters"},
     {"#include <traced_string/String.h>\nstruct B { int n = 0; void f() { this; } };\nint main() "
      "{}",
-     "2:34: error: 'this' is a pointer, which the subset has not: write *this for the object, "
-     "this->name for its member"},
+     "2:34: error: this as a pointer is supported only compared with == or != with the address "
+     "of an object, as in this != &other"},
     {"#include <traced_string/String.h>\nstruct B { int n = 0; B* me() { return this; } };\nint "
      "main() {}",
-     "2:24: error: of pointers the subset has const char*, pointing into a text: for an object, "
-     "use a reference (String& a)"},
+     "2:40: error: this as a pointer is supported only compared with == or != with the address "
+     "of an object, as in this != &other"},
     {"#include <traced_string/String.h>\nstruct B { ~B() = delete; };\nint main() {}",
      "2:12: error: a deleted destructor is not supported: every object of B could then never die"},
     {"#include <traced_string/String.h>\nstruct B { B() {} B(B& other) {} };\nint main() {}",
@@ -625,8 +638,7 @@ const Refusal kWholeProgramRefusals[] = {
     {"#include <traced_string/String.h>\nvoid main() {}",
      "2:6: error: main returns int: write int main()"},
     {"#include <traced_string/String.h>\nint main(int argc, char** argv) {}",
-     "2:24: error: of pointers the subset has const char*, pointing into a text: for an object, "
-     "use a reference (String& a)"},
+     "2:25: error: a pointer to a pointer is not supported"},
     {"#include <traced_string/String.h>\n#include <iostream>\nvoid f() { std::cout << g; }\n"
      "String g;\nint main() {}",
      "3:25: error: 'g' is declared at namespace scope only after this, at line 4: C++ finds a "
@@ -959,6 +971,43 @@ const Refusal kStatementRefusals[] = {
 };
 
 const Refusal kRefusedWhileRunning[] = {
+    {"int* p = nullptr; { int n = 3; p = &n; } std::cout << *p;",
+     "1:56: error: 'p' points to an object that no longer exists: using it is undefined "
+     "behaviour in C++"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nint* make() { int n = 3; return "
+     "&n; }\nint main() { int* p = make(); std::cout << *p; }",
+     "4:45: error: 'p' points to an object that no longer exists: using it is undefined "
+     "behaviour in C++"},
+    {"String* p = nullptr; for (int i = 0; i < 2; ++i) { String s(\"x\"); if (p) { std::cout "
+     "<< *p; } p = &s; }",
+     "1:90: error: 'p' points to an object that no longer exists: using it is undefined "
+     "behaviour in C++"},
+    {"#include <traced_string/String.h>\n#include <iostream>\nstruct B { int n; };\nint main() "
+     "{ B* b = nullptr; std::cout << b->n; }",
+     "4:43: error: 'b' is a null pointer: using what it points to is undefined behaviour in "
+     "C++"},
+    {"int a[2] = {1, 2}; int* p = &a[1]; ++p; std::cout << *p;",
+     "1:54: error: '*p' points just past the end of its array, where there is no object: using "
+     "it is undefined behaviour in C++"},
+    {"int a[2] = {1, 2}; int* p = &a[1]; p += 2;",
+     "1:36: error: 'p' moved by 2 would point outside its array (2 elements), which is "
+     "undefined behaviour in C++"},
+    {"#include <traced_string/String.h>\nstruct P { int x; int y; };\nint main() { P p{1, 2}; "
+     "int* q = &p.x; ++q; }",
+     "3:42: error: 'q' points to a member, or to a part of an element: moving it within its "
+     "object is not supported"},
+    {"int n; int* p = &n; std::cout << *p;",
+     "1:34: error: '*p' is read before it is given a value, which is undefined behaviour in "
+     "C++: initialise it where it is declared"},
+    {"int a = 1; int b = 2; int* p = &a; int* q = &b; std::cout << (p < q);",
+     "1:63: error: 'p' and the other pointer do not point into one array or text: which is "
+     "less is unspecified in C++"},
+    {"int a = 1; int b = 2; int* p = &a + 1; std::cout << (p == &b);",
+     "1:54: error: 'p' and the other pointer point into two objects, one of them just past its "
+     "end, where the other may lie: whether they are equal is unspecified in C++"},
+    {"char buf[2] = {'h', 'i'}; char* p = &buf[0]; std::cout << p;",
+     "1:59: error: 'p' reads past the end of its array (for a text, a 0 after its characters), "
+     "which is undefined behaviour in C++"},
     {"const char* p = nullptr; std::cout << p;",
      "1:39: error: 'p' is a null pointer, which printing would read"},
     {"const char* p = nullptr; std::cout << *p;",
@@ -980,10 +1029,11 @@ const Refusal kRefusedWhileRunning[] = {
     {"const char* p = \"ab\"; p += 3; String s(p);",
      "1:40: error: 'p' points just past the end of its text, where there is nothing to read"},
     {"const char* p = \"ab\"; const char* q = \"cd\"; std::cout << (p - q);",
-     "1:59: error: 'p' and the other pointer do not point into one text: their distance is "
+     "1:59: error: 'p' and the other pointer do not point into one array or text: their distance "
+     "is "
      "undefined behaviour in C++"},
     {"const char* p = \"ab\"; const char* q = \"cd\"; std::cout << (p < q);",
-     "1:59: error: 'p' and the other pointer do not point into one text: which is less is "
+     "1:59: error: 'p' and the other pointer do not point into one array or text: which is less is "
      "unspecified in C++"},
     {"const char* p = \"xab\"; std::cout << (p + 1 == \"ab\");",
      "1:40: error: 'p + 1' and the other pointer point into two texts that may share their "
