@@ -88,13 +88,15 @@ std::string escapeControls(std::string_view text, Breaks breaks = Breaks::kKept)
 void writeRaw(std::ostream& out, const Results& results);
 
 // The name of `object`, a String of `results`, spelt out ("s1", "p.name",
-// "w[1]"); empty for one with no name.
+// "w[1]"); empty for one with no name, as a temporary or a part of one.
 std::string nameOf(const Results& results, const TracedObject& object);
 
 // How a String is named in the views and the JSON's "label": its name ("s1",
 // "p.name", "w[1]"), "unnamed parameter (2:8)" with where it was declared,
-// "temporary a + b (3:12)" with the expression that made it and where, or
-// "working String of s1 += s2". The expression's text is on one line, each
+// "temporary a + b (3:12)" with the expression that made it and where, a
+// part of a temporary by the temporary's own expression
+// ("temporary Card(text) (4:5).name", "temporary make() (6:9).inner.name"),
+// or "working String of s1 += s2". The expression's text is on one line, each
 // run of spaces, tabs and line breaks made one space, and cut after
 // kLabelTextLength characters with "...". Controls are kept: a view for people
 // escapes them. Reads the script from its start: for many Strings, use Labels.
@@ -117,6 +119,8 @@ private:
     std::size_t offsetOf(int line, int column) const;
     // The text of `range`, on one line and cut to kLabelTextLength characters.
     std::string textOf(const SourceRange& range) const;
+    // "temporary a + b (3:12)": the temporary that the expression `madeBy` is.
+    std::string temporary(const SourceRange& madeBy) const;
 
     const Results& results_;
     std::string_view script_;

@@ -210,10 +210,12 @@ struct SourceRange {
 };
 
 // What a String the run made is to the script. A prvalue that initialises a
-// variable or a by-value parameter is that object (C++17), named for it; a
-// named local returned without a copy stays the object it was, named where it
-// was declared. A reference is no object: the lines through it are its
-// target's.
+// variable or a by-value parameter is that object (C++17), named for it; one
+// materialised as a temporary is named for the expression it is, as the
+// caller writes it (`f()`, not what f returns). A named local returned
+// without a copy stays the one object it was, named for what its caller makes
+// of it, the last placement naming it. A reference is no object: the lines
+// through it are its target's.
 enum class ObjectKind {
     kNamed,      // a declared String; a reference names its target's object
     kParameter,  // a by-value parameter of a call
@@ -222,8 +224,10 @@ enum class ObjectKind {
     // `p.items[2]` an element. The parts of a temporary struct are temporaries.
     kMember,
     kElement,
-    kTemporary,  // made by an expression of the script: a prvalue materialised
-    kInternal,   // made by a String operation for itself, as the working String of +=
+    // Made by an expression of the script: a prvalue materialised, or a part
+    // of one (`Card(n).name`).
+    kTemporary,
+    kInternal,  // made by a String operation for itself, as the working String of +=
 };
 // How many kinds there are (kInternal is the last).
 inline constexpr int kObjectKindCount = static_cast<int>(ObjectKind::kInternal) + 1;
@@ -232,24 +236,32 @@ inline constexpr int kObjectKindCount = static_cast<int>(ObjectKind::kInternal) 
 inline constexpr std::uint64_t kNotDestroyed = ~std::uint64_t{0};
 
 // A part of a String's name as the script writes it: a variable's or a
-// parameter's name, or a member (`.name`) or an element (`[2]`) of what the
-// part `parent` names. The Strings of one variable's members and elements
-// share the parts of its name, so that a long name is held once however many
-// Strings it names; nameOf spells a name out.
+// parameter's name, a temporary (the expression it is), or a member (`.name`)
+// or an element (`[2]`) of what the part `parent` names. The Strings of one
+// variable's members and elements share the parts of its name, so that a long
+// name is held once however many Strings it names; nameOf spells a name out,
+// Labels a temporary's too.
 struct NamePart {
-    int parent = -1;  // an index of Results::names; -1 for a variable's or a parameter's name
-    // That name, or the member's, a view of Results::script; empty for an element.
+    // An index of Results::names; -1 for a variable's, a parameter's or a
+    // temporary's name.
+    int parent = -1;
+    // That name, or the member's, a view of Results::script; empty for an
+    // element and a temporary.
     std::string_view name;
     std::uint64_t element = 0;  // an element's index
+    // A temporary's: the span of the expression it is, an index of
+    // Results::spans; -1 for every other part.
+    int temporary = -1;
 };
 
 // A String the run made, from its construction to its destruction.
 struct TracedObject {
     int id = 0;  // its index in Results::objects
     ObjectKind kind = ObjectKind::kTemporary;
-    // The last part of its name ("s1", a parameter's name, "p.name", "w[1]"),
-    // an index of Results::names; -1 for a temporary, an internal String and
-    // a parameter its function leaves unnamed.
+    // The last part of its name ("s1", a parameter's name, "p.name", "w[1]",
+    // or, for a temporary placed, the temporary or its part), an index of
+    // Results::names; -1 for a temporary named by its construction's span, an
+    // internal String and a parameter its function leaves unnamed.
     int name = -1;
     // Where it was declared (a variable, a parameter, the variable a member or
     // an element is part of); line 0 where it was not.

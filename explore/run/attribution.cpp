@@ -208,13 +208,12 @@ void Attribution::pause(bool paused) {
                 object.madeBy = results_.spans[static_cast<std::size_t>(span)];
             }
             object.constructed = survivor.line;
-            for (const Placed& placed : placedUnnamed_) {
+            for (const Placed& placed : placedUnnamed_) {  // the last placement names it
                 if (placed.line == survivor.line) {
                     object.kind = placed.kind;
                     object.name = placed.name;
                     object.declaredLine = placed.declared.line;
                     object.declaredColumn = placed.declared.column;
-                    break;
                 }
             }
             results_.lines[static_cast<std::size_t>(survivor.line)].object = id;
@@ -294,10 +293,9 @@ void Attribution::place(const String& string, ObjectKind kind, int name, Locatio
         faulty_ = true;
         return;
     }
+    // One placed before is a local returned without a copy: it is now what
+    // its caller makes of the call, a variable, a parameter or a temporary.
     TracedObject& object = results_.objects[static_cast<std::size_t>(found)];
-    if (object.kind != ObjectKind::kTemporary) {
-        return;  // a returned local, already named where it was declared
-    }
     object.kind = kind;
     object.name = name;
     object.declaredLine = declared.line;

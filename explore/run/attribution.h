@@ -93,10 +93,12 @@ public:
     int span() const { return span_; }
     void setSpan(int span) { span_ = span; }
 
-    // Makes the live String `string`, if it is a temporary so far, a `kind`
-    // named by the part `name` of Results::names (none for -1) declared at
-    // `declared`: the prvalue that initialised a variable or a parameter is
-    // that object (C++17). Paused, it names one made while paused.
+    // Makes the live String `string` a `kind` named by the part `name` of
+    // Results::names (none for -1) declared at `declared` (line 0 for none):
+    // the prvalue that initialised a variable, a parameter or a temporary is
+    // that object (C++17), and a local returned without a copy is what its
+    // caller makes of the call, the last placement naming it. Paused, it
+    // names one made while paused.
     void place(const String& string, ObjectKind kind, int name, Location declared);
 
     // While paused, each line is added without its String (TraceLine::object
@@ -106,8 +108,8 @@ public:
     // The Strings made while paused mostly end within it, as a loop's
     // iterations' do; one that outlives it (a function's result, returned
     // from within a later iteration) is made an object when the pause ends,
-    // a temporary made by its line, or what place() made it while paused (a
-    // named local returned without a copy).
+    // a temporary made by its line, or what place() last made it while
+    // paused (a named local returned without a copy).
     void pause(bool paused);
     bool paused() const { return paused_; }
 

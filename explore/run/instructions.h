@@ -115,7 +115,7 @@ enum class Op : std::uint8_t {
     kCompareAccesses,   // refuses a scalar changed in one and used in the other; n 1: the outermost
     kNoteAccess,        // the scalar a, read (n 0) or changed (n 1) through the site's expression
     kSpan,              // attribution: n indexes Program::spans, the span of the lines to come
-    kPlace,             // attribution: the object at a made the variable Program::places[n]
+    kPlace,             // attribution: the object at a made what Program::places[n] says
     kPlaceResult,       // kPlace of the function's result itself (a named local returned
                         // without a copy), the one variable that may outlive a stretch of
                         // later iterations folded, and so placed even then (Attribution::pause)
@@ -309,12 +309,16 @@ struct Shape {
     Type type;
 };
 
-// A variable or by-value parameter made, for the attribution to name.
+// A variable, a by-value parameter or a temporary made, for the attribution
+// to name.
 struct Placing {
     Type type;
     std::string_view name;
     ObjectKind kind = ObjectKind::kNamed;
     Location declared;
+    // A temporary's (kind kTemporary): the expression it is, an index of
+    // Program::spans.
+    std::int32_t temporary = -1;
 };
 
 // A call: the function, and where each argument's object or value goes.

@@ -260,6 +260,13 @@ private:
     Operand objectKind(ExpressionId id);
     void into(ExpressionId source, Operand destination, const Type& type);
     void prvalueInto(ExpressionId id, Operand destination);
+    // The prvalue `id` materialised at `destination`: a temporary, its
+    // Strings named for the expression that made it (placeTemporary), of a
+    // ?: the operand chosen.
+    void materialise(ExpressionId id, Operand destination);
+    // The temporary of `type` at `destination` initialised from `source` as
+    // into() does, its Strings named for `source` (of a ?:, the operand chosen).
+    void temporaryFrom(ExpressionId source, Operand destination, const Type& type);
     bool isPrvalueObject(ExpressionId id) const;
     void discard(ExpressionId id);
     Operand stringOperand(ExpressionId id);
@@ -413,6 +420,12 @@ private:
     Operand slotOf(const Expression& name);
     void place(Operand object, const Type& type, std::string_view name, ObjectKind kind,
                Location declared);
+    // Names the Strings of the temporary of `type` at `object` for `made`,
+    // the expression it is: `temporary make() (3:9).name`, rather than for
+    // where each String was constructed (the initialiser of a member in a
+    // constructor, or a return in the function that made it), which is the
+    // same for every object the constructor or the function makes.
+    void placeTemporary(ExpressionId made, Operand object, const Type& type);
 
     const Script& script_;
     const Options& options_;
@@ -2264,7 +2277,7 @@ Operand Lowering::objectKind(ExpressionId id) {
     const Expression& expression = script_.at(id);
     if (isPrvalueObject(id)) {
         const Operand temporary = cellsFor(expression.type);
-        prvalueInto(id, temporary);
+        materialise(id, temporary);
         keep(temporary, expression.type, false);
         temporaries_.back().madeBy = id;
         return temporary;
@@ -2420,6 +2433,44 @@ void Lowering::prvalueInto(ExpressionId id, Operand destination) {
             break;
     }
     notLowered("a prvalue");
+}
+
+void Lowering::materialise(ExpressionId id, Operand destination) {
+    const Expression& expression = script_.at(id);
+    if (expression.kind != ExpressionKind::kConditional) {
+        prvalueInto(id, destination);
+        placeTemporary(id, destination, expression.type);
+        return;
+    }
+    conditional(id,
+                [&](ExpressionId chosen) { temporaryFrom(chosen, destination, expression.type); });
+}
+
+void Lowering::temporaryFrom(ExpressionId source, Operand destination, const Type& type) {
+    const Expression& expression = script_.at(source);
+    if (expression.kind == ExpressionKind::kConditional && isPrvalueObject(source) &&
+        sameObjectType(expression.type, type)) {
+        const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(source)});
+        const Node node(*this, source);
+        materialise(source, destination);
+        return;
+    }
+    into(source, destination, type);
+    placeTemporary(source, destination, type);
+}
+
+void Lowering::placeTemporary(ExpressionId made, Operand object, const Type& type) {
+    if (!attributing_ || type.isScalar()) {
+        return;
+    }
+    program_.spans.push_back({SpanKey::Kind::kExpression, static_cast<int>(made)});
+    Placing placing;
+    placing.type = type.object();
+    placing.kind = ObjectKind::kTemporary;
+    placing.declared = Location{0, 0, 0};  // none
+    placing.temporary = static_cast<std::int32_t>(program_.spans.size() - 1);
+    program_.places.push_back(placing);
+    emit(Op::kPlace, {}, object, {}, {}, static_cast<std::int32_t>(program_.places.size() - 1));
 }
 
 // String(argument) made at `destination`, held at `held`.
@@ -3330,13 +3381,13 @@ Operand Lowering::bind(const Type& reference, ExpressionId source, bool extendLi
     Operand made;
     if (extendLifetime) {
         made = frameCell(extended);
-        into(source, made, target);
+        temporaryFrom(source, made, target);
         if (!target.isScalar()) {
             locals_.push_back({made, target, false});
         }
     } else {
         made = cellsFor(target);
-        into(source, made, target);
+        temporaryFrom(source, made, target);
         keep(made, target, false);
     }
     return made;

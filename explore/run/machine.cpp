@@ -588,10 +588,11 @@ void Machine::print(std::size_t pc) {
     }
 }
 
-// Names the Strings of `object`, just made the variable or by-value parameter
-// Program::places[index]: its String, or those of its members, as the script
-// would write them. Its Strings and their names are found at its first
-// placement, and are the same at every one after.
+// Names the Strings of `object`, just made the variable, by-value parameter
+// or temporary Program::places[index]: its String, or those of its members,
+// as the script would write them, a temporary's by the expression it is. Its
+// Strings and their names are found at its first placement, and are the same
+// at every one after.
 void Machine::place(Cell* object, std::size_t index) {
     if (placed_.empty()) {
         placed_.resize(program_.places.size());
@@ -599,14 +600,19 @@ void Machine::place(Cell* object, std::size_t index) {
     Placed& placed = placed_[index];
     const Placing& placing = program_.places[index];
     if (!placed.found) {
-        const std::string_view name = placing.name;
+        const bool temporary = placing.kind == ObjectKind::kTemporary;
+        NamePart whole{-1, placing.name, 0};
+        if (temporary) {
+            whole.temporary = spanOf(static_cast<std::size_t>(placing.temporary));
+        }
         if (placing.type.isString()) {
             placed.strings.push_back(
-                {0, placing.kind, name.empty() ? -1 : attribution_->addName({-1, name, 0})});
+                {0, placing.kind,
+                 whole.name.empty() && !temporary ? -1 : attribution_->addName(whole)});
         } else {
-            const int whole = attribution_->addName({-1, name, 0});
-            findParts(placed.strings, 0, placing.type, whole);
-            attribution_->dropUnusedName(whole);
+            const int name = attribution_->addName(whole);
+            findParts(placed.strings, 0, placing.type, name, temporary);
+            attribution_->dropUnusedName(name);
         }
         placed.found = true;
     }
@@ -618,9 +624,10 @@ void Machine::place(Cell* object, std::size_t index) {
 
 // Adds to `strings` the Strings among the parts of an object of `type`, its
 // first cell `first` of the placed object, whose name is the part `whole` of
-// Results::names. A part that holds no String takes no name.
+// Results::names; of a temporary, they are temporaries. A part that holds no
+// String takes no name.
 void Machine::findParts(std::vector<PlacedString>& strings, std::uint32_t first, const Type& type,
-                        int whole) {
+                        int whole, bool temporary) {
     const int parts = type.isArray()
                           ? type.extent
                           : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
@@ -639,12 +646,14 @@ void Machine::findParts(std::vector<PlacedString>& strings, std::uint32_t first,
         }
         const int name = attribution_->addName(step);
         if (partType.isString()) {
-            strings.push_back(
-                {part, type.isArray() ? ObjectKind::kElement : ObjectKind::kMember, name});
+            const ObjectKind kind = temporary        ? ObjectKind::kTemporary
+                                    : type.isArray() ? ObjectKind::kElement
+                                                     : ObjectKind::kMember;
+            strings.push_back({part, kind, name});
             continue;
         }
         if (!partType.isScalar()) {
-            findParts(strings, part, partType, name);
+            findParts(strings, part, partType, name, temporary);
         }
         attribution_->dropUnusedName(name);
     }

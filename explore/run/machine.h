@@ -251,7 +251,7 @@ private:
     };
     void place(Cell* object, std::size_t index);
     void findParts(std::vector<PlacedString>& strings, std::uint32_t first, const Type& type,
-                   int whole);
+                   int whole, bool temporary);
     void returnReference(std::size_t pc);
     void noteAccess(std::size_t pc);
     void checkNesting(std::size_t pc) const;

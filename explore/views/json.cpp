@@ -562,7 +562,7 @@ void writeObjectEnd(Writer& w, const Results& results, const TracedObject& objec
         w.raw("null");
     }
     w.raw(",\"name\":");
-    if (object.name < 0) {
+    if (object.name < 0 || object.kind == ObjectKind::kTemporary) {
         w.raw("null");
     } else {
         w.string(nameOf(results, object));
@@ -584,7 +584,7 @@ bool sameName(const Results& results, int a, int b) {
         const NamePart& first = results.names[static_cast<std::size_t>(a)];
         const NamePart& second = results.names[static_cast<std::size_t>(b)];
         if (first.name != second.name || first.element != second.element ||
-            (first.parent < 0) != (second.parent < 0)) {
+            first.temporary != second.temporary || (first.parent < 0) != (second.parent < 0)) {
             return false;
         }
         a = first.parent;
@@ -648,7 +648,8 @@ private:
             }
             for (int at = object.name; at >= 0;) {
                 const NamePart& part = results->names[static_cast<std::size_t>(at)];
-                add(part.name.size() ^ static_cast<std::size_t>(part.element));
+                add(part.name.size() ^ static_cast<std::size_t>(part.element) ^
+                    static_cast<std::size_t>(part.temporary + 1));
                 at = part.parent;
             }
             return hash;

@@ -14,20 +14,23 @@
 #include <vector>
 
 namespace explore {
+namespace {
 
-std::string nameOf(const Results& results, const TracedObject& object) {
+// The name whose last part is the part `last` of Results::names, spelt out
+// with its first part, a variable's, a parameter's or a temporary's, as
+// `first(part)` spells it.
+template <typename First>
+std::string spelt(const Results& results, int last, const First& first) {
     std::vector<const NamePart*> parts;  // from the last
     std::size_t length = 0;              // near enough: an element's digits are not counted
-    for (int at = object.name; at >= 0; at = parts.back()->parent) {
+    for (int at = last; at >= 0; at = parts.back()->parent) {
         parts.push_back(&results.names[static_cast<std::size_t>(at)]);
         length += parts.back()->name.size() + 2;
     }
-    std::string name;
-    name.reserve(length + 16);
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        if ((*part)->parent < 0) {
-            name += (*part)->name;
-        } else if (!(*part)->name.empty()) {
+    std::string name = first(*parts.back());
+    name.reserve(name.size() + length + 16);
+    for (auto part = parts.rbegin() + 1; part != parts.rend(); ++part) {
+        if (!(*part)->name.empty()) {
             name += '.';
             name += (*part)->name;
         } else {
@@ -35,6 +38,25 @@ std::string nameOf(const Results& results, const TracedObject& object) {
         }
     }
     return name;
+}
+
+// Whether the name whose last part is `last` is a temporary's or a part of one.
+bool temporaryName(const Results& results, int last) {
+    int at = last;
+    while (results.names[static_cast<std::size_t>(at)].parent >= 0) {
+        at = results.names[static_cast<std::size_t>(at)].parent;
+    }
+    return results.names[static_cast<std::size_t>(at)].temporary >= 0;
+}
+
+}  // namespace
+
+std::string nameOf(const Results& results, const TracedObject& object) {
+    if (object.name < 0 || temporaryName(results, object.name)) {
+        return "";
+    }
+    return spelt(results, object.name,
+                 [](const NamePart& first) { return std::string(first.name); });
 }
 
 Labels::Labels(const Results& results)
@@ -103,16 +125,24 @@ std::string Labels::operator()(const TracedObject& object) const {
         case ObjectKind::kMember:
         case ObjectKind::kElement:
             return nameOf(results_, object);
-        case ObjectKind::kTemporary: {
-            const std::string text = textOf(object.madeBy);
-            return "temporary " + text + (text.empty() ? "(" : " (") +
-                   std::to_string(object.madeBy.line) + ":" + std::to_string(object.madeBy.column) +
-                   ")";
-        }
+        case ObjectKind::kTemporary:
+            if (object.name < 0) {
+                return temporary(object.madeBy);
+            }
+            // Placed: the temporary it is, or is part of, by its own expression.
+            return spelt(results_, object.name, [this](const NamePart& first) {
+                return temporary(results_.spans[static_cast<std::size_t>(first.temporary)]);
+            });
         case ObjectKind::kInternal:
             return "working String of " + textOf(object.madeBy);
     }
     return nameOf(results_, object);
+}
+
+std::string Labels::temporary(const SourceRange& madeBy) const {
+    const std::string text = textOf(madeBy);
+    return "temporary " + text + (text.empty() ? "(" : " (") + std::to_string(madeBy.line) + ":" +
+           std::to_string(madeBy.column) + ")";
 }
 
 std::string labelOf(const Results& results, const TracedObject& object) {

@@ -552,6 +552,42 @@ line 3: s += "a";   [iteration 2]
 line 5: (end of script)
    24  destructor           x
 )--"},
+        {"the member of a temporary of a class and of a function's result: a lane each",
+         R"--(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+};
+Card make() { return Card(String("m")); }
+int main() {
+    Card(String("t"));
+    make();
+}
+)--",
+         R"--(marks: + constructed, * called, x destroyed, | alive
+#1: temporary String("t") (8:10)
+#2: temporary Card(String("t")) (8:5).name
+#3: temporary String("m") (6:27)
+#4: temporary make() (9:5).name
+trace  operation            #1 #2 #3 #4
+line 8: Card(String("t"));
+    1  text constructor     +
+line 4: Card(const String& n) : name(n)   [in Card, called from line 8]
+    2  copy constructor     |  +
+    3  operator[] const     *  |
+line 8: (back from the call) Card(String("t"));
+    4  destructor           |  x
+    5  destructor           x
+line 6: return Card(String("m"));   [in make, called from line 9]
+    6  text constructor           +
+line 4: Card(const String& n) : name(n)   [in Card, called from line 6]
+    7  copy constructor           |  +
+    8  operator[] const           *  |
+line 6: (back from the call) return Card(String("m"));   [in make, called from line 9]
+    9  destructor                 x  |
+line 9: (back from the call) make();
+   10  destructor                    x
+)--"},
     };
     for (const Shown& shown : cases) {
         EXPECT_EQ(lifelines(attributedScript(shown.script)), shown.expected) << shown.name;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@
 namespace {
 
 using explore::ObjectKind;
+using nlohmann::json;
 using Operation = String::Operation;
 
 struct AttributionCase {
@@ -76,7 +78,8 @@ std::cout << a + b + c;
 28 destructor #1 at ''@3:1
 29 destructor #0 at ''@3:1
 )"},
-    {"copy elision on return: the returned local is the variable; a copy where returns differ",
+    {"copy elision on return: the returned local is the variable, named for it; a copy where "
+     "returns differ",
      R"(#include <traced_string/String.h>
 String made() {
     String local("m");
@@ -95,7 +98,7 @@ int main() {
     String y = copied(false);
 }
 )",
-     R"(#0 named local (declared 3:12), made by '"m"'@3:18, lines 0 to 8
+     R"(#0 named x (declared 15:12), made by '"m"'@3:18, lines 0 to 8
 #1 named a (declared 7:12), made by '"a"'@7:14, lines 1 to 6
 #2 named b (declared 8:12), made by '"b"'@8:14, lines 2 to 5
 #3 named y (declared 16:12), made by 'b'@12:12, lines 3 to 7
@@ -272,6 +275,222 @@ TEST(ExplorerAttribution, TiesEachLineOfTheTableToItsString) {
     for (const AttributionCase& one : kAttributionCases) {
         const explore::Results results = attributedScript(one.script);
         EXPECT_EQ(attributionText(results), one.expected) << one.name << ":\n" << one.script;
+    }
+}
+
+// What the views and the JSON call each String of a script: "#id kind label",
+// one line for each, in the order they were made.
+struct LabelCase {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
+const LabelCase kLabelCases[] = {
+    {"a temporary of a class and a function's result, each named for its own expression",
+     R"(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+    int size() const { return name.getLength(); }
+};
+Card make() { return Card(String("made")); }
+int main() {
+    Card c(String("ann"));
+    int n = Card(String("temp")).size() + make().size();
+    Card d = c;
+}
+)",
+     R"(#0 temporary temporary String("ann") (9:12)
+#1 member c.name
+#2 temporary temporary String("temp") (10:18)
+#3 temporary temporary Card(String("temp")) (10:13).name
+#4 temporary temporary String("made") (7:27)
+#5 temporary temporary make() (10:43).name
+#6 member d.name
+)"},
+    {"a by-value parameter of a class, from an object, a temporary and a function's result",
+     R"(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+};
+Card make() { return Card(String("made")); }
+int length(Card card) { return card.name.getLength(); }
+int main() {
+    Card c(String("c"));
+    int n = length(c) + length(Card(String("t"))) + length(make());
+}
+)",
+     R"(#0 temporary temporary String("c") (9:12)
+#1 member c.name
+#2 member card.name
+#3 temporary temporary String("t") (10:37)
+#4 member card.name
+#5 temporary temporary String("made") (6:27)
+#6 member card.name
+)"},
+    {"elements of an array of a class, one returned by a function without a copy",
+     R"(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+};
+Card make() {
+    Card local(String("m"));
+    return local;
+}
+int main() {
+    Card a[2] = {Card(String("x")), make()};
+}
+)",
+     R"(#0 temporary temporary String("x") (11:23)
+#1 member a[0].name
+#2 temporary temporary String("m") (7:16)
+#3 member a[1].name
+)"},
+    {"members of members, of a variable, of a temporary and of a function's result",
+     R"(#include <traced_string/String.h>
+struct Inner { String name; };
+struct Outer { Inner inner; int n; };
+Outer make() { return Outer{{String("r")}, 3}; }
+int main() {
+    Outer o{{String("i")}, 1};
+    int n = Outer{{String("t")}, 2}.inner.name.getLength() + make().inner.name.getLength();
+}
+)",
+     R"(#0 member o.inner.name
+#1 temporary temporary Outer{{String("t")}, 2} (7:13).inner.name
+#2 temporary temporary make() (7:62).inner.name
+)"},
+    {"temporaries of a class bound to const references, declared and as a parameter",
+     R"(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+};
+Card make() { return Card(String("m")); }
+int length(const Card& card) { return card.name.getLength(); }
+int main() {
+    const Card& kept = Card(String("k"));
+    const Card& result = make();
+    int n = length(Card(String("p")));
+}
+)",
+     R"(#0 temporary temporary String("k") (9:29)
+#1 temporary temporary Card(String("k")) (9:24).name
+#2 temporary temporary String("m") (6:27)
+#3 temporary temporary make() (10:26).name
+#4 temporary temporary String("p") (11:25)
+#5 temporary temporary Card(String("p")) (11:20).name
+)"},
+    {"a local returned without a copy is named for what each caller makes of it",
+     R"(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+};
+Card make() {
+    Card local(String("x"));
+    return local;
+}
+String shout() {
+    String s("hi");
+    return s;
+}
+int main() {
+    Card d = make();
+    Card e = make();
+    int n = make().name.getLength() + shout().getLength();
+    String x = shout();
+    String y = shout();
+}
+)",
+     R"(#0 temporary temporary String("x") (7:16)
+#1 member d.name
+#2 temporary temporary String("x") (7:16)
+#3 member e.name
+#4 temporary temporary String("x") (7:16)
+#5 temporary temporary make() (17:13).name
+#6 temporary temporary shout() (17:39)
+#7 named x
+#8 named y
+)"},
+    {"the Strings two calls return, alive at once, each named for its call",
+     R"(#include <traced_string/String.h>
+String plain() { return String("p"); }
+int main() {
+    int n = plain().getLength() + plain().getLength();
+}
+)",
+     R"(#0 temporary temporary plain() (4:13)
+#1 temporary temporary plain() (4:35)
+)"},
+    {"a ?: of temporaries: the operand chosen names what it makes",
+     R"(#include <traced_string/String.h>
+struct Card {
+    String name;
+    Card(const String& n) : name(n) {}
+};
+int main() {
+    bool first = false;
+    int n = (first ? Card(String("a")) : Card(String("b"))).name.getLength();
+    int m = (first ? String("c") : String("d")).getLength();
+}
+)",
+     R"(#0 temporary temporary String("b") (8:47)
+#1 temporary temporary Card(String("b")) (8:42).name
+#2 temporary temporary String("d") (9:36)
+)"},
+};
+
+// "#id kind label" for each of the run's Strings, as the views label them.
+std::string labelsText(const explore::Results& results) {
+    constexpr std::array<const char*, 6> kKinds = {"named",   "parameter", "member",
+                                                   "element", "temporary", "internal"};
+    const explore::Labels labels(results);
+    std::string text;
+    for (const explore::TracedObject& object : results.objects) {
+        text += "#" + std::to_string(object.id) + " " +
+                kKinds.at(static_cast<std::size_t>(object.kind)) + " " + labels(object) + "\n";
+    }
+    return text;
+}
+
+// The same, as a JSON document's "objects" give them.
+std::string labelsTextOf(const json& document) {
+    std::string text;
+    for (const json& object : document.at("objects")) {
+        text += "#" + std::to_string(object.at("id").get<int>()) + " " +
+                object.at("kind").get<std::string>() + " " + object.at("label").get<std::string>() +
+                "\n";
+    }
+    return text;
+}
+
+// The "objects" of a document whose name is not what the script calls them:
+// a temporary, or a part of one, has no name and no declaration; any other
+// String's name is its label. "" if there are none.
+std::string namingFaults(const json& document) {
+    std::string faults;
+    for (const json& object : document.at("objects")) {
+        const std::string kind = object.at("kind").get<std::string>();
+        const bool unnamed = kind == "temporary" || kind == "internal";
+        if (unnamed ? !object.at("name").is_null() || !object.at("declared").is_null()
+                    : object.at("name") != object.at("label")) {
+            faults += object.dump() + "\n";
+        }
+    }
+    return faults;
+}
+
+TEST(ExplorerAttribution, LabelsEachStringOfTheTableForTheObjectItIsPartOf) {
+    for (const LabelCase& one : kLabelCases) {
+        const explore::Results results = attributedScript(one.script);
+        EXPECT_EQ(labelsText(results), one.expected) << one.name << ":\n" << one.script;
+        const json document = json::parse(explore::toJson(explore::Outcome(results)));
+        EXPECT_EQ(labelsTextOf(document), one.expected) << "in the JSON, " << one.name;
+        EXPECT_EQ(namingFaults(document), "") << one.name;
     }
 }
 

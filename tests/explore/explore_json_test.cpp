@@ -133,7 +133,9 @@ json objectsOf(const explore::Results& results) {
         objects.push_back(
             {{"id", object.id},
              {"kind", kKinds.at(static_cast<std::size_t>(object.kind))},
-             {"name", object.name < 0 ? json(nullptr) : json(explore::nameOf(results, object))},
+             {"name", object.name < 0 || object.kind == explore::ObjectKind::kTemporary
+                          ? json(nullptr)
+                          : json(explore::nameOf(results, object))},
              {"label", asJsonText(explore::labelOf(results, object))},
              {"declared", object.declaredLine == 0 ? json(nullptr)
                                                    : json{{"line", object.declaredLine},

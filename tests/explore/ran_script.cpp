@@ -172,8 +172,8 @@ std::string attributionText(const explore::Results& results) {
         if (object.kind == explore::ObjectKind::kInternal) {
             text += " of " + std::string(explore::namesOf(object.madeIn).key);
         }
-        if (object.name >= 0) {
-            text += " " + explore::nameOf(results, object);
+        if (const std::string name = explore::nameOf(results, object); !name.empty()) {
+            text += " " + name;
         }
         if (object.declaredLine != 0) {
             text += " (declared " + std::to_string(object.declaredLine) + ":" +
