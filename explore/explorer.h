@@ -102,6 +102,10 @@ std::string nameOf(const Results& results, const TracedObject& object);
 // escapes them. Reads the script from its start: for many Strings, use Labels.
 std::string labelOf(const Results& results, const TracedObject& object);
 
+// The note of each object new made that nothing deleted (Results::leaks), in
+// order: "never deleted: new String("x") (4:9) is never destroyed (a leak)".
+std::vector<std::string> leakNotes(const Results& results);
+
 // The most characters of an expression's text that a label shows.
 inline constexpr std::size_t kLabelTextLength = 40;
 
@@ -113,6 +117,8 @@ public:
     explicit Labels(const Results& results);
 
     std::string operator()(const TracedObject& object) const;
+    // The text of `madeBy` with its line and column: `new String("x") (4:9)`.
+    std::string madeAt(const SourceRange& madeBy) const;
 
 private:
     // The byte offset of the character at (line, column), or npos if there is none.

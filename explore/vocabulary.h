@@ -53,6 +53,8 @@ inline constexpr int kMaxCallDepth = 200;
 // The objects that pointers are taken to, at most, in a run (each variable
 // made whose address is taken, each made by new).
 inline constexpr std::size_t kMaxRegions = std::size_t{1} << 20U;
+// The explorer's cells that the objects made by new and not deleted take, at most.
+inline constexpr std::size_t kMaxHeapCells = std::size_t{1} << 21U;
 // The most levels of calls, statements and expressions nested in one another
 // at once, all counted together: each within its own limit, they could still
 // nest past the stack the explorer runs on (a browser's worker among them).
@@ -227,6 +229,7 @@ enum class ObjectKind {
     // Made by an expression of the script: a prvalue materialised, or a part
     // of one (`Card(n).name`).
     kTemporary,
+    kHeap,      // made by new (or a part of what it made), named by its new-expression
     kInternal,  // made by a String operation for itself, as the working String of +=
 };
 // How many kinds there are (kInternal is the last).
@@ -379,6 +382,9 @@ struct Results {
         ClassCalls calls;
     };
     std::vector<ClassCallsIn> classCalls;
+    // The new-expressions of the objects new made that nothing deleted, in
+    // the order they were made: never destroyed, as in C++ (a leak).
+    std::vector<SourceRange> leaks;
 
     // The trace line at `index`, a trace-line index as StatementRun::firstLine
     // and TracedObject count them (64-bit, where size_t may be narrower).

@@ -3117,6 +3117,82 @@ private:
     }
 
     // *this, or this->: the object a member function was called on.
+    // new T...: one object initialised as a declaration of it would be, or an
+    // array of them default- or value-initialised; a pointer to it, or to the
+    // array's first element.
+    void newExpression(ExpressionId id) {
+        const Type type = at(id).made;
+        if (type.isConst) {
+            fail(at(id).where, "new of a const object is not supported: leave out the const");
+        }
+        if (at(id).first == ExpressionId::kNone) {
+            Declarator& made = script_.newObjects[static_cast<std::size_t>(at(id).declarator)];
+            initialiser(made);
+            at(id).function = made.constructor;
+        } else {
+            newArray(id);
+        }
+        Expression& result = at(id);
+        result.type = pointerTo(type);
+        result.lvalue = false;
+        result.writes = result.writes || type.isClass();
+        result.calls = result.calls || (result.function >= 0 && written(result.function));
+    }
+
+    // new T[n], new T[n](): n a number; T's elements made as C++ makes them
+    // itself (the subset's classes of Strings and scalars without code of
+    // the program's to make or destroy them).
+    void newArray(ExpressionId id) {
+        value(at(id).first);
+        const Expression& count = at(at(id).first);
+        if (!count.type.isArithmetic() || count.type.base == BaseType::kBool) {
+            fail(count.where,
+                 "the number of elements new makes must be a number, not " + describeType(count));
+        }
+        if (at(id).argumentCount > 0) {
+            fail(at(at(id).first).where,
+                 "an array made by new with values is not supported: give each element its "
+                 "value after");
+        }
+        const StructDefinition* definition = classOf(at(id).made);
+        if (definition != nullptr && ((definition->flat & kSpecialDefault) == 0 ||
+                                      (definition->flat & kSpecialDestroy) == 0)) {
+            fail(at(id).where, "new[] of " + std::string(definition->name) +
+                                   ", whose elements are made or destroyed by code of the "
+                                   "program's own, is not supported: make one object at a time");
+        }
+    }
+
+    // Whether the program writes `function`'s code (a call of it runs code).
+    bool written(int function) const {
+        return userProvided(script_.functions[static_cast<std::size_t>(function)]);
+    }
+
+    // delete p, delete[] p: what new made, destroyed and released (checked
+    // as it runs); nothing for nullptr.
+    void deleteExpression(ExpressionId id) {
+        value(at(id).first);
+        const Expression& pointer = at(at(id).first);
+        if (!pointer.type.isPointer()) {
+            fail(at(id).where,
+                 "delete takes a pointer that new gave, not " + describeType(pointer));
+        }
+        const Type pointed = pointer.type.pointed();
+        if (const StructDefinition* definition = classOf(pointed); definition != nullptr) {
+            if (definition->destructor < 0) {
+                fail(at(id).where, std::string(definition->name) +
+                                       "'s destructor is deleted: delete cannot destroy it");
+            }
+            requireCallable(script_.functions[static_cast<std::size_t>(definition->destructor)],
+                            at(id).where);
+            noteCode(definition->destructor);
+        }
+        Expression& result = at(id);
+        result.type = Type{};
+        result.type.base = BaseType::kVoid;
+        result.writes = result.writes || pointed.isClass();
+    }
+
     // `this`, compared with the address of an object: this != &other.
     void thisPointer(ExpressionId id) {
         self(at(id));
@@ -3266,6 +3342,12 @@ private:
                 break;
             case ExpressionKind::kCompound:
                 compound(id);
+                break;
+            case ExpressionKind::kNew:
+                newExpression(id);
+                break;
+            case ExpressionKind::kDelete:
+                deleteExpression(id);
                 break;
         }
         if (!at(id).lvalue && at(id).type.isClass()) {
@@ -4526,6 +4608,17 @@ private:
                 return;
             case ExpressionKind::kMove:
                 accesses(expression.first, read, found);
+                return;
+            case ExpressionKind::kNew:
+                if (expression.first != ExpressionId::kNone) {
+                    accesses(expression.first, true, found);
+                }
+                for (int i = 0; i < expression.argumentCount; ++i) {
+                    accesses(script_.argument(expression.firstArgument, i), true, found);
+                }
+                return;
+            case ExpressionKind::kDelete:
+                accesses(expression.first, true, found);
                 return;
             case ExpressionKind::kSwap:
                 swapAccesses(expression, found);

@@ -1300,7 +1300,8 @@ private:
             take();
         } else if (first.kind == TokenKind::kIdentifier && isKeyword(first.spelling) &&
                    !atTypeName() && !first.isIdentifier("true") && !first.isIdentifier("false") &&
-                   !first.isIdentifier("this")) {
+                   !first.isIdentifier("this") && !first.isIdentifier("delete") &&
+                   !first.isIdentifier("new") && !first.isIdentifier("nullptr")) {
             keywordStatement(statement);
         } else if (first.isIdentifier("static") && atTypeName(1)) {
             // A static local: made the first time its declaration runs.
@@ -1457,7 +1458,8 @@ private:
 
     // `name name` where a statement starts: a declaration of a type unknown here.
     void refuseUnknownType(const Token& first) const {
-        if (first.kind == TokenKind::kIdentifier && peek(1).kind == TokenKind::kIdentifier) {
+        if (first.kind == TokenKind::kIdentifier && peek(1).kind == TokenKind::kIdentifier &&
+            !first.isIdentifier("delete") && !first.isIdentifier("new")) {
             fail(first.where, "unknown type " + quoted(first.spelling) +
                                   ": the subset's types are String, int, bool, char, unsigned "
                                   "short and the structs a program defines");
@@ -1781,8 +1783,22 @@ private:
             script_.at(id).operation = op.is("*") ? Operator::kIndirection : Operator::kAddress;
             return id;
         }
-        if (op.is("~") || op.isIdentifier("sizeof") || op.isIdentifier("new") ||
-            op.isIdentifier("delete")) {
+        if (op.isIdentifier("new")) {
+            return newExpression();
+        }
+        if (op.isIdentifier("delete")) {
+            take();
+            const Nested level = nestedExpressionLevel(op.where);
+            const bool array = peek().is("[");
+            if (array) {
+                take();
+                expect("]");
+            }
+            const ExpressionId id = node(ExpressionKind::kDelete, op, unary());
+            script_.at(id).braces = array;
+            return id;
+        }
+        if (op.is("~") || op.isIdentifier("sizeof")) {
             fail(op.where, "unary " + describe(op) +
                                " is not supported: " + std::string(kOperatorsSupported));
         }
@@ -2009,6 +2025,53 @@ private:
         const Nested level = nestedExpressionLevel(take().where);
         expression.braces = braces;
         argumentsUntil(braces ? "}" : ")", expression.argumentCount, expression.firstArgument);
+        return add(std::move(expression));
+    }
+
+    // new T, new T(...), new T{...}, new T[n], new T[n]().
+    ExpressionId newExpression() {
+        Expression expression;
+        expression.kind = ExpressionKind::kNew;
+        const Token& keyword = take();
+        expression.where = keyword.where;
+        expression.op = keyword.spelling;
+        const Nested level = nestedExpressionLevel(keyword.where);
+        if (!atTypeName()) {
+            unexpected("a type after new");
+        }
+        const Location typeAt = peek().where;
+        expression.made = typeName(false);
+        refuseAuto(expression.made, typeAt);
+        if (peek().is("*")) {
+            fail(peek().where, "new of a pointer is not supported");
+        }
+        if (peek().is("[")) {
+            take();
+            expression.first = fullExpression();
+            expect("]");
+        }
+        if (peek().is("(") || peek().is("{")) {
+            expression.braces = peek().is("{");
+            take();
+            expression.value = 1;
+            argumentsUntil(expression.braces ? "}" : ")", expression.argumentCount,
+                           expression.firstArgument);
+        }
+        if (expression.first == ExpressionId::kNone) {
+            // `new T()` value-initialises, as `T{}` does: not a function's declaration.
+            Declarator made;
+            made.where = keyword.where;
+            made.end = endOfPrevious();
+            made.type = expression.made;
+            made.initialiser = expression.value == 0 ? Initialiser::kNone
+                               : expression.braces || expression.argumentCount == 0
+                                   ? Initialiser::kBraces
+                                   : Initialiser::kParentheses;
+            made.firstArgument = expression.firstArgument;
+            made.argumentCount = expression.argumentCount;
+            expression.declarator = static_cast<int>(script_.newObjects.size());
+            script_.newObjects.push_back(made);
+        }
         return add(std::move(expression));
     }
 

@@ -189,6 +189,11 @@ enum class ExpressionKind {
     kSwap,         // std::swap(first, second)
     kAssign,       // first = second
     kCompound,     // first op= second: += -= *= /= %=
+    // new T, new T(...), new T{...}, new T[first]: `made` is T; the
+    // arguments those of its parentheses or braces, `value` 1 where they are
+    // written (a value-initialisation if empty).
+    kNew,
+    kDelete,  // delete first, or, with `braces`, delete[] first
 };
 
 // What a kUnary, kPostfix, kBinary or kCompound expression does (a compound
@@ -235,8 +240,12 @@ struct Expression {
     std::string text;           // kText, joined
     std::uint64_t value = 0;    // kNumber, kCharacter, kBoolean
     std::string_view spelling;  // kNumber: as written
-    bool braces = false;        // kConstruct: String{...}
-    int firstArgument = 0;      // kCall, kConstruct, kBraces: a range of Script::arguments
+    bool braces = false;        // kConstruct: String{...}; kNew: T{...}; kDelete: delete[]
+    Type made;                  // kNew: the type of the object, or of each element, it makes
+    // kNew of one object: its initialiser, as a declaration of it would have
+    // it, in Script::newObjects.
+    int declarator = -1;
+    int firstArgument = 0;  // kCall, kConstruct, kBraces: a range of Script::arguments
     int argumentCount = 0;
     int depth = 0;  // the levels (operators and parentheses) above its deepest leaf
 
@@ -536,6 +545,7 @@ struct Script {
     std::vector<Expression> expressions;
     std::vector<ExpressionId> arguments;
     std::vector<Declarator> declarators;
+    std::vector<Declarator> newObjects;  // of new-expressions: Expression::declarator
     std::vector<SyntaxStatement> statements;
     std::vector<StatementId> children;
     std::vector<Parameter> parameters;

@@ -152,6 +152,15 @@ enum class Op : std::uint8_t {
     kAddressOf,          // a = the pointer to the cell c, in the region of b's (b.index 0: found)
     kDeref,              // a points to the object of n cells that b read points to
     kSameObject,         // a = (the cell b is the cell c), or, n 1, is not
+    // ---- The heap: new and delete
+    kNew,          // a = new of b read elements of n cells, c.offset bytes each in the
+                   // compiled program; c.index: kNewArray, kNewCookie flags
+    kEachDefault,  // default-initialise each element a points to, as Shape n (c.index 1:
+                   // value-initialise), each placed as Program::places[b.index - 1]
+    kEachDestroy,  // destroy each element a points to, the last first, as Shape n
+    kDeleteCheck,  // refuses delete (n 0) or delete[] (n 1) of a read, but of nullptr, that
+                   // is not of what new (or new[]) made, or is of one deleted already
+    kFree,         // what a read points to, made by new, destroyed already, is released
     // ---- Strings
     kStringDefault,  // a = String()
     kStringLength,   // a = String(b read as a length)
@@ -225,6 +234,12 @@ inline bool isObjectPointer(std::int64_t pointer) {
 inline std::size_t regionOf(std::int64_t pointer) {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(pointer) & ~kObjectPointer) >> 32U);
 }
+
+// Op::kNew's c.index: an array (new[]), and one whose compiled program keeps
+// its length before its elements (8 bytes more), as for elements with a
+// destructor that does something.
+inline constexpr std::uint32_t kNewArray = 1;
+inline constexpr std::uint32_t kNewCookie = 2;
 
 // A member function's cell for `this`: the object it is called on.
 inline constexpr std::uint32_t kThisCell = 1;

@@ -283,6 +283,11 @@ private:
     Lowered subscript(ExpressionId id);
     Lowered pointerRead(ExpressionId id, ExpressionId pointer, ExpressionId index);
     Lowered unary(ExpressionId id);
+    Lowered newObject(ExpressionId id);
+    std::uint32_t heapPlace(ExpressionId id, const Type& type);
+    std::uint32_t placeMade(ExpressionId made, const Type& type, ObjectKind kind);
+    bool trivialDestruction(const Type& type);
+    void deleteObject(ExpressionId id);
     Lowered sameObject(ExpressionId id);
     Operand designation(ExpressionId id);
     Lowered addressOf(ExpressionId id);
@@ -1744,6 +1749,10 @@ Lowering::Lowered Lowering::scalarKind(ExpressionId id) {
             notLowered("a scalar");
         case ExpressionKind::kMove:
             return scalar(expression.first);
+        case ExpressionKind::kNew:
+            return newObject(id);
+        case ExpressionKind::kDelete:
+            notLowered("delete as a value");
         case ExpressionKind::kSubscript:
             if (script_.at(expression.first).type.isArray()) {
                 return {element(id), id, false};
@@ -1962,6 +1971,114 @@ Operand Lowering::pointee(ExpressionId id) {
     const Operand reference = frameCell(allocate(1));
     emit(Op::kDeref, site, reference, at, {}, cells);
     return through(reference.index);
+}
+
+// new T...: the object made on the heap, initialised as a declaration of it
+// would be, or the array of them made as C++ makes them; its pointer.
+Lowering::Lowered Lowering::newObject(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Type& type = expression.made;
+    const bool array = expression.first != ExpressionId::kNone;
+    Operand count = constant(1);
+    Site site = at(id);
+    if (array) {
+        const Lowered elements = scalar(expression.first);
+        noteRead(elements);
+        count = elements.at;
+        site.first = elements.id;
+    }
+    const auto cells = static_cast<std::int32_t>(cells_.of(type));
+    const Operand pointer = frameCell(allocate(1));
+    const std::uint32_t flags =
+        array ? kNewArray | (trivialDestruction(type) ? 0U : kNewCookie) : 0U;
+    emit(Op::kNew, site, pointer, count,
+         {flags, static_cast<std::uint32_t>(layoutOf(script_, type).bytes), Access::kFrame}, cells);
+    if (array) {
+        const bool value = expression.value != 0;
+        if (type.isClass() || value) {
+            traced();
+            emit(Op::kEachDefault, at(id), pointer, {heapPlace(id, type), 0, Access::kFrame},
+                 {value ? 1U : 0U, 0, Access::kFrame}, shapeOf(type));
+        }
+        mark(Op::kMarkOwn, id);
+        return {pointer, id, true};
+    }
+    const Operand reference = frameCell(allocate(1));
+    emit(Op::kDeref, at(id), reference, pointer, {}, cells);
+    const Operand object = through(reference.index);
+    {
+        const SpanScope span(*this, {SpanKey::Kind::kExpression, static_cast<int>(id)});
+        initialise(script_.newObjects[static_cast<std::size_t>(expression.declarator)], object);
+    }
+    if (const std::uint32_t place = heapPlace(id, type); place != 0) {
+        emit(Op::kPlace, {}, object, {}, {}, static_cast<std::int32_t>(place - 1));
+    }
+    mark(Op::kMarkOwn, id);
+    return {pointer, id, true};
+}
+
+// For the attribution, the Program::places index + 1 of an object (or each
+// element) of `type` made by the new-expression `id`; 0 for none.
+std::uint32_t Lowering::heapPlace(ExpressionId id, const Type& type) {
+    return attributing_ && !type.isScalar() ? placeMade(id, type, ObjectKind::kHeap) + 1 : 0;
+}
+
+// Program::places' new index, of an object of `type` that the expression
+// `made` makes, named by it: a temporary, or what new makes.
+std::uint32_t Lowering::placeMade(ExpressionId made, const Type& type, ObjectKind kind) {
+    program_.spans.push_back({SpanKey::Kind::kExpression, static_cast<int>(made)});
+    Placing placing;
+    placing.type = type.object();
+    placing.kind = kind;
+    placing.declared = Location{0, 0, 0};  // none
+    placing.temporary = static_cast<std::int32_t>(program_.spans.size() - 1);
+    program_.places.push_back(placing);
+    return static_cast<std::uint32_t>(program_.places.size() - 1);
+}
+
+// Whether destroying an object of `type` does nothing: no String in it, and
+// no destructor the program writes at any level.
+bool Lowering::trivialDestruction(const Type& type) {
+    if (type.isScalar()) {
+        return true;
+    }
+    if (!type.isStruct()) {
+        return false;
+    }
+    const Shape& shape = program_.shapes[static_cast<std::size_t>(shapeOf(type))];
+    for (const Shape::Leaf& leaf : shape.leaves) {
+        if (leaf.string) {
+            return false;
+        }
+    }
+    return (classOf(type).runsCode & kSpecialDestroy) == 0;
+}
+
+// delete p, delete[] p: checked, then, but for nullptr, the object (or each
+// element, the last first) destroyed and its storage released.
+void Lowering::deleteObject(ExpressionId id) {
+    const Expression& expression = script_.at(id);
+    const Type pointed = script_.at(expression.first).type.pointed();
+    const Lowered pointer = scalar(expression.first);
+    noteRead(pointer);
+    mark(Op::kMarkOwn, id);
+    Site site = at(id);
+    site.first = pointer.id;
+    emit(Op::kDeleteCheck, site, pointer.at, {}, {}, expression.braces ? 1 : 0);
+    const std::size_t skip = emit(Op::kJumpIfZero, site, pointer.at);
+    if (pointed.isClass()) {
+        if (expression.braces) {
+            traced();
+            emit(Op::kEachDestroy, site, pointer.at, {}, {}, shapeOf(pointed));
+        } else {
+            const Operand reference = frameCell(allocate(1));
+            emit(Op::kDeref, site, reference, pointer.at, {},
+                 static_cast<std::int32_t>(cells_.of(pointed)));
+            destroyOwned(Owned(through(reference.index), pointed, false));
+        }
+    }
+    emit(Op::kFree, site, pointer.at);
+    patch(skip);
 }
 
 // The char that `pointer`, moved by `index` (kNone: not moved), points to.
@@ -2463,14 +2580,8 @@ void Lowering::placeTemporary(ExpressionId made, Operand object, const Type& typ
     if (!attributing_ || type.isScalar()) {
         return;
     }
-    program_.spans.push_back({SpanKey::Kind::kExpression, static_cast<int>(made)});
-    Placing placing;
-    placing.type = type.object();
-    placing.kind = ObjectKind::kTemporary;
-    placing.declared = Location{0, 0, 0};  // none
-    placing.temporary = static_cast<std::int32_t>(program_.spans.size() - 1);
-    program_.places.push_back(placing);
-    emit(Op::kPlace, {}, object, {}, {}, static_cast<std::int32_t>(program_.places.size() - 1));
+    emit(Op::kPlace, {}, object, {}, {},
+         static_cast<std::int32_t>(placeMade(made, type, ObjectKind::kTemporary)));
 }
 
 // String(argument) made at `destination`, held at `held`.
@@ -2681,6 +2792,11 @@ void Lowering::sum(ExpressionId id, Operand destination) {
 
 void Lowering::discard(ExpressionId id) {
     const Expression& expression = script_.at(id);
+    if (expression.kind == ExpressionKind::kDelete) {
+        const Node node(*this, id);
+        deleteObject(id);
+        return;
+    }
     if (expression.kind == ExpressionKind::kBinary && expression.operation == Operator::kShift) {
         const Node node(*this, id);
         shift(id);

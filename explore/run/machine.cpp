@@ -211,8 +211,8 @@ void Machine::closeRecord() {
     StatementRun& record = results_.statements.back();
     record.output.end = capture_.size();
     if (allocations_ != nullptr) {
-        record.cost.allocations = allocations_(false) - recordAllocations_;
-        record.cost.allocatedBytes = allocations_(true) - recordBytes_;
+        record.cost.allocations = allocations_(false) + heapAllocations_ - recordAllocations_;
+        record.cost.allocatedBytes = allocations_(true) + heapBytes_ - recordBytes_;
     }
     recordOpen_ = false;
     foldedOpen_ = false;
@@ -247,8 +247,8 @@ void Machine::beginRecord(StatementKind kind, int id, const Location& where,
     record.laterIteration = laterLoops_ > 0;
     record.firstLine = results_.lines.size();
     if (allocations_ != nullptr) {
-        recordAllocations_ = allocations_(false);
-        recordBytes_ = allocations_(true);
+        recordAllocations_ = allocations_(false) + heapAllocations_;
+        recordBytes_ = allocations_(true) + heapBytes_;
     }
     results_.statements.push_back(record);
     if (!resumed) {
@@ -367,6 +367,7 @@ void Machine::run() {
     execute(lowered.entry);
     closeRecord();
     activations_.pop_back();
+    noteLeaks();
     if (attribution_) {
         attribution_->pause(false);
         attribution_->check();
@@ -600,7 +601,9 @@ void Machine::place(Cell* object, std::size_t index) {
     Placed& placed = placed_[index];
     const Placing& placing = program_.places[index];
     if (!placed.found) {
-        const bool temporary = placing.kind == ObjectKind::kTemporary;
+        // A temporary and what new made are named by the expression that made them.
+        const bool temporary =
+            placing.kind == ObjectKind::kTemporary || placing.kind == ObjectKind::kHeap;
         NamePart whole{-1, placing.name, 0};
         if (temporary) {
             whole.temporary = spanOf(static_cast<std::size_t>(placing.temporary));
@@ -611,7 +614,8 @@ void Machine::place(Cell* object, std::size_t index) {
                  whole.name.empty() && !temporary ? -1 : attribution_->addName(whole)});
         } else {
             const int name = attribution_->addName(whole);
-            findParts(placed.strings, 0, placing.type, name, temporary);
+            findParts(placed.strings, 0, placing.type, name,
+                      temporary ? placing.kind : ObjectKind::kNamed);
             attribution_->dropUnusedName(name);
         }
         placed.found = true;
@@ -622,12 +626,32 @@ void Machine::place(Cell* object, std::size_t index) {
     }
 }
 
+// Names the Strings of `element`, element `i` of the array that new made and
+// Program::places[index] names.
+void Machine::placeElement(Cell* element, std::size_t index, std::uint32_t i) {
+    const Placing& placing = program_.places[index];
+    NamePart whole{-1, {}, 0};
+    whole.temporary = spanOf(static_cast<std::size_t>(placing.temporary));
+    const int array = attribution_->addName(whole);
+    const int name = attribution_->addName({array, {}, i});
+    if (placing.type.isString()) {
+        attribution_->place(element->string(), ObjectKind::kHeap, name, placing.declared);
+        return;
+    }
+    std::vector<PlacedString> strings;
+    findParts(strings, 0, placing.type, name, ObjectKind::kHeap);
+    for (const PlacedString& string : strings) {
+        attribution_->place(element[string.cell].string(), string.kind, string.name,
+                            placing.declared);
+    }
+}
+
 // Adds to `strings` the Strings among the parts of an object of `type`, its
 // first cell `first` of the placed object, whose name is the part `whole` of
-// Results::names; of a temporary, they are temporaries. A part that holds no
-// String takes no name.
+// Results::names; of a temporary, or of what new made (`made` kTemporary or
+// kHeap), they are of that kind. A part that holds no String takes no name.
 void Machine::findParts(std::vector<PlacedString>& strings, std::uint32_t first, const Type& type,
-                        int whole, bool temporary) {
+                        int whole, ObjectKind made) {
     const int parts = type.isArray()
                           ? type.extent
                           : script_.structs[static_cast<std::size_t>(type.structure)].memberCount;
@@ -646,14 +670,14 @@ void Machine::findParts(std::vector<PlacedString>& strings, std::uint32_t first,
         }
         const int name = attribution_->addName(step);
         if (partType.isString()) {
-            const ObjectKind kind = temporary        ? ObjectKind::kTemporary
-                                    : type.isArray() ? ObjectKind::kElement
-                                                     : ObjectKind::kMember;
+            const ObjectKind kind = made != ObjectKind::kNamed ? made
+                                    : type.isArray()           ? ObjectKind::kElement
+                                                               : ObjectKind::kMember;
             strings.push_back({part, kind, name});
             continue;
         }
         if (!partType.isScalar()) {
-            findParts(strings, part, partType, name, temporary);
+            findParts(strings, part, partType, name, made);
         }
         attribution_->dropUnusedName(name);
     }
@@ -1062,15 +1086,153 @@ std::int64_t Machine::charIn(const Region& region, std::size_t at, std::size_t e
     return cell.scalar;  // NOLINT(cppcoreguidelines-pro-type-union-access)
 }
 
+void Machine::heap(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    switch (instruction.op) {
+        case Op::kNew:
+            newObject(pc);
+            break;
+        case Op::kEachDefault:
+        case Op::kEachDestroy:
+            eachElement(pc);
+            break;
+        case Op::kDeleteCheck:
+            checkDelete(pc);
+            break;
+        default: {  // kFree
+            Region& region = regions_[regionOf(read(instruction.a, pc, false))];
+            region.live = false;
+            liveRegions_.erase(region.first);
+            heapCells_ -= region.storage.size();
+            std::vector<Cell>().swap(region.storage);
+            break;
+        }
+    }
+}
+
+// kEachDefault and kEachDestroy: each element of what new[] made, the last
+// destroyed first.
+void Machine::eachElement(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    const Region& array = regions_[regionOf(read(instruction.a, pc, false))];
+    const Shape& shape = program_.shapes[static_cast<std::size_t>(instruction.n)];
+    const std::uint32_t count = array.cells / array.elementCells;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (instruction.op == Op::kEachDestroy) {
+            objectDestroy(
+                array.first + static_cast<std::size_t>(count - 1 - i) * array.elementCells, shape);
+            continue;
+        }
+        Cell* const element = array.first + static_cast<std::size_t>(i) * array.elementCells;
+        objectDefault(element, shape, instruction.c.index != 0, 0);
+        if (instruction.b.index != 0 && attribution_) {
+            placeElement(element, instruction.b.index - 1, i);
+        }
+    }
+}
+
+void Machine::newObject(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    const std::int64_t count = read(instruction.b, pc, false);
+    const auto cells = static_cast<std::size_t>(instruction.n);
+    if (count < 0) {
+        refusePointer(pc, kFirst,
+                      "is negative: new[] of it throws std::bad_array_new_length, and the "
+                      "subset has no exceptions");
+    }
+    if (static_cast<std::uint64_t>(count) > kMaxHeapCells / std::max<std::size_t>(cells, 1) ||
+        heapCells_ + static_cast<std::size_t>(count) * cells > kMaxHeapCells) {
+        throw ScriptError(program_.sites[pc].where,
+                          "the objects made by new and not deleted take more than " +
+                              std::to_string(kMaxHeapCells) +
+                              " of the explorer's cells, more than it runs; it is refused rather "
+                              "than shown in part");
+    }
+    if (regions_.size() >= kMaxRegions) {
+        refuseRegions(pc);
+    }
+    const bool array = (instruction.c.index & kNewArray) != 0;
+    Region region;
+    region.storage.resize(std::max<std::size_t>(static_cast<std::size_t>(count) * cells, 1));
+    region.first = region.storage.data();
+    region.elementCells = static_cast<std::uint32_t>(cells);
+    region.cells = static_cast<std::uint32_t>(static_cast<std::size_t>(count) * cells);
+    region.live = true;
+    region.made = array ? Region::Made::kByNewArray : Region::Made::kByNew;
+    region.madeBy = pc;
+    heapCells_ += region.storage.size();
+    liveRegions_[region.first] = static_cast<std::uint32_t>(regions_.size());
+    regions_.push_back(std::move(region));
+    ++heapAllocations_;
+    heapBytes_ += static_cast<std::uint64_t>(count) * instruction.c.offset +
+                  ((instruction.c.index & kNewCookie) != 0 ? 8 : 0);
+    store(at(instruction.a), objectPointer(regions_.size() - 1, 0));
+}
+
+void Machine::checkDelete(std::size_t pc) {
+    const Instruction& instruction = program_.code[pc];
+    const std::int64_t pointer = read(instruction.a, pc, false);
+    if (pointer == 0) {
+        return;  // deleting nullptr does nothing
+    }
+    const bool array = instruction.n != 0;
+    const std::string form = array ? "delete[]" : "delete";
+    if (!isObjectPointer(pointer)) {
+        refusePointer(pc, kFirst,
+                      "points into a text, which new did not make: " + form +
+                          " of it is undefined behaviour in C++");
+    }
+    const Region& region = regions_[regionOf(pointer)];
+    if (region.made == Region::Made::kVariable) {
+        refusePointer(pc, kFirst,
+                      "points to a variable, which new did not make: " + form +
+                          " of it is undefined behaviour in C++");
+    }
+    if (!region.live) {
+        refusePointer(pc, kFirst,
+                      "points to an object deleted already: deleting it again is undefined "
+                      "behaviour in C++");
+    }
+    if (pointerOffset(pointer) != 0) {
+        refusePointer(pc, kFirst,
+                      "points into what new made, not to its start: " + form +
+                          " of it is undefined behaviour in C++");
+    }
+    if ((region.made == Region::Made::kByNewArray) != array) {
+        refusePointer(pc, kFirst,
+                      array ? "points to an object made by new, not new[]: delete[] of it is "
+                              "undefined behaviour in C++ (write delete)"
+                            : "points to an array made by new[]: delete of it is undefined "
+                              "behaviour in C++ (write delete[])");
+    }
+}
+
+void Machine::noteLeaks() {
+    std::unique_ptr<SourceMap> map;
+    for (const Region& region : regions_) {
+        if (region.live && region.made != Region::Made::kVariable) {
+            const Expression& made = script_.at(program_.sites[region.madeBy].expression);
+            if (!map) {
+                map = std::make_unique<SourceMap>(source_);
+            }
+            results_.leaks.push_back(map->range(made.begin, made.end));
+        }
+    }
+}
+
+void Machine::refuseRegions(std::size_t pc) const {
+    throw ScriptError(program_.sites[pc].where,
+                      "more than " + std::to_string(kMaxRegions) +
+                          " objects are pointed to, more than the explorer follows; it is "
+                          "refused rather than shown in part");
+}
+
 void Machine::regions(std::size_t pc) {
     const Instruction& instruction = program_.code[pc];
     switch (instruction.op) {
         case Op::kRegionBegin: {
             if (regions_.size() >= kMaxRegions) {
-                throw ScriptError(program_.sites[pc].where,
-                                  "more than " + std::to_string(kMaxRegions) +
-                                      " objects are pointed to, more than the explorer follows; "
-                                      "it is refused rather than shown in part");
+                refuseRegions(pc);
             }
             Region region;
             region.first = at(instruction.a);
@@ -1564,6 +1726,13 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
             case Op::kAddressOf:
             case Op::kDeref:
                 regions(pc);
+                break;
+            case Op::kNew:
+            case Op::kEachDefault:
+            case Op::kEachDestroy:
+            case Op::kDeleteCheck:
+            case Op::kFree:
+                heap(pc);
                 break;
             case Op::kSameObject:
                 store(at(instruction.a),

@@ -38,11 +38,17 @@ namespace explore {
 // names, paused over a stretch folded.
 // An object of the program's that pointers are taken to: its cells, of its
 // elements (one, for an object not an array), and whether it is alive.
+// One made by new is `made` by the instruction at Program index `madeBy`,
+// of the kind of delete that destroys it, and its cells are its own.
 struct Region {
+    enum class Made : std::uint8_t { kVariable, kByNew, kByNewArray };
     Cell* first = nullptr;
     std::uint32_t cells = 0;
     std::uint32_t elementCells = 0;
     bool live = false;
+    Made made = Made::kVariable;
+    std::size_t madeBy = 0;
+    std::vector<Cell> storage;
 };
 
 class Machine {
@@ -193,6 +199,13 @@ private:
     // The pointers' instructions (kPointerAdd and the rest).
     void pointers(std::size_t pc);
     void regions(std::size_t pc);
+    void heap(std::size_t pc);
+    void newObject(std::size_t pc);
+    void eachElement(std::size_t pc);
+    void checkDelete(std::size_t pc);
+    // The objects new made that nothing deleted, as the run ends.
+    void noteLeaks();
+    [[noreturn]] void refuseRegions(std::size_t pc) const;
     // The region a pointer into an object points into, refused where the
     // object no longer exists.
     const Region& liveRegion(std::int64_t pointer, std::size_t pc, int part) const;
@@ -250,8 +263,9 @@ private:
         int name = -1;
     };
     void place(Cell* object, std::size_t index);
+    void placeElement(Cell* element, std::size_t index, std::uint32_t i);
     void findParts(std::vector<PlacedString>& strings, std::uint32_t first, const Type& type,
-                   int whole, bool temporary);
+                   int whole, ObjectKind made);
     void returnReference(std::size_t pc);
     void noteAccess(std::size_t pc);
     void checkNesting(std::size_t pc) const;
@@ -319,6 +333,12 @@ private:
     std::vector<Region> regions_;
     std::map<const Cell*, std::uint32_t> liveRegions_;
     std::string chars_;  // the characters charsFrom() read from cells
+    // The compiled program's allocations by new and new[], and their bytes,
+    // counted beside the Strings'; and the cells of what new made and nothing
+    // deleted yet.
+    std::uint64_t heapAllocations_ = 0;
+    std::uint64_t heapBytes_ = 0;
+    std::size_t heapCells_ = 0;
     int laterLoops_ = 0;
 
     std::size_t heldBytes_ = 0;

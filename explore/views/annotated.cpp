@@ -346,6 +346,10 @@ void writeAnnotated(std::ostream& out, const Results& results, Gloss gloss) {
         writer << gutter << " = " << costLine(cost) << '\n';
     }
     folded.write(writer, gutter);
+    for (const std::string& note : leakNotes(results)) {
+        writer << gutter << " ! ";
+        writer.escaped(note, Breaks::kEscaped) << '\n';
+    }
 }
 
 }  // namespace explore

@@ -562,7 +562,8 @@ void writeObjectEnd(Writer& w, const Results& results, const TracedObject& objec
         w.raw("null");
     }
     w.raw(",\"name\":");
-    if (object.name < 0 || object.kind == ObjectKind::kTemporary) {
+    if (object.name < 0 || object.kind == ObjectKind::kTemporary ||
+        object.kind == ObjectKind::kHeap) {
         w.raw("null");
     } else {
         w.string(nameOf(results, object));
@@ -1070,6 +1071,16 @@ void writeStatement(Writer& w, const Results& results, const StatementRun& state
     w.raw('}');
 }
 
+// "leaks": the new-expressions of what nothing deleted.
+void writeLeaks(Writer& w, const Results& results) {
+    w.raw(",\"leaks\":[");
+    for (std::size_t i = 0; i < results.leaks.size(); ++i) {
+        w.raw(i == 0 ? "" : ",");
+        writeRange(w, results.leaks[i]);
+    }
+    w.raw(']');
+}
+
 void writeResults(Writer& w, const Results& results) {
     w.raw("{\"frames\":[");
     for (std::size_t i = 0; i < results.callRecords.size(); ++i) {
@@ -1091,6 +1102,7 @@ void writeResults(Writer& w, const Results& results) {
         w.raw('}');
     }
     w.raw(']');
+    writeLeaks(w, results);
     if (results.attributed) {
         w.raw(",\"objects\":[");
         ObjectParts parts(results);
@@ -1177,6 +1189,8 @@ std::string_view objectKindName(ObjectKind kind) {
             return "element";
         case ObjectKind::kInternal:
             return "internal";
+        case ObjectKind::kHeap:
+            return "heap";
         case ObjectKind::kTemporary:
             break;
     }

@@ -133,6 +133,11 @@ std::string Labels::operator()(const TracedObject& object) const {
             return spelt(results_, object.name, [this](const NamePart& first) {
                 return temporary(results_.spans[static_cast<std::size_t>(first.temporary)]);
             });
+        case ObjectKind::kHeap:
+            // What new made, or a part of it, by the new-expression.
+            return spelt(results_, object.name, [this](const NamePart& first) {
+                return madeAt(results_.spans[static_cast<std::size_t>(first.temporary)]);
+            });
         case ObjectKind::kInternal:
             return "working String of " + textOf(object.madeBy);
     }
@@ -140,13 +145,30 @@ std::string Labels::operator()(const TracedObject& object) const {
 }
 
 std::string Labels::temporary(const SourceRange& madeBy) const {
+    return "temporary " + madeAt(madeBy);
+}
+
+std::string Labels::madeAt(const SourceRange& madeBy) const {
     const std::string text = textOf(madeBy);
-    return "temporary " + text + (text.empty() ? "(" : " (") + std::to_string(madeBy.line) + ":" +
+    return text + (text.empty() ? "(" : " (") + std::to_string(madeBy.line) + ":" +
            std::to_string(madeBy.column) + ")";
 }
 
 std::string labelOf(const Results& results, const TracedObject& object) {
     return Labels(results)(object);
+}
+
+std::vector<std::string> leakNotes(const Results& results) {
+    std::vector<std::string> notes;
+    if (results.leaks.empty()) {
+        return notes;
+    }
+    const Labels labels(results);
+    for (const SourceRange& made : results.leaks) {
+        notes.push_back("never deleted: " + labels.madeAt(made) +
+                        " is never destroyed, as nothing deletes it (a leak)");
+    }
+    return notes;
 }
 
 }  // namespace explore

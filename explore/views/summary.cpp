@@ -239,6 +239,10 @@ void writeSummary(std::ostream& out, const Results& results) {
     writer.right(runs, widths.runs);
     writeCostColumns(writer, results.totals, widths);
     writeLegend(writer, results);
+    for (const std::string& note : leakNotes(results)) {
+        writer << "! ";
+        writer.escaped(note, Breaks::kEscaped) << '\n';
+    }
 }
 
 void writeComparison(std::ostream& out, std::string_view firstName, const Results& first,

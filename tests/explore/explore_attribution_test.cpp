@@ -446,8 +446,8 @@ int main() {
 
 // "#id kind label" for each of the run's Strings, as the views label them.
 std::string labelsText(const explore::Results& results) {
-    constexpr std::array<const char*, 6> kKinds = {"named",   "parameter", "member",
-                                                   "element", "temporary", "internal"};
+    constexpr std::array<const char*, 7> kKinds = {"named",     "parameter", "member",  "element",
+                                                   "temporary", "heap",      "internal"};
     const explore::Labels labels(results);
     std::string text;
     for (const explore::TracedObject& object : results.objects) {
@@ -475,7 +475,7 @@ std::string namingFaults(const json& document) {
     std::string faults;
     for (const json& object : document.at("objects")) {
         const std::string kind = object.at("kind").get<std::string>();
-        const bool unnamed = kind == "temporary" || kind == "internal";
+        const bool unnamed = kind == "temporary" || kind == "heap" || kind == "internal";
         if (unnamed ? !object.at("name").is_null() || !object.at("declared").is_null()
                     : object.at("name") != object.at("label")) {
             faults += object.dump() + "\n";
@@ -671,6 +671,7 @@ TEST(ExplorerAttribution, EveryExampleAndConstructKeepsTheRulesOfLifetimes) {
             for (const explore::TracedObject& object : results.objects) {
                 EXPECT_GE(object.madeBy.line, 1) << name << ": String " << object.id;
                 EXPECT_EQ(object.declaredLine != 0, object.kind != ObjectKind::kTemporary &&
+                                                        object.kind != ObjectKind::kHeap &&
                                                         object.kind != ObjectKind::kInternal)
                     << name << ": String " << object.id;
             }

@@ -125,8 +125,8 @@ json rangeOf(const explore::SourceRange& range) {
 
 // "objects" as the results hold them.
 json objectsOf(const explore::Results& results) {
-    constexpr std::array<const char*, 6> kKinds = {"named",   "parameter", "member",
-                                                   "element", "temporary", "internal"};
+    constexpr std::array<const char*, 7> kKinds = {"named",     "parameter", "member",  "element",
+                                                   "temporary", "heap",      "internal"};
     json objects = json::array();
     for (const explore::TracedObject& object : results.objects) {
         const bool internal = object.kind == explore::ObjectKind::kInternal;
@@ -167,7 +167,11 @@ json linesOf(const explore::Results& results, const explore::StatementRun& state
 // Checks every field of `document` against the results it was written from.
 void expectDocumentOf(const json& document, const explore::Results& results) {
     const bool rawValid = validUtf8(results.raw);
-    EXPECT_EQ(document.size(), (results.attributed ? 7U : 6U) + (rawValid ? 0U : 1U));
+    EXPECT_EQ(document.size(), (results.attributed ? 8U : 7U) + (rawValid ? 0U : 1U));
+    ASSERT_EQ(document["leaks"].size(), results.leaks.size());
+    for (std::size_t i = 0; i < results.leaks.size(); ++i) {
+        EXPECT_EQ(document["leaks"][i], rangeOf(results.leaks[i]));
+    }
     if (results.attributed) {
         json objects = document["objects"];
         ASSERT_EQ(objects.size(), results.objects.size());

@@ -134,6 +134,15 @@ const Refusal kBeforeRunning[] = {
      "1:25: error: *= does not take a pointer: it moves by += and -="},
     {"const char* p = \"ab\"; p += true;", "1:28: error: a pointer moves by a number, not a bool"},
     {"int n = 1; *n;", "1:12: error: unary * takes a pointer, not an int"},
+    {"const int* p = new const int(1);",
+     "1:16: error: new of a const object is not supported: leave out the const"},
+    {"int* p = new int[2]{1, 2};",
+     "1:18: error: an array made by new with values is not supported: give each element its "
+     "value after"},
+    {"int n = 1; delete n;", "1:12: error: delete takes a pointer that new gave, not an int"},
+    {"#include <traced_string/String.h>\nstruct B { B() {} };\nint main() { B* b = new B[2]; }",
+     "3:21: error: new[] of B, whose elements are made or destroyed by code of the program's "
+     "own, is not supported: make one object at a time"},
     {"std::cout << nullptr;",
      "1:14: error: std::cout << prints Strings, texts, numbers, characters and bools, not "
      "nullptr"},
@@ -971,6 +980,30 @@ const Refusal kStatementRefusals[] = {
 };
 
 const Refusal kRefusedWhileRunning[] = {
+    {"int* p = new int(1); delete p; delete p;",
+     "1:39: error: 'p' points to an object deleted already: deleting it again is undefined "
+     "behaviour in C++"},
+    {"int n = 1; int* p = &n; delete p;",
+     "1:32: error: 'p' points to a variable, which new did not make: delete of it is undefined "
+     "behaviour in C++"},
+    {"int* p = new int[2]; delete p;",
+     "1:29: error: 'p' points to an array made by new[]: delete of it is undefined behaviour in "
+     "C++ (write delete[])"},
+    {"int* p = new int(1); delete[] p;",
+     "1:31: error: 'p' points to an object made by new, not new[]: delete[] of it is undefined "
+     "behaviour in C++ (write delete)"},
+    {"int* p = new int[2]; delete[] (p + 1);",
+     "1:34: error: '(p + 1)' points into what new made, not to its start: delete[] of it is "
+     "undefined behaviour in C++"},
+    {"String* s = new String(\"x\"); delete s; std::cout << *s;",
+     "1:54: error: 's' points to an object that no longer exists: using it is undefined "
+     "behaviour in C++"},
+    {"const char* t = \"ab\"; delete t;",
+     "1:30: error: 't' points into a text, which new did not make: delete of it is undefined "
+     "behaviour in C++"},
+    {"int n = -1; int* p = new int[n];",
+     "1:30: error: 'n' is negative: new[] of it throws std::bad_array_new_length, and the "
+     "subset has no exceptions"},
     {"int* p = nullptr; { int n = 3; p = &n; } std::cout << *p;",
      "1:56: error: 'p' points to an object that no longer exists: using it is undefined "
      "behaviour in C++"},

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "explored_lifetimes.h"
 #include "ran_script.h"
 #include "trace_difference.h"
 
@@ -316,6 +317,78 @@ int main() {
     EXPECT_NE(explore::toJson(results).find(
                   R"("classCalls":[{"calls":1,"class":"Song","operation":"move constructor"},)"
                   R"({"calls":1,"class":"Track","operation":"move constructor"}])"),
+              std::string::npos);
+}
+
+// What new and new[] allocate is counted with the compiled program's sizes
+// (checked against operator new replaced in a compiled copy: 9 allocations,
+// 115 bytes in all), what new made is named by its new-expression, and what
+// nothing deletes is noted, never destroyed.
+TEST(ExplorerHeap, CountsNamesAndNotesWhatNewMakes) {
+    const explore::Results results = attributedScript(R"(#include <traced_string/String.h>
+struct Node { String name; int n = 0; };
+struct Pod { int a; int b; };
+int main() {
+    String* s = new String("ab");
+    int* n = new int(5);
+    Node* node = new Node{String("x"), 1};
+    Pod* pods = new Pod[3];
+    String* many = new String[2];
+    delete s;
+    delete n;
+    delete[] pods;
+    delete[] many;
+    int unused = node->n;
+}
+)");
+    struct Case {
+        int line;
+        std::uint64_t allocations;
+        std::uint64_t bytes;
+    };
+    const Case cases[] = {
+        {5, 2, 16 + 3},          // the String, then its buffer
+        {6, 1, 4},               // an int
+        {7, 2, 24 + 2},          // a Node, then its String's buffer
+        {8, 1, 3 * 8},           // Pods, which no destructor needs counted
+        {9, 3, 2 * 16 + 8 + 2},  // Strings and their count, then each one's buffer
+    };
+    for (const Case& expected : cases) {
+        const auto run = std::find_if(results.statements.begin(), results.statements.end(),
+                                      [&](const explore::StatementRun& statement) {
+                                          return statement.line == expected.line;
+                                      });
+        ASSERT_NE(run, results.statements.end()) << "line " << expected.line;
+        const explore::Cost cost = explore::costOf(results, *run);
+        EXPECT_EQ(cost.allocations, expected.allocations) << "line " << expected.line;
+        EXPECT_EQ(cost.allocatedBytes, expected.bytes) << "line " << expected.line;
+    }
+    EXPECT_EQ(results.totals.allocations, 9U);
+    EXPECT_EQ(results.totals.allocatedBytes, 115U);
+    std::vector<std::string> labels;
+    for (const explore::TracedObject& object : results.objects) {
+        labels.push_back(explore::labelOf(results, object) +
+                         (object.destroyed == explore::kNotDestroyed ? " (never destroyed)" : ""));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{
+                          "new String(\"ab\") (5:17)",
+                          "new Node{String(\"x\"), 1} (7:18).name (never destroyed)",
+                          "new String[2] (9:20)[0]",
+                          "new String[2] (9:20)[1]",
+                      }));
+    // The String of the Node never deleted is never destroyed, which only
+    // what new made may be.
+    EXPECT_EQ(lifetimes::faultOf(results), "");
+    explore::Results asIfDeclared = results;
+    asIfDeclared.objects[1].kind = explore::ObjectKind::kNamed;
+    EXPECT_NE(lifetimes::faultOf(asIfDeclared), "");
+    ASSERT_EQ(results.leaks.size(), 1U);
+    EXPECT_EQ(results.leaks[0].line, 7);
+    EXPECT_EQ(results.leaks[0].column, 18);
+    std::ostringstream annotated;
+    explore::writeAnnotated(annotated, results);
+    EXPECT_NE(annotated.str().find("! never deleted: new Node{String(\"x\"), 1} (7:18) is never "
+                                   "destroyed, as nothing deletes it (a leak)"),
               std::string::npos);
 }
 

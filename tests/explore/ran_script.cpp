@@ -157,8 +157,8 @@ std::string spanText(std::string_view script, const explore::SourceRange& range)
 }
 
 std::string_view kindName(explore::ObjectKind kind) {
-    constexpr std::array<std::string_view, 6> kNames = {"named",   "parameter", "member",
-                                                        "element", "temporary", "internal"};
+    constexpr std::array<std::string_view, 7> kNames = {
+        "named", "parameter", "member", "element", "temporary", "heap", "internal"};
     return kNames.at(static_cast<std::size_t>(kind));
 }
 

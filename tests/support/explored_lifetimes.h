@@ -38,6 +38,7 @@ inline std::string faultOf(const explore::Results& results) {
         if (object.destroyed != explore::kNotDestroyed) {
             entry.destroyed = object.destroyed;
         }
+        entry.fromNew = object.kind == explore::ObjectKind::kHeap;
         objects.push_back(entry);
     }
     std::vector<Line> lines;

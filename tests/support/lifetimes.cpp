@@ -48,6 +48,9 @@ std::string fault(const std::vector<Object>& objects, const std::vector<Line>& l
         if (constructions[id] != 1) {
             return objectFault(id, object, "no line constructs it");
         }
+        if (destructions[id] == 0 && !object.destroyed && object.fromNew) {
+            continue;  // never deleted
+        }
         if (destructions[id] != 1) {
             return objectFault(id, object, "no line destroys it");
         }

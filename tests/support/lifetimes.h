@@ -27,13 +27,16 @@ struct Line {
 struct Object {
     std::uint64_t constructed = 0;
     std::optional<std::uint64_t> destroyed;
+    // Made by new (or a part of what new made): nothing may destroy it, as
+    // nothing may delete it (a leak).
+    bool fromNew = false;
 };
 
 // Why `objects` and `lines` break a rule, or "" if they keep them all: each
 // line acts on one of the objects, alive at that line (from its construction
 // to its destruction, both included); each object is constructed by exactly
 // one line, the one `constructed` names, and destroyed by exactly one line,
-// after it, the one `destroyed` names.
+// after it, the one `destroyed` names (or, if it is fromNew, by none).
 std::string fault(const std::vector<Object>& objects, const std::vector<Line>& lines);
 
 }  // namespace lifetimes

@@ -594,6 +594,7 @@ std::string lifetimeFaultOf(const std::string& document) {
         if (!object["destroyed"].is_null()) {
             entry.destroyed = object["destroyed"].get<std::uint64_t>();
         }
+        entry.fromNew = object["kind"] == "heap";
         objects.push_back(entry);
     }
     std::vector<lifetimes::Line> lines;
