@@ -177,7 +177,10 @@ Machine::Machine(const Script& script, std::string_view source, const Program& p
     }
 }
 
-Machine::~Machine() { unwind(); }
+Machine::~Machine() {
+    unwind();
+    releaseLeaked();
+}
 
 // A refused run leaves Strings in its cells: they are destroyed, and what
 // they write is not shown.
@@ -200,6 +203,30 @@ void Machine::unwind() {
             cell.live = false;
         }
     }
+}
+
+// What new made and nothing deleted is never destroyed in the program; the
+// explorer releases its Strings unseen: no trace line, no output, no record.
+void Machine::releaseLeaked() {
+    const auto holdsStrings = [](const Region& region) {
+        return std::any_of(region.storage.begin(), region.storage.end(),
+                           [](const Cell& cell) { return cell.live; });
+    };
+    if (std::none_of(regions_.begin(), regions_.end(), holdsStrings)) {
+        return;
+    }
+    attribution_.reset();
+    std::streambuf* const shown = std::cout.rdbuf(nullptr);
+    for (Region& region : regions_) {
+        for (Cell& cell : region.storage) {
+            if (cell.live) {
+                cell.string().~String();
+                cell.live = false;
+            }
+        }
+    }
+    std::cout.rdbuf(shown);
+    std::cout.clear();
 }
 
 // ---- Records

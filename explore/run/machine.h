@@ -187,6 +187,7 @@ private:
     [[gnu::always_inline]] inline void call(std::size_t pc);
     [[gnu::always_inline]] inline std::size_t returnFromCall();
     void unwind();
+    void releaseLeaked();
 
     // ---- Strings and objects
     // Program::texts[literal], or, for -1, the text that the pointer in

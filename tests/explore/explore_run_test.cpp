@@ -377,8 +377,15 @@ int main() {
                           "new String[2] (9:20)[1]",
                       }));
     // The String of the Node never deleted is never destroyed, which only
-    // what new made may be.
+    // what new made may be: three destructions are written, none after main.
     EXPECT_EQ(lifetimes::faultOf(results), "");
+    const std::string_view destructor = String::traceText(String::Operation::kDestructor);
+    std::size_t destructions = 0;
+    for (std::size_t at = results.raw.find(destructor); at != std::string::npos;
+         at = results.raw.find(destructor, at + 1)) {
+        ++destructions;
+    }
+    EXPECT_EQ(destructions, 3U);
     explore::Results asIfDeclared = results;
     asIfDeclared.objects[1].kind = explore::ObjectKind::kNamed;
     EXPECT_NE(lifetimes::faultOf(asIfDeclared), "");
