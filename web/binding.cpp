@@ -5,7 +5,8 @@
 // explore(source, fileName, order) runs a script as string_explore does, with attribution,
 // `order` being "left-first" or "right-first", and returns {json, raw, rawLines, spans, lines,
 // runs, costs, utf8, printed, firstLines, lineOperations, lineObjects, spanChanges, sourceSpans,
-// objects, labels, kinds, traceTexts, labelColumn, shortLabel, classCalls, classCallNames}:
+// objects, labels, kinds, traceTexts, labelColumn, shortLabel, classCalls, classCallNames,
+// leakNotes}:
 //   - json: the explorer's JSON of the outcome. A refusal's is whole. The results' has every
 //     field but two: "raw" is empty, the bytes travel once, as bytes; and "statements" holds
 //     each distinct statement once (its kind, place, source, notes and order note, as the JSON
@@ -30,6 +31,8 @@
 //     classCallNames) and how often, in the order of the runs;
 //   - classCallNames: each of those operations once, named after its class, as "Box copy
 //     constructor";
+//   - leakNotes: the note on each object new made that nothing deleted, as the annotated view
+//     ends with them;
 //   - utf8: whether raw is valid UTF-8 (the page says when it is not: its text shows U+FFFD for
 //     the bytes that are not, and only the saved file keeps them);
 //   - printed: a Uint32Array of the begin and the end in raw of each piece `std::cout <<` printed,
@@ -361,6 +364,7 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
         answer.set("costs", emscripten::val::global("Float64Array").new_(0));
         answer.set("classCalls", emscripten::val::global("Float64Array").new_(0));
         answer.set("classCallNames", emscripten::val::array());
+        answer.set("leakNotes", emscripten::val::array());
         answer.set("firstLines", emscripten::val::global("Uint32Array").new_(0));
         answer.set("utf8", true);
         setAttribution(answer, nullptr);
@@ -386,6 +390,7 @@ emscripten::val exploreScript(const std::string& source, const std::string& file
     const ClassCalls classCalls = classCallsOf(*results);
     answer.set("classCalls", copyToArray("Float64Array", classCalls.calls));
     answer.set("classCallNames", stringArray(classCalls.names));
+    answer.set("leakNotes", stringArray(explore::leakNotes(*results)));
     answer.set("firstLines", copyToArray("Uint32Array", taken.firstLines));
     answer.set("utf8", isUtf8(results->raw));
     setAttribution(answer, results);

@@ -1524,6 +1524,16 @@ import {Editor} from './editor.js';
 
     // The raw output: exactly the bytes the compiled program prints (`rawLines` lines), to read,
     // copy or save. `validUtf8` says whether they are valid UTF-8.
+    // What new made and nothing deleted, one note each, or nothing where there is none.
+    function leakSection(notes) {
+        if (!notes || notes.length === 0) {
+            return [];
+        }
+        return [element('section', {className: 'leaks', 'aria-labelledby': 'leaks-heading'},
+                        element('h2', {id: 'leaks-heading'}, 'Never deleted'),
+                        ...notes.map((note) => element('p', {className: 'note', role: 'note'}, note)))];
+    }
+
     function rawSection(raw, rawLines, validUtf8) {
         const lines = new LinesView(raw, rawLines, 'Raw output');
         const save = element('button', {type: 'button', 'data-file': kRawFileName}, 'Save the bytes');
@@ -1849,7 +1859,8 @@ import {Editor} from './editor.js';
                             `(${numbers.format(ran.count)} ${plural(ran.count, 'run', 'runs')}` +
                                 (folded > 0 ? `, ${numbers.format(folded)} in later iterations folded` : '') +
                                 `, operands of + ${explored.order})`)),
-            new TraceSearch(ran).node, list.node, diagram.node, summary, rawSection(ran.raw, ran.rawLines, outcome.utf8));
+            new TraceSearch(ran).node, list.node, ...leakSection(outcome.leakNotes), diagram.node, summary,
+            rawSection(ran.raw, ran.rawLines, outcome.utf8));
         bringIntoView(result);
         const finished = await list.showMore();
         if (finished) {

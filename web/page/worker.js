@@ -52,10 +52,11 @@ onmessage = async ({data: request}) => {
         const explorer = await explorerReady;
         const outcome = explorer.explore(request.source, request.fileName, request.order);
         const result = withSources(JSON.parse(outcome.json));
-        const {raw, rawLines, utf8, labels, kinds, traceTexts, labelColumn, shortLabel, classCallNames} = outcome;
+        const {raw, rawLines, utf8, labels, kinds, traceTexts, labelColumn, shortLabel, classCallNames,
+               leakNotes} = outcome;
         const arrays = Object.fromEntries(kArrays.map((name) => [name, outcome[name]]));
         postMessage({kind: 'result', id: request.id, result, raw, rawLines, utf8, labels, kinds, traceTexts,
-                     labelColumn, shortLabel, classCallNames, ...arrays},
+                     labelColumn, shortLabel, classCallNames, leakNotes, ...arrays},
                     [raw.buffer, ...Object.values(arrays).map((array) => array.buffer)]);
     } catch (error) {
         // A stack that ran out, even in WebAssembly, is "RangeError: Maximum call stack size

@@ -748,6 +748,11 @@ test('every example runs in the page as string_explore runs it: statements, func
             });
             const rawText = await page.$eval('.raw .blocks', (blocks) => blocks.textContent);
             assert.equal(rawText, native.raw, `${name}: raw`);
+            const leaks = await page.$$eval('#result .leaks .note', (notes) => notes.map((note) => note.textContent));
+            assert.equal(leaks.length, native.leaks.length, `${name}: the objects never deleted`);
+            for (const [i, made] of native.leaks.entries()) {
+                assert.ok(leaks[i].includes(textOfSpan(source, made)), `${name}: never deleted: ${leaks[i]}`);
+            }
         }
     });
 });
