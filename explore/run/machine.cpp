@@ -912,39 +912,6 @@ const char* Machine::pointedText(const Operand& cell, std::size_t pc) {
     return text.data() + offset;
 }
 
-// The instructions of pointers and the heap, away from the loop's own,
-// which the common ones keep lean.
-void Machine::pointersAndHeap(std::size_t pc) {
-    const Instruction& instruction = program_.code[pc];
-    switch (instruction.op) {
-        case Op::kLoadText:
-            write(instruction.a,
-                  instruction.n >= 0 ? textPointer(static_cast<std::size_t>(instruction.n), 0)
-                                     : read(instruction.b, pc, false),
-                  pc);
-            break;
-        case Op::kPointerAdd:
-        case Op::kPointerDifference:
-        case Op::kPointerCompare:
-        case Op::kPointerRead:
-            pointers(pc);
-            break;
-        case Op::kRegionBegin:
-        case Op::kRegionEnd:
-        case Op::kAddressOf:
-        case Op::kDeref:
-            regions(pc);
-            break;
-        case Op::kSameObject:
-            store(at(instruction.a),
-                  (at(instruction.b) == at(instruction.c)) != (instruction.n != 0) ? 1 : 0);
-            break;
-        default:
-            heap(pc);
-            break;
-    }
-}
-
 void Machine::pointers(std::size_t pc) {
     const Instruction& instruction = program_.code[pc];
     const std::int64_t b = read(instruction.b, pc, false);
@@ -1770,21 +1737,33 @@ void Machine::execute(std::size_t pc) {  // NOLINT(readability-function-cognitiv
                 break;
             }
             case Op::kLoadText:
+                write(instruction.a,
+                      instruction.n >= 0 ? textPointer(static_cast<std::size_t>(instruction.n), 0)
+                                         : read(instruction.b, pc, false),
+                      pc);
+                break;
             case Op::kPointerAdd:
             case Op::kPointerDifference:
             case Op::kPointerCompare:
             case Op::kPointerRead:
+                pointers(pc);
+                break;
             case Op::kRegionBegin:
             case Op::kRegionEnd:
             case Op::kAddressOf:
             case Op::kDeref:
+                regions(pc);
+                break;
             case Op::kNew:
             case Op::kEachDefault:
             case Op::kEachDestroy:
             case Op::kDeleteCheck:
             case Op::kFree:
+                heap(pc);
+                break;
             case Op::kSameObject:
-                pointersAndHeap(pc);
+                store(at(instruction.a),
+                      (at(instruction.b) == at(instruction.c)) != (instruction.n != 0) ? 1 : 0);
                 break;
             case Op::kStringCopy: {
                 const String& source = at(instruction.b)->string();

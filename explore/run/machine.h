@@ -98,8 +98,7 @@ private:
     // A scalar read: from a cell of the frame, or through a pointer (a
     // reference's, or a member function's *this), at once; else through
     // readElsewhere().
-    [[gnu::always_inline]] inline std::int64_t read(const Operand& operand, std::size_t pc,
-                                                    bool second) {
+    std::int64_t read(const Operand& operand, std::size_t pc, bool second) {
         const Cell* cell = base_ + operand.index;
         if (operand.access != Access::kFrame) {
             if (operand.access != Access::kThrough) {
@@ -198,7 +197,6 @@ private:
                             : pointedText(cell, pc);
     }
     const char* pointedText(const Operand& cell, std::size_t pc);
-    [[gnu::noinline]] void pointersAndHeap(std::size_t pc);
     // The pointers' instructions (kPointerAdd and the rest).
     void pointers(std::size_t pc);
     void regions(std::size_t pc);
