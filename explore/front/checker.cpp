@@ -1813,7 +1813,7 @@ private:
             }
             return;
         }
-        if (!same && !(type.isScalar() && element.isScalar())) {
+        if (!same && !(type.isArithmetic() && element.isArithmetic())) {
             fail(declarator.where, "the range's elements are " + typeName(element.object()) +
                                        ", which do not initialise " +
                                        article(typeName(type.object())) + " here");
@@ -1847,7 +1847,7 @@ private:
         value(size);
         const Expression& expression = at(size);
         if (expression.type.base == BaseType::kChar || expression.type.base == BaseType::kBool ||
-            !expression.type.isScalar()) {
+            !expression.type.isArithmetic()) {
             fail(expression.where, "an array's size must be a number, not " +
                                        describeType(expression) +
                                        ": C++ would take a character's code or a bool's 0 or 1");
@@ -3092,6 +3092,7 @@ private:
             fail(where, "std::swap of arrays is not supported: swap their elements");
         }
         if (first.type.base != second.type.base || first.type.structure != second.type.structure ||
+            first.type.pointee != second.type.pointee ||
             (!first.type.isScalar() && !first.type.isClass())) {
             fail(where, "std::swap takes two objects of one type, not " + describeType(first) +
                             " and " + describeType(second));
@@ -4218,6 +4219,11 @@ private:
         if (right.type.base == BaseType::kStream) {
             fail(right.where, "a stream cannot be printed");
         }
+        if (right.type.isPointer() && !right.type.isText()) {
+            fail(right.where,
+                 "printing a pointer prints the address it holds, which differs from run to run "
+                 "and between the compilers: print what it points to, *p");
+        }
         if (right.type.isArray() || right.type.isStruct() || right.type.base == BaseType::kVoid ||
             right.type.base == BaseType::kNull) {
             fail(right.where,
@@ -4373,7 +4379,7 @@ private:
     void arrayElement(ExpressionId id) {
         const Expression& array = at(at(id).first);
         const Expression& index = at(at(id).second);
-        if (!index.type.isScalar() || index.type.base == BaseType::kBool ||
+        if (!index.type.isArithmetic() || index.type.base == BaseType::kBool ||
             index.type.base == BaseType::kChar) {
             fail(index.where, "an array's index must be a number");
         }

@@ -143,6 +143,18 @@ const Refusal kBeforeRunning[] = {
     {"#include <traced_string/String.h>\nstruct B { B() {} };\nint main() { B* b = new B[2]; }",
      "3:21: error: new[] of B, whose elements are made or destroyed by code of the program's "
      "own, is not supported: make one object at a time"},
+    {"int n = 1; int* p = &n; std::cout << p;",
+     "1:38: error: printing a pointer prints the address it holds, which differs from run to "
+     "run and between the compilers: print what it points to, *p"},
+    {"int a[2] = {1, 2}; int* p = &a[0]; a[p];", "1:38: error: an array's index must be a number"},
+    {"int n = 1; int* p = &n; int a[p];",
+     "1:31: error: an array's size must be a number, not an int*: C++ would take a character's "
+     "code or a bool's 0 or 1"},
+    {"int n = 1; int* ps[1] = {&n}; for (int x : ps) {}",
+     "1:40: error: the range's elements are int*, which do not initialise an int here"},
+    {"#include <traced_string/String.h>\n#include <utility>\nint main() { int n = 1; char c = "
+     "'a'; int* p = &n; char* q = &c; std::swap(p, q); }",
+     "3:66: error: std::swap takes two objects of one type, not an int* and a char*"},
     {"std::cout << nullptr;",
      "1:14: error: std::cout << prints Strings, texts, numbers, characters and bools, not "
      "nullptr"},
