@@ -8,13 +8,15 @@
 // (kThisCell); then come the parameters, then the variables and temporaries,
 // each given cells for as long as it can live, so that cells are used again
 // once their block or full expression has ended. A String lives in its cell
-// (placement new), a scalar is a number with whether it has a value, and a
+// (placement new), a scalar is a number with whether it has a value (a
+// pointer of the program's is one too: textPointer, objectPointer), and a
 // reference, a by-value parameter of a class type or an lvalue a call gives
 // is a pointer to the cell of its object. A struct takes one cell per String
 // or scalar it holds, members in order, nested structs flattened. The objects
 // of static storage have cells of their own, outside every frame
 // (Program::staticCells), which a cell of each function that names them points
-// to (LoweredFunction::staticsCell).
+// to (LoweredFunction::staticsCell), and so does what new makes, the
+// machine's, which a pointer of the program's finds by its region.
 //
 // Everything that can be decided before running is decided by the lowering:
 // the operand order, which cells each operand is, where each full
@@ -59,7 +61,6 @@ struct Cell {
         std::int64_t scalar;
         Cell* object;
         Character character;
-        const char* text;
     };
     // A reference to a character (refersToCharacter): once its String dies
     // or replaces its buffer, `character.at` is null, and lostBy the = or +=
