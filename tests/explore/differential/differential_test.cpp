@@ -12,7 +12,8 @@
 // alive at that line, each String constructed once and destroyed once after.
 // Every other view of each example and construct script (annotated, glossed,
 // summary, lifelines, compared with the next script), in both orders, must
-// end cleanly: in a sanitized build, without a report.
+// end cleanly: in a sanitized build, without a report. A compiled program runs
+// with the leak checker off: what its new made and nothing deleted is its own.
 //
 // A script that is the body of main is compiled in a batch with others. A
 // whole program written by hand is compiled alone from its own file, as a
@@ -428,6 +429,7 @@ private:
                 Case& one = all[units[u].cases[position]];
                 one.*warnings = diagnosticsAbout(one, units[u], all, compiled[u].errors);
                 Command run{{programs[u]}, (folder / one.stem).string(), kTimeLimit};
+                run.scriptsOwnLeaks = true;
                 if (units[u].batched) {
                     run.arguments.push_back(std::to_string(position));
                 }

@@ -40,8 +40,27 @@ pid_t start(const Command& command) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    // The environment, with the leak checker off for a script's own leaks.
+    std::vector<std::string> variables;
+    bool options = false;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+        if (command.scriptsOwnLeaks && variables.back().rfind("ASAN_OPTIONS=", 0) == 0) {
+            variables.back() += ":detect_leaks=0";
+            options = true;
+        }
+    }
+    if (command.scriptsOwnLeaks && !options) {
+        variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables) {
+        environment.push_back(variable.data());
+    }
+    environment.push_back(nullptr);
     pid_t pid = -1;
-    const int failure = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failure =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failure != 0) {
         writeFile(errorPath, "cannot run " + command.arguments[0] + ": error " +

@@ -18,6 +18,10 @@ struct Command {
     std::vector<std::string> arguments;
     std::string outputPrefix;
     unsigned timeLimit = 0;
+    // A script's compiled program: what its new made and nothing deleted is
+    // the script's own (never destroyed, as C++ has it), which the leak
+    // checker of a sanitized build is not to report.
+    bool scriptsOwnLeaks = false;
 };
 
 struct Finished {
